@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine and builds tidyup.
+#   tools/setup.sh play [game options]   build and start the game
+#   tools/setup.sh test                  build with sanitizers and run every test
+#   tools/setup.sh bench                 release build, run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(cmake ninja-build g++ pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libstb-dev libtweeny-dev
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libimgui-dev
+  fonts-dejavu-core xvfb xauth)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages. Run this, then try again:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+fi
+
+mode=${1:-play}
+shift || true
+jobs=$(nproc)
+
+case "$mode" in
+  play)
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDYUP_TESTS=OFF -DTIDYUP_BENCH=OFF >/dev/null
+    cmake --build build/release -j "$jobs" --target tidyup
+    exec build/release/app/tidyup "$@"
+    ;;
+  test)
+    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDYUP_SANITIZE=ON >/dev/null
+    cmake --build build/test -j "$jobs"
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+    ;;
+  bench)
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDYUP_TESTS=OFF >/dev/null
+    cmake --build build/bench -j "$jobs"
+    for b in build/bench/bench/bench_*; do "$b" "$@"; done
+    ;;
+  *)
+    echo "usage: tools/setup.sh play|test|bench [options]" >&2
+    exit 2
+    ;;
+esac
