@@ -1,0 +1,35 @@
+#pragma once
+// Triangle mesh data shared by the renderer and mesh colliders.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace eng {
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;   // one per vertex, or empty
+    std::vector<Vec2> uvs;       // one per vertex, or empty
+    std::vector<uint32_t> indices;  // triangles, clockwise seen from the front (left-handed)
+
+    Bounds bounds() const {
+        Bounds b;
+        if (vertices.empty()) return b;
+        Vec3 mn = vertices[0], mx = vertices[0];
+        for (auto& v : vertices) {
+            mn = Vec3::Min(mn, v);
+            mx = Vec3::Max(mx, v);
+        }
+        b.SetMinMax(mn, mx);
+        return b;
+    }
+    size_t triangleCount() const { return indices.size() / 3; }
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+}  // namespace eng
