@@ -1,0 +1,133 @@
+#include "platform/render/mesh_renderer.h"
+
+#include "platform/core/engine.h"
+
+namespace eng {
+
+namespace {
+std::vector<Renderer*>& List() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+}  // namespace
+
+Renderer::Renderer(const Renderer& o)
+    : Component(o), visible_(o.visible_), castShadows_(o.castShadows_), receiveShadows_(o.receiveShadows_),
+      sortingOrder_(o.sortingOrder_), outline_(o.outline_) {
+    // A copy shares what the original shows, own copies included, and makes
+    // its own copy again when asked, so the two never edit each other.
+    for (auto& s : o.slots_) slots_.push_back({s.material, false});
+}
+
+Renderer::~Renderer() { Unlist(); }
+
+void Renderer::SetSharedMaterial(MaterialPtr m) {
+    if (slots_.empty()) slots_.resize(1);
+    slots_[0] = {std::move(m), false};
+}
+
+std::vector<MaterialPtr> Renderer::sharedMaterials() const {
+    std::vector<MaterialPtr> out;
+    out.reserve(slots_.size());
+    for (auto& s : slots_) out.push_back(s.material);
+    return out;
+}
+
+void Renderer::SetSharedMaterials(std::vector<MaterialPtr> ms) {
+    slots_.clear();
+    for (auto& m : ms) slots_.push_back({std::move(m), false});
+}
+
+MaterialPtr Renderer::material() {
+    if (slots_.empty()) slots_.resize(1);
+    Slot& s = slots_[0];
+    if (!s.own) {
+        if (s.material) {
+            s.material = std::make_shared<Material>(*s.material);
+            s.material->SetName(s.material->name() + " (Instance)");
+        } else {
+            s.material = std::make_shared<Material>("Default-Material (Instance)");
+        }
+        s.own = true;
+    }
+    return s.material;
+}
+
+std::vector<MaterialPtr> Renderer::materials() {
+    std::vector<MaterialPtr> out;
+    out.reserve(slots_.size());
+    for (auto& s : slots_) {
+        if (!s.own && s.material) {
+            s.material = std::make_shared<Material>(*s.material);
+            s.material->SetName(s.material->name() + " (Instance)");
+            s.own = true;
+        }
+        out.push_back(s.material);
+    }
+    return out;
+}
+
+bool Renderer::HasOwnMaterial(int slot) const {
+    return slot >= 0 && slot < int(slots_.size()) && slots_[slot].own;
+}
+
+void Renderer::SetOutline(bool enabled, const Color& c, float width) {
+    outline_.enabled = enabled;
+    outline_.color = c;
+    SetOutlineWidth(width);
+}
+
+Bounds Renderer::bounds() const {
+    Bounds local = localBounds();
+    if (!gameObject()) return local;
+    return TransformBounds(transform()->localToWorldMatrix(), local);
+}
+
+const std::vector<Renderer*>& Renderer::ActiveRenderers() { return List(); }
+
+void Renderer::OnEnable() {
+    if (listIndex_ >= 0) return;
+    listIndex_ = int(List().size());
+    List().push_back(this);
+}
+
+void Renderer::OnDisable() { Unlist(); }
+
+void Renderer::Unlist() {
+    if (listIndex_ < 0) return;
+    auto& list = List();
+    // Keep enable order: renderers of equal queue draw in the order they appeared.
+    list.erase(list.begin() + listIndex_);
+    for (size_t i = listIndex_; i < list.size(); ++i) list[i]->listIndex_ = int(i);
+    listIndex_ = -1;
+}
+
+MeshPtr MeshRenderer::mesh() const {
+    if (!gameObject()) return nullptr;
+    auto* f = GetComponent<MeshFilter>();
+    return f ? f->sharedMesh() : nullptr;
+}
+
+Bounds MeshRenderer::localBounds() const {
+    MeshPtr m = mesh();
+    return m ? m->bounds() : Bounds{};
+}
+
+Bounds TransformBounds(const Mat4& m, const Bounds& local) {
+    Vec3 c = local.center, e = local.extents;
+    Bounds out;
+    bool first = true;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner{c.x + ((i & 1) ? e.x : -e.x), c.y + ((i & 2) ? e.y : -e.y), c.z + ((i & 4) ? e.z : -e.z)};
+        Vec3 w = m.MultiplyPoint3x4(corner);
+        if (first) {
+            out = Bounds(w, Vec3::Zero());
+            first = false;
+        } else {
+            out.Encapsulate(w);
+        }
+    }
+    return out;
+}
+
+}  // namespace eng
