@@ -13,6 +13,22 @@ namespace eng {
 
 // ------------------------------------------------------------------ world
 
+namespace {
+bool HitCollider(const Collider& c, const Mat4& inverse, const Ray& ray, float maxDistance, bool twoSided,
+                 RaycastHit& out);
+}  // namespace
+
+// A unit ray with its reciprocal direction, for the box pre-test.
+struct FastRay {
+    Ray ray;
+    Vec3 inv;
+    explicit FastRay(const Ray& r) : ray(r) {
+        // A zero component becomes a huge slope: the slab test then only asks whether the origin is inside.
+        for (int i = 0; i < 3; ++i) inv[i] = 1.0f / (r.direction[i] != 0 ? r.direction[i] : 1e-30f);
+    }
+};
+
+
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& engine) : engine_(engine) {
@@ -60,6 +76,13 @@ public:
     }
 
     const std::vector<Collider*>& colliders() const { return colliders_; }
+    bool BoundsHit(const Collider& c, const FastRay& ray, float maxDistance) const {
+        return c.BoundsHit(ray, maxDistance);
+    }
+    // After BoundsHit said yes.
+    bool RayTest(const Collider& c, const FastRay& ray, float maxDistance, RaycastHit& out) const {
+        return HitCollider(c, c.inverse_, ray.ray, maxDistance, hitBackfaces, out);
+    }
 
     void Step(float dt) {
         // Copy: moving a body may move other objects' colliders, never the list, but stay safe.
@@ -286,6 +309,22 @@ Bounds SphereWorldBounds(const Mat4& m, const Vec3& c, float r) {
     return b;
 }
 
+// Box test of the ray's span [0, maxDistance]; the hot path of every query.
+inline bool SlabHit(const Bounds& b, const FastRay& f, float maxDistance) {
+    const Vec3 mn = b.center - b.extents, mx = b.center + b.extents;
+    float t1 = (mn.x - f.ray.origin.x) * f.inv.x, t2 = (mx.x - f.ray.origin.x) * f.inv.x;
+    float lo = std::max(0.0f, std::min(t1, t2)), hi = std::min(maxDistance, std::max(t1, t2));
+    t1 = (mn.y - f.ray.origin.y) * f.inv.y;
+    t2 = (mx.y - f.ray.origin.y) * f.inv.y;
+    lo = std::max(lo, std::min(t1, t2));
+    hi = std::min(hi, std::max(t1, t2));
+    t1 = (mn.z - f.ray.origin.z) * f.inv.z;
+    t2 = (mx.z - f.ray.origin.z) * f.inv.z;
+    lo = std::max(lo, std::min(t1, t2));
+    hi = std::min(hi, std::max(t1, t2));
+    return lo <= hi;
+}
+
 bool HitCollider(const Collider& c, const Mat4& inverse, const Ray& ray, float maxDistance, bool twoSided,
                  RaycastHit& out) {
     Ray local{inverse.MultiplyPoint3x4(ray.origin), inverse.MultiplyVector(ray.direction)};
@@ -324,11 +363,14 @@ void ForEachHit(const Ray& ray, float& maxDistance, int layerMask, QueryTriggerI
     Ray r;
     if (!w || !PrepareRay(ray, maxDistance, r)) return;
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && w->hitTriggers);
+    const FastRay fast(r);
     for (Collider* c : w->colliders()) {
+        // Box first: it rejects most colliders without touching their objects.
+        if (!w->BoundsHit(*c, fast, maxDistance)) continue;
         if (!triggers && c->isTrigger()) continue;
         if (!LayerMask::Contains(layerMask, c->gameObject()->layer())) continue;
         RaycastHit hit;
-        if (c->Raycast(r, &hit, maxDistance)) f(hit);
+        if (w->RayTest(*c, fast, maxDistance, hit)) f(hit);
     }
 }
 
@@ -426,15 +468,17 @@ Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rig
 bool Collider::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance) const {
     Ray r;
     if (!PrepareRay(ray, maxDistance, r)) return false;
-    Refresh();
-    if (!invertible_) return false;
-    float enter;
-    if (!bounds_.IntersectRay(r, &enter) || enter > maxDistance) return false;
     auto* w = PhysicsWorld::Find();
     RaycastHit h;
+    if (!BoundsHit(FastRay(r), maxDistance)) return false;
     if (!HitCollider(*this, inverse_, r, maxDistance, w && w->hitBackfaces, h)) return false;
     if (hit) *hit = h;
     return true;
+}
+
+bool Collider::BoundsHit(const FastRay& ray, float maxDistance) const {
+    Refresh();
+    return invertible_ && SlabHit(bounds_, ray, maxDistance);
 }
 
 // ------------------------------------------------------------------ shapes

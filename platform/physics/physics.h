@@ -26,6 +26,7 @@
 namespace eng {
 
 class Collider;
+struct FastRay;
 class PhysicsWorld;
 class Rigidbody;
 
@@ -138,6 +139,8 @@ private:
     friend class PhysicsWorld;
     // World matrix, its inverse and bounds, refreshed when the matrix differs.
     void Refresh() const;
+    // Refreshes the cache, then tests the ray's span against the world box.
+    bool BoundsHit(const FastRay& ray, float maxDistance) const;
 
     bool isTrigger_ = false;
     int worldIndex_ = -1;  // place in the world's list while enabled
