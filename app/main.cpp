@@ -3,16 +3,29 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/debug_panel.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+
+#if TIDYUP_HAS_WINDOW
+#include "platform/sdl/demo_scene.h"
+#include "platform/sdl/sdl_backend.h"
+#endif
 
 namespace {
 
 void Usage(FILE* out) {
     std::fprintf(out,
-                 "usage: tidyup [--headless] [--frames N]\n"
-                 "  --headless   run without a window\n"
-                 "  --frames N   run N frames, then exit\n");
+                 "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
+                 "              [--fps N] [--no-vsync] [--debug-panel]\n"
+                 "  --headless         run without a window\n"
+                 "  --frames N         run N frames, then exit\n"
+                 "  --size WxH         window size in points (default 540x960)\n"
+                 "  --screenshot PATH  save the last frame as PNG (or JPEG for .jpg), then exit\n"
+                 "  --demo             show the demo scene\n"
+                 "  --fps N            frame-rate cap, 0 for none (default 60)\n"
+                 "  --no-vsync         do not wait for the display\n"
+                 "  --debug-panel      allow the debug panel (F1, backquote or a three-finger tap)\n");
 }
 
 bool ParseInt(std::string_view s, int& out) {
@@ -25,21 +38,46 @@ bool ParseInt(std::string_view s, int& out) {
     return true;
 }
 
+bool ParseSize(std::string_view s, int& w, int& h) {
+    size_t x = s.find('x');
+    if (x == std::string_view::npos) return false;
+    return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 8192 &&
+           h <= 8192;
+}
+
+int BadOption(const char* message) {
+    std::fprintf(stderr, "tidyup: %s\n", message);
+    Usage(stderr);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool headless = false;
     int frames = -1;
+    int width = 540, height = 960, fps = 60;
+    bool vsync = true, debugPanel = false;
+    std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
+        const bool hasValue = i + 1 < argc;
         if (a == "--headless") {
             headless = true;
-        } else if (a == "--frames" && i + 1 < argc) {
-            if (!ParseInt(argv[++i], frames)) {
-                std::fprintf(stderr, "tidyup: --frames needs a whole number\n");
-                Usage(stderr);
-                return 2;
-            }
+        } else if (a == "--frames" && hasValue) {
+            if (!ParseInt(argv[++i], frames)) return BadOption("--frames needs a whole number");
+        } else if (a == "--size" && hasValue) {
+            if (!ParseSize(argv[++i], width, height)) return BadOption("--size needs WxH, each 64 to 8192");
+        } else if (a == "--screenshot" && hasValue) {
+            screenshot = argv[++i];
+        } else if (a == "--fps" && hasValue) {
+            if (!ParseInt(argv[++i], fps)) return BadOption("--fps needs a whole number");
+        } else if (a == "--demo") {
+            // The demo is the only scene until the game has its own.
+        } else if (a == "--no-vsync") {
+            vsync = false;
+        } else if (a == "--debug-panel") {
+            debugPanel = true;
         } else if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;
@@ -49,9 +87,58 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    (void)headless;
+    if (headless && !screenshot.empty()) return BadOption("--screenshot needs a window, not --headless");
+    eng::DebugPanel::SetEnabled(debugPanel);
+
     eng::Engine engine;
+    if (headless) {
+        engine.RunFrames(frames < 0 ? 60 : frames, 1.0f / 60.0f);
+        engine.Quit();
+        return 0;
+    }
+#if TIDYUP_HAS_WINDOW
+    eng::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.vsync = vsync;
+    options.frameRateCap = fps;
+    if (!screenshot.empty()) {
+        // A picture of a fixed moment, whatever the machine's speed.
+        options.fixedDeltaTime = 1.0f / 60.0f;
+        if (frames < 1) frames = 1;
+    }
+    eng::SdlBackend window(engine);
+    std::string error;
+    if (!window.Open(options, &error)) {
+        std::fprintf(stderr, "tidyup: %s\n", error.c_str());
+        return 1;
+    }
+    eng::DemoScene demo;
+    demo.Build(engine);
+    window.SetFrameSource([&demo](eng::Engine& e, eng::RenderFrame& f) { demo.Fill(e, f); });
+    if (!screenshot.empty()) {
+        window.Run(frames - 1);
+        window.RequestCapture();
+        window.Step();
+        if (!window.SaveScreenshot(screenshot, &error)) {
+            std::fprintf(stderr, "tidyup: %s\n", error.c_str());
+            return 1;
+        }
+        eng::Log::Info("Screenshot saved to " + screenshot);
+    } else {
+        window.Run(frames);
+    }
+    if (!engine.quitting()) {
+        engine.SendApplicationPause(true);
+        engine.Quit();
+    }
+    return 0;
+#else
+    (void)width, (void)height, (void)fps, (void)vsync;
+    if (!screenshot.empty()) return BadOption("this build has no window; --screenshot is not available");
+    // Built without the window: run the engine on its own.
     engine.RunFrames(frames < 0 ? 60 : frames, 1.0f / 60.0f);
     engine.Quit();
     return 0;
+#endif
 }

@@ -1,0 +1,105 @@
+#pragma once
+// What one frame draws, in plain terms the GL renderer understands: cameras
+// with their meshes, then screen-space UI quads and texts. Filled from the
+// engine's scene each frame, or by hand in tests.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/mesh.h"
+
+namespace eng {
+
+// RGBA8 pixels, rows bottom-up as GL uploads them. `version` changes when pixels change.
+struct PixelImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    uint64_t version = 0;
+};
+using PixelImagePtr = std::shared_ptr<const PixelImage>;
+
+struct MeshDraw {
+    MeshPtr mesh;
+    Mat4 model;
+    Color color = Color::White();
+    PixelImagePtr texture;
+    bool transparent = false;
+    bool outline = false;
+    Color outlineColor{1, 0.85f, 0.1f, 1};
+    float outlineWidth = 0.03f;  // world units
+    bool castShadows = true;
+    bool lit = true;
+    int layer = 0;
+};
+
+struct CameraDraw {
+    Mat4 view;
+    Mat4 projection;
+    Vec3 position;
+    Rect viewport{0, 0, 1, 1};  // normalised
+    bool clearColor = true;
+    bool clearDepth = true;
+    Color background{0.2f, 0.22f, 0.26f, 1};
+    uint32_t cullingMask = 0xffffffffu;
+    std::vector<MeshDraw> meshes;
+};
+
+struct LightSetup {
+    Vec3 direction = Vec3(0.3f, -1.0f, 0.4f).Normalized();  // the way light travels
+    Color color{1, 1, 1, 1};
+    float intensity = 0.7f;
+    Color ambient{0.42f, 0.42f, 0.46f, 1};
+    bool shadows = true;
+    float shadowStrength = 0.55f;
+};
+
+enum class UiFill { None, Horizontal, Vertical, Radial360 };
+
+struct UiQuad {
+    Rect rect;  // screen pixels, origin bottom-left
+    Color color = Color::White();
+    PixelImagePtr texture;
+    Rect uv{0, 0, 1, 1};
+    Vec4 border;  // nine-slice borders in texture pixels: left, bottom, right, top
+    bool sliced = false;
+    float borderScale = 1.0f;
+    UiFill fill = UiFill::None;
+    float fillAmount = 1.0f;
+    bool fillFromEnd = false;  // right, top, or counter-clockwise for radial
+    Rect clip;                 // scissor in screen pixels
+    bool clipped = false;
+};
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+                       LowerCenter, LowerRight };
+
+struct UiText {
+    std::string text;  // UTF-8
+    Rect rect;
+    float size = 32;   // pixel height of a line
+    Color color = Color::Black();
+    TextAlign align = TextAlign::MiddleCenter;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+    Rect clip;
+    bool clipped = false;
+};
+
+// One UI element in draw order: a quad or a text.
+struct UiDraw {
+    bool isText = false;
+    UiQuad quad;
+    UiText text;
+};
+
+struct RenderFrame {
+    std::vector<CameraDraw> cameras;  // in stack order
+    LightSetup light;
+    std::vector<UiDraw> ui;           // drawn over every camera, in order
+    Color clearColor{0.2f, 0.22f, 0.26f, 1};  // when no camera clears
+};
+
+}  // namespace eng
