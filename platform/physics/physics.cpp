@@ -22,12 +22,14 @@ bool HitCollider(const Collider& c, const Mat4& inverse, const Ray& ray, float m
 struct FastRay {
     Ray ray;
     Vec3 inv;
+    bool flat[3];  // no motion along that axis
     explicit FastRay(const Ray& r) : ray(r) {
-        // A zero component becomes a huge slope: the slab test then only asks whether the origin is inside.
-        for (int i = 0; i < 3; ++i) inv[i] = 1.0f / (r.direction[i] != 0 ? r.direction[i] : 1e-30f);
+        for (int i = 0; i < 3; ++i) {
+            flat[i] = r.direction[i] == 0;
+            inv[i] = flat[i] ? 0.0f : 1.0f / r.direction[i];
+        }
     }
 };
-
 
 class PhysicsWorld {
 public:
@@ -311,17 +313,17 @@ Bounds SphereWorldBounds(const Mat4& m, const Vec3& c, float r) {
 
 // Box test of the ray's span [0, maxDistance]; the hot path of every query.
 inline bool SlabHit(const Bounds& b, const FastRay& f, float maxDistance) {
-    const Vec3 mn = b.center - b.extents, mx = b.center + b.extents;
-    float t1 = (mn.x - f.ray.origin.x) * f.inv.x, t2 = (mx.x - f.ray.origin.x) * f.inv.x;
-    float lo = std::max(0.0f, std::min(t1, t2)), hi = std::min(maxDistance, std::max(t1, t2));
-    t1 = (mn.y - f.ray.origin.y) * f.inv.y;
-    t2 = (mx.y - f.ray.origin.y) * f.inv.y;
-    lo = std::max(lo, std::min(t1, t2));
-    hi = std::min(hi, std::max(t1, t2));
-    t1 = (mn.z - f.ray.origin.z) * f.inv.z;
-    t2 = (mx.z - f.ray.origin.z) * f.inv.z;
-    lo = std::max(lo, std::min(t1, t2));
-    hi = std::min(hi, std::max(t1, t2));
+    float lo = 0, hi = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        float mn = b.center[i] - b.extents[i], mx = b.center[i] + b.extents[i], o = f.ray.origin[i];
+        if (f.flat[i]) {
+            if (o < mn || o > mx) return false;
+            continue;
+        }
+        float t1 = (mn - o) * f.inv[i], t2 = (mx - o) * f.inv[i];
+        lo = std::max(lo, std::min(t1, t2));
+        hi = std::min(hi, std::max(t1, t2));
+    }
     return lo <= hi;
 }
 
