@@ -27,15 +27,21 @@ std::map<std::string, Assets::TemplateBuilder>& Builders() {
 
 const char* KindName(Kind k) {
     switch (k) {
-    case Kind::Text: return "text";
-    case Kind::Json: return "JSON";
-    case Kind::Texture: return "texture";
-    case Kind::Template: return "template";
+    case Kind::Text:
+        return "text";
+    case Kind::Json:
+        return "JSON";
+    case Kind::Texture:
+        return "texture";
+    case Kind::Template:
+        return "template";
     }
     return "asset";
 }
 
-std::string Key(Kind k, const std::string& address) { return std::to_string(int(k)) + ":" + address; }
+std::string Key(Kind k, const std::string& address) {
+    return std::to_string(int(k)) + ":" + address;
+}
 
 // Addresses come from data, some of it remote: keep them inside the root.
 bool SafeRelative(const std::string& address) {
@@ -47,15 +53,17 @@ bool SafeRelative(const std::string& address) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 struct Entry {
     Kind kind = Kind::Text;
     std::string address;
     int refs = 0;
     std::shared_ptr<void> owned;     // text, JSON, texture
-    Handle<GameObject> templateRoot;  // templates belong to the engine
-    void* get() const { return kind == Kind::Template ? static_cast<void*>(templateRoot.get()) : owned.get(); }
+    Handle<GameObject> templateRoot; // templates belong to the engine
+    void* get() const {
+        return kind == Kind::Template ? static_cast<void*>(templateRoot.get()) : owned.get();
+    }
 };
 
 // Per-engine loader state, owned by the loader component.
@@ -97,7 +105,7 @@ public:
             return true;
         }
         cached = false;
-        if (it != entries.end()) entries.erase(it);  // a template destroyed behind our back
+        if (it != entries.end()) entries.erase(it); // a template destroyed behind our back
         auto entry = std::make_shared<Entry>();
         entry->kind = op.kind;
         entry->address = op.address;
@@ -122,7 +130,8 @@ public:
         if (GameObject* t = e->templateRoot.get()) engine.DestroyImmediate(t);
     }
 
-    std::optional<std::filesystem::path> FindFile(const std::string& address, std::initializer_list<const char*> exts) {
+    std::optional<std::filesystem::path> FindFile(const std::string& address,
+                                                  std::initializer_list<const char*> exts) {
         std::filesystem::path root = Assets::Root();
         std::error_code ec;
         for (const char* ext : exts) {
@@ -161,13 +170,20 @@ public:
         }
         std::optional<std::filesystem::path> file;
         switch (e.kind) {
-        case Kind::Text: file = FindFile(e.address, {"", ".txt", ".json", ".bytes", ".csv"}); break;
-        case Kind::Json: file = FindFile(e.address, {"", ".json"}); break;
-        default: file = FindFile(e.address, {"", ".png", ".jpg", ".jpeg"}); break;
+        case Kind::Text:
+            file = FindFile(e.address, {"", ".txt", ".json", ".bytes", ".csv"});
+            break;
+        case Kind::Json:
+            file = FindFile(e.address, {"", ".json"});
+            break;
+        default:
+            file = FindFile(e.address, {"", ".png", ".jpg", ".jpeg"});
+            break;
         }
         std::optional<std::string> bytes = file ? ReadFile(*file) : std::nullopt;
         if (!bytes) {
-            Log::Error(Format("Asset not found: {0} '{1}' under {2}", KindName(e.kind), e.address, Assets::Root().string()));
+            Log::Error(Format("Asset not found: {0} '{1}' under {2}", KindName(e.kind), e.address,
+                              Assets::Root().string()));
             return false;
         }
         if (e.kind == Kind::Text) {
@@ -206,14 +222,14 @@ public:
 
     // One frame of every load requested before this frame.
     void Step() {
-        auto self = shared_from_this();  // a callback may tear the engine's objects down
+        auto self = shared_from_this(); // a callback may tear the engine's objects down
         int64_t frame = engine.time().frameCount;
         int frames = std::max(1, g_loadFrames);
         std::vector<std::shared_ptr<Pending>> batch = pending;
         for (auto& p : batch) {
             if (p->finished || p->requestFrame >= frame) continue;
             if (p->op->released) {
-                p->finished = true;  // cancelled
+                p->finished = true; // cancelled
                 continue;
             }
             if (p->stepsDone == 0) {
@@ -284,7 +300,7 @@ private:
     int hook_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 void* AssetOf(const Op& op) {
     if (op.released || op.status != AssetStatus::Succeeded || !op.entry) return nullptr;
@@ -338,7 +354,7 @@ int ReferenceCount(Kind kind, const std::string& address) {
     return it == state->entries.end() || !it->second->get() ? 0 : it->second->refs;
 }
 
-}  // namespace assets_detail
+} // namespace assets_detail
 
 void Assets::SetRoot(const std::filesystem::path& root) {
     std::lock_guard<std::mutex> lock(assets_detail::g_configMutex);
@@ -352,8 +368,10 @@ std::filesystem::path Assets::Root() {
 
 void Assets::RegisterTemplate(const std::string& address, TemplateBuilder builder) {
     std::lock_guard<std::mutex> lock(assets_detail::g_configMutex);
-    if (builder) assets_detail::Builders()[address] = std::move(builder);
-    else assets_detail::Builders().erase(address);
+    if (builder)
+        assets_detail::Builders()[address] = std::move(builder);
+    else
+        assets_detail::Builders().erase(address);
 }
 
 bool Assets::HasTemplate(const std::string& address) {
@@ -361,7 +379,9 @@ bool Assets::HasTemplate(const std::string& address) {
     return assets_detail::Builders().count(address) != 0;
 }
 
-void Assets::SetLoadFrames(int frames) { assets_detail::g_loadFrames = std::max(1, frames); }
+void Assets::SetLoadFrames(int frames) {
+    assets_detail::g_loadFrames = std::max(1, frames);
+}
 
 int Assets::PendingCount() {
     assets_detail::LoaderState* state = assets_detail::AssetLoader::IfAny();
@@ -370,4 +390,4 @@ int Assets::PendingCount() {
                              [](auto& p) { return !p->finished && !p->op->released; }));
 }
 
-}  // namespace eng
+} // namespace eng

@@ -43,24 +43,11 @@ namespace assets_detail {
 
 enum class Kind { Text, Json, Texture, Template };
 
-template <class T>
-struct KindOf;
-template <>
-struct KindOf<TextAsset> {
-    static constexpr Kind value = Kind::Text;
-};
-template <>
-struct KindOf<Json> {
-    static constexpr Kind value = Kind::Json;
-};
-template <>
-struct KindOf<Texture2D> {
-    static constexpr Kind value = Kind::Texture;
-};
-template <>
-struct KindOf<GameObject> {
-    static constexpr Kind value = Kind::Template;
-};
+template <class T> struct KindOf;
+template <> struct KindOf<TextAsset> { static constexpr Kind value = Kind::Text; };
+template <> struct KindOf<Json> { static constexpr Kind value = Kind::Json; };
+template <> struct KindOf<Texture2D> { static constexpr Kind value = Kind::Texture; };
+template <> struct KindOf<GameObject> { static constexpr Kind value = Kind::Template; };
 
 struct Entry;
 class LoaderState;
@@ -72,7 +59,7 @@ struct Op {
     AssetStatus status = AssetStatus::Loading;
     float progress = 0;
     bool released = false;
-    std::shared_ptr<Entry> entry;  // holds one reference while set
+    std::shared_ptr<Entry> entry; // holds one reference while set
     std::weak_ptr<LoaderState> loader;
 };
 
@@ -85,10 +72,9 @@ std::shared_ptr<Op> StartAsync(Kind kind, const std::string& address, ErasedDone
 std::shared_ptr<Op> LoadNow(Kind kind, const std::string& address);
 int ReferenceCount(Kind kind, const std::string& address);
 
-}  // namespace assets_detail
+} // namespace assets_detail
 
-template <class T>
-class AssetHandle {
+template <class T> class AssetHandle {
 public:
     AssetHandle() = default;
     explicit AssetHandle(std::shared_ptr<assets_detail::Op> op) : op_(std::move(op)) {}
@@ -129,27 +115,27 @@ public:
 
     // T is TextAsset, Json, Texture2D or GameObject (a template).
     template <class T>
-    static AssetHandle<T> LoadAsync(const std::string& address, std::function<void(AssetHandle<T>)> done = nullptr,
-                                    std::function<void(float)> progress = nullptr, Handle<Object> owner = {}) {
+    static AssetHandle<T>
+    LoadAsync(const std::string& address, std::function<void(AssetHandle<T>)> done = nullptr,
+              std::function<void(float)> progress = nullptr, Handle<Object> owner = {}) {
         bool hasOwner = bool(owner);
         assets_detail::ErasedDone erased;
         if (done)
             erased = [done = std::move(done)](const std::shared_ptr<assets_detail::Op>& op) {
                 done(AssetHandle<T>(op));
             };
-        return AssetHandle<T>(assets_detail::StartAsync(assets_detail::KindOf<T>::value, address, std::move(erased),
-                                                        std::move(progress), owner, hasOwner));
+        return AssetHandle<T>(assets_detail::StartAsync(assets_detail::KindOf<T>::value, address,
+                                                        std::move(erased), std::move(progress), owner,
+                                                        hasOwner));
     }
 
     // Loads at once; the handle is done when this returns.
-    template <class T>
-    static AssetHandle<T> Load(const std::string& address) {
+    template <class T> static AssetHandle<T> Load(const std::string& address) {
         return AssetHandle<T>(assets_detail::LoadNow(assets_detail::KindOf<T>::value, address));
     }
 
     // Live references to a loaded asset (0 when it is not loaded).
-    template <class T>
-    static int ReferenceCount(const std::string& address) {
+    template <class T> static int ReferenceCount(const std::string& address) {
         return assets_detail::ReferenceCount(assets_detail::KindOf<T>::value, address);
     }
 
@@ -159,4 +145,4 @@ public:
     static int PendingCount();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -35,7 +35,7 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
-}  // namespace
+} // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
     if (path.empty() || !path.has_filename()) {
@@ -64,7 +64,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         SetError(error, what + " " + temp.string() + ": " + std::strerror(err));
         return false;
     };
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return fail("cannot write");
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+        return fail("cannot write");
     if (std::fflush(f) != 0) return fail("cannot flush");
     if (::fsync(::fileno(f)) != 0) return fail("cannot sync");
     if (std::fclose(f) != 0) {
@@ -87,7 +88,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::string out;
     char buf[1 << 16];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     bool bad = std::ferror(f) != 0;
     std::fclose(f);
     if (bad) return std::nullopt;
@@ -95,7 +97,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 }
 
 namespace testing {
-void FailNextAtomicWriteBeforeRename() { g_failBeforeRename = true; }
-}  // namespace testing
+void FailNextAtomicWriteBeforeRename() {
+    g_failBeforeRename = true;
+}
+} // namespace testing
 
-}  // namespace eng
+} // namespace eng

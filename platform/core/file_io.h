@@ -22,6 +22,6 @@ namespace testing {
 // process died before the rename, and reports failure. The temporary is left
 // behind the way a crash would leave it.
 void FailNextAtomicWriteBeforeRename();
-}  // namespace testing
+} // namespace testing
 
-}  // namespace eng
+} // namespace eng

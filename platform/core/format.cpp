@@ -96,16 +96,19 @@ std::string ExactDigits(double v, int decimals) {
     return std::string(buf, res.ptr);
 }
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsWhite(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsWhite(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-template <class I>
-bool ParseInteger(std::string_view text, I& out) {
+template <class I> bool ParseInteger(std::string_view text, I& out) {
     out = 0;
     std::string_view s = Trim(text);
     bool negative = false;
@@ -143,8 +146,7 @@ bool IsUnderflow(std::string_view s) {
     return std::all_of(whole.begin(), whole.end(), [](char c) { return c == '0'; });
 }
 
-template <class F>
-bool ParseFloating(std::string_view text, F& out) {
+template <class F> bool ParseFloating(std::string_view text, F& out) {
     out = 0;
     std::string_view s = Trim(text);
     bool negative = false;
@@ -176,7 +178,7 @@ bool ParseFloating(std::string_view text, F& out) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatN(double value, int decimals) {
     if (!std::isfinite(value)) return NonFinite(value);
@@ -186,7 +188,9 @@ std::string FormatN(double value, int decimals) {
     return Assemble(std::signbit(value), intPart, fracPart, true);
 }
 
-std::string FormatN0(double value) { return FormatN(value, 0); }
+std::string FormatN0(double value) {
+    return FormatN(value, 0);
+}
 
 std::string FormatFixed(double value, int decimals) {
     if (!std::isfinite(value)) return NonFinite(value);
@@ -205,9 +209,9 @@ std::string FormatFixed(double value, int decimals) {
         std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exp10);
         std::string mant;
         for (char c : sci.substr(0, e))
-            if (c != '.') mant += c;  // 15 digits, point after the first
+            if (c != '.') mant += c; // 15 digits, point after the first
         std::string plain;
-        int pointAt = 1 + exp10;  // digits before the point
+        int pointAt = 1 + exp10; // digits before the point
         if (pointAt <= 0) {
             plain = "0." + std::string(-pointAt, '0') + mant;
         } else if (pointAt >= int(mant.size())) {
@@ -220,9 +224,17 @@ std::string FormatFixed(double value, int decimals) {
     return Assemble(std::signbit(value), intPart, fracPart, false);
 }
 
-bool TryParseInt(std::string_view text, int& out) { return ParseInteger(text, out); }
-bool TryParseInt64(std::string_view text, int64_t& out) { return ParseInteger(text, out); }
-bool TryParseFloat(std::string_view text, float& out) { return ParseFloating(text, out); }
-bool TryParseDouble(std::string_view text, double& out) { return ParseFloating(text, out); }
+bool TryParseInt(std::string_view text, int& out) {
+    return ParseInteger(text, out);
+}
+bool TryParseInt64(std::string_view text, int64_t& out) {
+    return ParseInteger(text, out);
+}
+bool TryParseFloat(std::string_view text, float& out) {
+    return ParseFloating(text, out);
+}
+bool TryParseDouble(std::string_view text, double& out) {
+    return ParseFloating(text, out);
+}
 
-}  // namespace eng
+} // namespace eng

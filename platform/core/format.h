@@ -25,4 +25,4 @@ bool TryParseInt64(std::string_view text, int64_t& out);
 bool TryParseFloat(std::string_view text, float& out);
 bool TryParseDouble(std::string_view text, double& out);
 
-}  // namespace eng
+} // namespace eng

@@ -22,7 +22,7 @@ std::filesystem::path DefaultDataPath() {
     return std::filesystem::temp_directory_path() / "tidyup";
 }
 
-}  // namespace
+} // namespace
 
 std::filesystem::path PersistentDataPath() {
     std::filesystem::path p;
@@ -41,4 +41,4 @@ void SetPersistentDataPath(const std::filesystem::path& path) {
     g_override = path;
 }
 
-}  // namespace eng
+} // namespace eng

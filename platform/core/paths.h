@@ -14,4 +14,4 @@ std::filesystem::path PersistentDataPath();
 // path goes back to the default.
 void SetPersistentDataPath(const std::filesystem::path& path);
 
-}  // namespace eng
+} // namespace eng

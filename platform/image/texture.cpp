@@ -17,7 +17,7 @@ namespace {
 std::atomic<int64_t> g_decodeLimit{Texture2D::kDefaultDecodeLimit};
 
 uint8_t ToByte(float v) {
-    if (!(v > 0)) return 0;  // also NaN
+    if (!(v > 0)) return 0; // also NaN
     if (v >= 1) return 255;
     return uint8_t(std::lround(v * 255.0f));
 }
@@ -34,9 +34,11 @@ std::vector<uint8_t> TopDownBytes(const std::vector<Color32>& px, int w, int h) 
     return out;
 }
 
-}  // namespace
+} // namespace
 
-Color32 Color32::From(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+Color32 Color32::From(const Color& c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 Texture2D::Texture2D(int width, int height, Color32 fill) {
     Reinitialize(width, height);
@@ -79,13 +81,15 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 std::vector<Color> Texture2D::GetPixels() const {
     std::vector<Color> out;
     out.reserve(pixels_.size());
-    for (const Color32& p : pixels_) out.push_back(p.ToColor());
+    for (const Color32& p : pixels_)
+        out.push_back(p.ToColor());
     return out;
 }
 
 bool Texture2D::SetPixels(const std::vector<Color>& pixels) {
     if (pixels.size() != pixels_.size()) return false;
-    for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = Color32::From(pixels[i]);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels_[i] = Color32::From(pixels[i]);
     return true;
 }
 
@@ -95,7 +99,9 @@ bool Texture2D::SetPixels32(std::vector<Color32> pixels) {
     return true;
 }
 
-void Texture2D::Fill32(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Texture2D::Fill32(Color32 c) {
+    std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 std::string Texture2D::EncodeToPNG() const {
     std::string out;
@@ -109,7 +115,8 @@ std::string Texture2D::EncodeToJPG(int quality) const {
     std::string out;
     if (pixels_.empty()) return out;
     std::vector<uint8_t> rows = TopDownBytes(pixels_, width_, height_);
-    if (!stbi_write_jpg_to_func(AppendBytes, &out, width_, height_, 4, rows.data(), std::clamp(quality, 1, 100)))
+    if (!stbi_write_jpg_to_func(AppendBytes, &out, width_, height_, 4, rows.data(),
+                                std::clamp(quality, 1, 100)))
         out.clear();
     return out;
 }
@@ -138,7 +145,8 @@ bool Texture2D::LoadImage(std::string_view bytes, std::string* error) {
         return fail("image header and data disagree on the size");
     }
     std::vector<Color32> pixels(size_t(w) * h);
-    for (int y = 0; y < h; ++y) std::memcpy(&pixels[size_t(h - 1 - y) * w], px + size_t(y) * w * 4, size_t(w) * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&pixels[size_t(h - 1 - y) * w], px + size_t(y) * w * 4, size_t(w) * 4);
     stbi_image_free(px);
     width_ = w;
     height_ = h;
@@ -159,7 +167,11 @@ Texture2D Texture2D::Scaled(int width, int height) const {
     return out;
 }
 
-int64_t Texture2D::DecodeLimit() { return g_decodeLimit.load(); }
-void Texture2D::SetDecodeLimit(int64_t maxPixels) { g_decodeLimit = std::max<int64_t>(1, maxPixels); }
+int64_t Texture2D::DecodeLimit() {
+    return g_decodeLimit.load();
+}
+void Texture2D::SetDecodeLimit(int64_t maxPixels) {
+    g_decodeLimit = std::max<int64_t>(1, maxPixels);
+}
 
-}  // namespace eng
+} // namespace eng

@@ -73,4 +73,4 @@ private:
     std::vector<Color32> pixels_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -6,11 +6,16 @@ namespace eng {
 
 const char* JsonStatusName(JsonStatus s) {
     switch (s) {
-    case JsonStatus::Ok: return "Ok";
-    case JsonStatus::Null: return "Null";
-    case JsonStatus::Empty: return "Empty";
-    case JsonStatus::Broken: return "Broken";
-    case JsonStatus::NotAnObject: return "NotAnObject";
+    case JsonStatus::Ok:
+        return "Ok";
+    case JsonStatus::Null:
+        return "Null";
+    case JsonStatus::Empty:
+        return "Empty";
+    case JsonStatus::Broken:
+        return "Broken";
+    case JsonStatus::NotAnObject:
+        return "NotAnObject";
     }
     return "?";
 }
@@ -18,8 +23,10 @@ const char* JsonStatusName(JsonStatus s) {
 namespace json_detail {
 
 namespace {
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
-}  // namespace
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+} // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -66,10 +73,12 @@ JsonReadResult Parse(std::string_view text, Json& doc) {
         r.error = e.what();
         return r;
     }
-    if (doc.is_null()) r.status = JsonStatus::Null;
-    else if (!doc.is_object()) r.status = JsonStatus::NotAnObject;
+    if (doc.is_null())
+        r.status = JsonStatus::Null;
+    else if (!doc.is_object())
+        r.status = JsonStatus::NotAnObject;
     return r;
 }
 
-}  // namespace json_detail
-}  // namespace eng
+} // namespace json_detail
+} // namespace eng

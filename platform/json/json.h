@@ -44,16 +44,15 @@ namespace eng {
 
 using Json = nlohmann::ordered_json;
 
-template <class E>
-struct JsonEnumNames {};  // specialise with `names` to read and write an enum by name
+template <class E> struct JsonEnumNames {}; // specialise with `names` to read and write an enum by name
 
 enum class JsonStatus { Ok, Null, Empty, Broken, NotAnObject };
 const char* JsonStatusName(JsonStatus s);
 
 struct JsonReadResult {
     JsonStatus status = JsonStatus::Ok;
-    int wrongTypeFields = 0;  // values that did not fit their field's type
-    std::string error;        // the parser's message when Broken
+    int wrongTypeFields = 0; // values that did not fit their field's type
+    std::string error;       // the parser's message when Broken
     // The text was an object and was applied (possibly with wrong-typed fields).
     bool ok() const { return status == JsonStatus::Ok; }
     // Applied, and every value fit its field.
@@ -63,24 +62,23 @@ struct JsonReadResult {
 namespace json_detail {
 
 struct Probe {
-    template <class F>
-    void operator()(std::string_view, F&) {}
+    template <class F> void operator()(std::string_view, F&) {}
 };
 
 template <class T>
-concept Record = std::is_class_v<T> && requires(T& t, Probe& p) { t.Fields(p); };
+concept Record = std::is_class_v<T> && requires(T& t, Probe& p) {
+    t.Fields(p);
+};
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { JsonEnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    JsonEnumNames<E>::names;
+};
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct IsStringMap : std::false_type {};
-template <class T, class C, class A>
-struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsStringMap : std::false_type {};
+template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // Best key for a field: an exact match, else the first match without regard to case.
@@ -88,31 +86,26 @@ const Json* FindKey(const Json& object, std::string_view key);
 // A float written through double would show its binary tail (0.1f -> 0.10000000149...).
 double ShortestFloat(float f);
 
-template <class T>
-void Read(const Json& j, T& field, int& wrong);
+template <class T> void Read(const Json& j, T& field, int& wrong);
 
 struct Reader {
     const Json& object;
     int& wrong;
-    template <class F>
-    void operator()(std::string_view key, F& field) {
+    template <class F> void operator()(std::string_view key, F& field) {
         if (const Json* v = FindKey(object, key)) Read(*v, field, wrong);
     }
 };
 
-template <class T>
-Json Write(const T& value);
+template <class T> Json Write(const T& value);
 
 struct Writer {
     Json& out;
-    template <class F>
-    void operator()(std::string_view key, F& field) {
+    template <class F> void operator()(std::string_view key, F& field) {
         out[std::string(key)] = Write(field);
     }
 };
 
-template <class I>
-bool ReadInteger(const Json& j, I& out) {
+template <class I> bool ReadInteger(const Json& j, I& out) {
     if (j.is_number_unsigned()) {
         uint64_t v = j.get<uint64_t>();
         if (v > uint64_t(std::numeric_limits<I>::max())) return false;
@@ -143,15 +136,18 @@ bool ReadInteger(const Json& j, I& out) {
     return false;
 }
 
-template <class T>
-void Read(const Json& j, T& field, int& wrong) {
+template <class T> void Read(const Json& j, T& field, int& wrong) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (j.is_boolean()) field = j.get<bool>();
-        else ++wrong;
+        if (j.is_boolean())
+            field = j.get<bool>();
+        else
+            ++wrong;
     } else if constexpr (std::is_integral_v<T>) {
         T v{};
-        if (ReadInteger(j, v)) field = v;
-        else ++wrong;
+        if (ReadInteger(j, v))
+            field = v;
+        else
+            ++wrong;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) {
             ++wrong;
@@ -167,8 +163,10 @@ void Read(const Json& j, T& field, int& wrong) {
         }
         field = T(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (j.is_string()) field = j.get<std::string>();
-        else if (!j.is_null()) ++wrong;
+        if (j.is_string())
+            field = j.get<std::string>();
+        else if (!j.is_null())
+            ++wrong;
     } else if constexpr (NamedEnum<T>) {
         if (j.is_string()) {
             const std::string& s = j.get_ref<const std::string&>();
@@ -181,12 +179,16 @@ void Read(const Json& j, T& field, int& wrong) {
             return;
         }
         std::underlying_type_t<T> n{};
-        if (ReadInteger(j, n)) field = T(n);
-        else ++wrong;
+        if (ReadInteger(j, n))
+            field = T(n);
+        else
+            ++wrong;
     } else if constexpr (std::is_enum_v<T>) {
         std::underlying_type_t<T> n{};
-        if (ReadInteger(j, n)) field = T(n);
-        else ++wrong;
+        if (ReadInteger(j, n))
+            field = T(n);
+        else
+            ++wrong;
     } else if constexpr (Record<T>) {
         if (j.is_object()) {
             Reader r{j, wrong};
@@ -228,8 +230,7 @@ void Read(const Json& j, T& field, int& wrong) {
     }
 }
 
-template <class T>
-Json Write(const T& value) {
+template <class T> Json Write(const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
         return Json(value);
     } else if constexpr (std::is_same_v<T, float>) {
@@ -241,7 +242,7 @@ Json Write(const T& value) {
     } else if constexpr (NamedEnum<T>) {
         for (const auto& [v, name] : JsonEnumNames<T>::names)
             if (v == value) return Json(std::string(name));
-        return Json(std::underlying_type_t<T>(value));  // a value outside the table stays readable
+        return Json(std::underlying_type_t<T>(value)); // a value outside the table stays readable
     } else if constexpr (std::is_enum_v<T>) {
         return Json(std::underlying_type_t<T>(value));
     } else if constexpr (Record<T>) {
@@ -252,11 +253,13 @@ Json Write(const T& value) {
         return out;
     } else if constexpr (IsVector<T>::value) {
         Json out = Json::array();
-        for (const auto& e : value) out.push_back(Write(e));
+        for (const auto& e : value)
+            out.push_back(Write(e));
         return out;
     } else if constexpr (IsStringMap<T>::value) {
         Json out = Json::object();
-        for (const auto& [k, v] : value) out[k] = Write(v);
+        for (const auto& [k, v] : value)
+            out[k] = Write(v);
         return out;
     } else {
         static_assert(sizeof(T) == 0, "this field type has no JSON binding");
@@ -266,15 +269,14 @@ Json Write(const T& value) {
 // Parses text into a document, telling the failure kinds apart.
 JsonReadResult Parse(std::string_view text, Json& doc);
 
-}  // namespace json_detail
+} // namespace json_detail
 
 template <class T>
 concept JsonRecord = json_detail::Record<T>;
 
 // Reads `text` into `record` (see the rules at the top). On any status but Ok
 // the record is untouched.
-template <JsonRecord T>
-JsonReadResult JsonRead(std::string_view text, T& record) {
+template <JsonRecord T> JsonReadResult JsonRead(std::string_view text, T& record) {
     Json doc;
     JsonReadResult r = json_detail::Parse(text, doc);
     if (!r.ok()) return r;
@@ -284,23 +286,20 @@ JsonReadResult JsonRead(std::string_view text, T& record) {
 }
 
 // Reads an already parsed value into any bound type; returns the wrong-typed count.
-template <class T>
-int JsonReadValue(const Json& value, T& out) {
+template <class T> int JsonReadValue(const Json& value, T& out) {
     int wrong = 0;
     json_detail::Read(value, out, wrong);
     return wrong;
 }
 
-template <class T>
-Json JsonToValue(const T& value) {
+template <class T> Json JsonToValue(const T& value) {
     return json_detail::Write(value);
 }
 
 // The record as JSON text with its declared key names, in declared order.
 // indent < 0 writes one line. Non-finite numbers are written as null.
-template <JsonRecord T>
-std::string JsonWrite(const T& record, int indent = -1) {
+template <JsonRecord T> std::string JsonWrite(const T& record, int indent = -1) {
     return json_detail::Write(record).dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace eng
+} // namespace eng

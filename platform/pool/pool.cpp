@@ -23,7 +23,7 @@ void MoveToActiveSceneRoot(GameObject* go) {
     engine.DestroyImmediate(anchor);
 }
 
-}  // namespace
+} // namespace
 
 PoolManager& PoolManager::Instance() {
     Engine& engine = Engine::Current();
@@ -69,7 +69,7 @@ GameObject* PoolManager::TakeCopy(const GameObject* original) {
         pool.parked.pop_back();
         if (go && !go->destroyRequested()) return go;
     }
-    if (!parked_) Awake();  // the parking child was destroyed: make another
+    if (!parked_) Awake(); // the parking child was destroyed: make another
     GameObject* go = gameObject()->engine().Instantiate(original, parked_->transform(), false);
     if (!go) return nullptr;
     go->SetActive(false);
@@ -107,8 +107,10 @@ GameObject* PoolManager::Spawn(const GameObject* original, Transform* parent, bo
     Transform* t = go->transform();
     const Transform* src = original->transform();
     // The original's local pose, under the parent or (worldPositionStays) in the world.
-    if (parent) t->SetParent(parent, false);
-    else MoveToActiveSceneRoot(go);
+    if (parent)
+        t->SetParent(parent, false);
+    else
+        MoveToActiveSceneRoot(go);
     t->SetLocalScale(src->localScale());
     if (parent && worldPositionStays) {
         Vec3 ps = parent->lossyScale();
@@ -133,8 +135,10 @@ GameObject* PoolManager::Spawn(const GameObject* original, const Vec3& position,
     GameObject* go = TakeCopy(original);
     if (!go) return nullptr;
     Transform* t = go->transform();
-    if (parent) t->SetParent(parent, false);
-    else MoveToActiveSceneRoot(go);
+    if (parent)
+        t->SetParent(parent, false);
+    else
+        MoveToActiveSceneRoot(go);
     t->SetLocalScale(original->transform()->localScale());
     t->SetPositionAndRotation(position, rotation);
     Activate(go, original);
@@ -145,11 +149,12 @@ void PoolManager::Despawn(GameObject* go) {
     if (!go) return;
     auto it = tracked_.find(go->InstanceId());
     if (it == tracked_.end() || !it->second.object) {
-        Log::Warning(Format("PoolManager.Despawn: '{0}' did not come from a pool; destroying it", go->name()));
+        Log::Warning(
+            Format("PoolManager.Despawn: '{0}' did not come from a pool; destroying it", go->name()));
         go->engine().Destroy(go);
         return;
     }
-    if (!it->second.spawned) return;  // already parked
+    if (!it->second.spawned) return; // already parked
     it->second.spawned = false;
     uint64_t poolId = it->second.pool;
     Pool& pool = pools_[poolId];
@@ -183,14 +188,15 @@ void PoolManager::DespawnAll() {
     // so keep each pool's order and go pool by pool.
     for (auto& h : all)
         if (GameObject* go = h.get()) Despawn(go);
-    for (auto it = tracked_.begin(); it != tracked_.end();) it = it->second.object ? std::next(it) : tracked_.erase(it);
+    for (auto it = tracked_.begin(); it != tracked_.end();)
+        it = it->second.object ? std::next(it) : tracked_.erase(it);
 }
 
 void PoolManager::DespawnAll(const GameObject* original) {
     if (!original) return;
     Pool* pool = FindPool(original);
     if (!pool) return;
-    std::vector<Handle<GameObject>> list = pool->spawned;  // Despawn edits the pool's list
+    std::vector<Handle<GameObject>> list = pool->spawned; // Despawn edits the pool's list
     for (auto& h : list)
         if (GameObject* go = h.get()) Despawn(go);
 }
@@ -201,7 +207,8 @@ void PoolManager::Prewarm(const GameObject* original, int count) {
     for (int i = 0; i < count; ++i)
         if (GameObject* go = TakeCopy(original)) made.push_back(go);
     Pool& pool = pools_[original->InstanceId()];
-    for (GameObject* go : made) pool.parked.push_back(Handle<GameObject>(go));
+    for (GameObject* go : made)
+        pool.parked.push_back(Handle<GameObject>(go));
 }
 
 bool PoolManager::IsSpawned(const GameObject* go) const {
@@ -271,4 +278,4 @@ void PoolManager::Notify(bool spawn, GameObject* go, const GameObject* original)
                      listeners_.end());
 }
 
-}  // namespace eng
+} // namespace eng

@@ -34,18 +34,19 @@ public:
 
     // A copy of `original` (a template or a scene object) under `parent`; its
     // local pose is the original's, or, with worldPositionStays, its world pose is.
-    GameObject* Spawn(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject* Spawn(const GameObject* original, Transform* parent = nullptr,
+                      bool worldPositionStays = false);
     GameObject* Spawn(const GameObject* original, const Vec3& position, const Quat& rotation,
                       Transform* parent = nullptr);
     template <class T>
-        requires std::derived_from<T, Component>
-    T* Spawn(const T* original, Transform* parent = nullptr, bool worldPositionStays = false) {
+    requires std::derived_from<T, Component> T* Spawn(const T* original, Transform* parent = nullptr,
+                                                      bool worldPositionStays = false) {
         GameObject* go = original ? Spawn(original->gameObject(), parent, worldPositionStays) : nullptr;
         return go ? go->GetComponent<T>() : nullptr;
     }
     template <class T>
-        requires std::derived_from<T, Component>
-    T* Spawn(const T* original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
+    requires std::derived_from<T, Component> T* Spawn(const T* original, const Vec3& position,
+                                                      const Quat& rotation, Transform* parent = nullptr) {
         GameObject* go = original ? Spawn(original->gameObject(), position, rotation, parent) : nullptr;
         return go ? go->GetComponent<T>() : nullptr;
     }
@@ -62,7 +63,7 @@ public:
     void Prewarm(const GameObject* original, int count);
 
     bool IsSpawned(const GameObject* instance) const;
-    bool IsPooled(const GameObject* instance) const;  // spawned or parked
+    bool IsPooled(const GameObject* instance) const; // spawned or parked
     int SpawnedCount(const GameObject* original) const;
     int ParkedCount(const GameObject* original) const;
     int SpawnedCount() const;
@@ -82,7 +83,7 @@ private:
     struct Pool {
         Handle<GameObject> original;
         std::vector<Handle<GameObject>> parked;
-        std::vector<Handle<GameObject>> spawned;  // spawn order
+        std::vector<Handle<GameObject>> spawned; // spawn order
     };
     struct Tracked {
         uint64_t pool = 0;
@@ -106,9 +107,9 @@ private:
 
     Handle<GameObject> parked_;
     std::unordered_map<uint64_t, Pool> pools_;      // by the original's instance id
-    std::unordered_map<uint64_t, Tracked> tracked_;  // by the copy's instance id
+    std::unordered_map<uint64_t, Tracked> tracked_; // by the copy's instance id
     std::vector<ListenerEntry> listeners_;
     int nextListener_ = 1;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -17,7 +17,7 @@ constexpr const char* kInts = "int";
 constexpr const char* kFloats = "float";
 constexpr const char* kStrings = "string";
 
-}  // namespace
+} // namespace
 
 Preferences& Preferences::Instance() {
     static Preferences instance{ForInstance{}};
@@ -38,7 +38,7 @@ void Preferences::LoadLocked() {
     if (followsDataPath_) file_ = PersistentDataPath() / kFileName;
     values_.clear();
     std::optional<std::string> text = ReadFile(file_);
-    if (!text) return;  // no file yet: an empty store
+    if (!text) return; // no file yet: an empty store
 
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) {
@@ -47,8 +47,9 @@ void Preferences::LoadLocked() {
         bad += ".bad";
         std::string why;
         bool kept = WriteFileAtomic(bad, *text, &why);
-        Log::Warning(Format("Preferences file {0} is unreadable; starting empty{1}", file_.string(),
-                            kept ? " (copy kept as " + bad.string() + ")" : " (could not keep a copy: " + why + ")"));
+        Log::Warning(
+            Format("Preferences file {0} is unreadable; starting empty{1}", file_.string(),
+                   kept ? " (copy kept as " + bad.string() + ")" : " (could not keep a copy: " + why + ")"));
         return;
     }
     int skipped = 0;
@@ -80,7 +81,8 @@ void Preferences::LoadLocked() {
         return true;
     });
     if (skipped > 0)
-        Log::Warning(Format("Preferences file {0}: {1} malformed entries were dropped", file_.string(), skipped));
+        Log::Warning(
+            Format("Preferences file {0}: {1} malformed entries were dropped", file_.string(), skipped));
 }
 
 bool Preferences::HasKey(const std::string& key) const {
@@ -156,9 +158,12 @@ bool Preferences::Save() {
                           {kFloats, nlohmann::json::object()},
                           {kStrings, nlohmann::json::object()}};
     for (auto& [key, v] : values_) {
-        if (auto* i = std::get_if<int>(&v)) doc[kInts][key] = *i;
-        else if (auto* f = std::get_if<float>(&v)) doc[kFloats][key] = *f;
-        else doc[kStrings][key] = std::get<std::string>(v);
+        if (auto* i = std::get_if<int>(&v))
+            doc[kInts][key] = *i;
+        else if (auto* f = std::get_if<float>(&v))
+            doc[kFloats][key] = *f;
+        else
+            doc[kStrings][key] = std::get<std::string>(v);
     }
     // Strings are meant to be UTF-8 text; a stray byte must not make the save throw.
     std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
@@ -175,4 +180,4 @@ void Preferences::Reload() {
     LoadLocked();
 }
 
-}  // namespace eng
+} // namespace eng

@@ -65,4 +65,4 @@ private:
     std::map<std::string, Value> values_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -19,12 +19,15 @@ class AssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int n = 0;
-        root = fs::temp_directory_path() / ("tidyup_assets_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        root = fs::temp_directory_path() /
+               ("tidyup_assets_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         fs::remove_all(root);
         ASSERT_TRUE(WriteFileAtomic(root / "Feed" / "Caption.txt", "Fresh milk!"));
-        ASSERT_TRUE(WriteFileAtomic(root / "Config" / "Offer.json", R"({"Price": 3.99, "Items": ["a", "b"]})"));
+        ASSERT_TRUE(
+            WriteFileAtomic(root / "Config" / "Offer.json", R"({"Price": 3.99, "Items": ["a", "b"]})"));
         ASSERT_TRUE(WriteFileAtomic(root / "broken.json", "{\"Price\": "));
-        ASSERT_TRUE(WriteFileAtomic(root / "Feed" / "Photo.png", Texture2D(3, 2, Color32(10, 20, 30, 255)).EncodeToPNG()));
+        ASSERT_TRUE(WriteFileAtomic(root / "Feed" / "Photo.png",
+                                    Texture2D(3, 2, Color32(10, 20, 30, 255)).EncodeToPNG()));
         ASSERT_TRUE(WriteFileAtomic(fs::temp_directory_path() / "tidyup_outside.txt", "secret"));
         Assets::SetRoot(root);
         Assets::SetLoadFrames(2);
@@ -45,14 +48,16 @@ TEST_F(AssetsTest, CompletesInALaterFrameAfterProgress) {
     std::vector<float> progress;
     std::vector<std::string> done;
     auto h = Assets::LoadAsync<TextAsset>(
-        "Feed/Caption", [&](AssetHandle<TextAsset> r) { done.push_back(r.asset() ? r.asset()->text : "<none>"); },
+        "Feed/Caption",
+        [&](AssetHandle<TextAsset> r) { done.push_back(r.asset() ? r.asset()->text : "<none>"); },
         [&](float p) { progress.push_back(p); });
     EXPECT_TRUE(progress.empty() && done.empty()) << "nothing runs inside the load call";
     EXPECT_FALSE(h.IsDone());
     EXPECT_EQ(h.asset(), nullptr);
     EXPECT_EQ(Assets::PendingCount(), 1);
 
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     EXPECT_EQ(progress, (std::vector<float>{0.25f, 0.5f, 0.75f})) << "once per frame while loading";
     EXPECT_TRUE(done.empty());
     EXPECT_FLOAT_EQ(h.PercentComplete(), 0.75f);
@@ -119,18 +124,22 @@ TEST_F(AssetsTest, EachKindLoadsByAddress) {
 }
 
 TEST_F(AssetsTest, MissingOrBadAssetsLogAndStillComplete) {
-    std::vector<std::pair<std::string, bool>> results;  // address, had an asset
-    auto record = [&](const std::string& a) { return [&results, a](auto h) { results.push_back({a, h.asset() != nullptr}); }; };
+    std::vector<std::pair<std::string, bool>> results; // address, had an asset
+    auto record = [&](const std::string& a) {
+        return [&results, a](auto h) { results.push_back({a, h.asset() != nullptr}); };
+    };
     LogCapture log;
     const std::vector<std::string> texts = {"Feed/Nothing", "../tidyup_outside.txt", "/etc/hostname", ""};
-    for (const auto& a : texts) Assets::LoadAsync<TextAsset>(a, record(a));
+    for (const auto& a : texts)
+        Assets::LoadAsync<TextAsset>(a, record(a));
     Assets::LoadAsync<Json>("broken", record("broken"));
     Assets::LoadAsync<Texture2D>("Feed/Caption", record("Feed/Caption"));
     Assets::LoadAsync<GameObject>("Windows/Unregistered", record("Windows/Unregistered"));
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << "found out in a later frame";
     Frame();
     ASSERT_EQ(results.size(), 7u) << "every caller hears back";
-    for (const auto& [address, had] : results) EXPECT_FALSE(had) << address;
+    for (const auto& [address, had] : results)
+        EXPECT_FALSE(had) << address;
     EXPECT_EQ(log.Count(LogLevel::Error), 7);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Feed/Nothing"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "not a path inside"));
@@ -179,17 +188,20 @@ TEST_F(AssetsTest, ReferencesAreCountedAndTheLastReleaseFrees) {
 TEST_F(AssetsTest, DestroyedOwnerOrCancelledLoadGetsNoCallback) {
     GameObject* owner = engine.CreateGameObject("FeedPanel");
     int calls = 0;
-    Assets::LoadAsync<Texture2D>("Feed/Photo", [&](auto) { ++calls; }, [&](float) { ++calls; }, Handle<Object>(owner));
+    Assets::LoadAsync<Texture2D>(
+        "Feed/Photo", [&](auto) { ++calls; }, [&](float) { ++calls; }, Handle<Object>(owner));
     auto cancelled = Assets::LoadAsync<TextAsset>("Feed/Caption", [&](auto) { ++calls; });
     Frame();
     EXPECT_EQ(calls, 1) << "progress of the owned load";
     engine.DestroyImmediate(owner);
     cancelled.Release();
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(Assets::ReferenceCount<Texture2D>("Feed/Photo"), 0) << "the skipped load gave its reference back";
+    EXPECT_EQ(Assets::ReferenceCount<Texture2D>("Feed/Photo"), 0)
+        << "the skipped load gave its reference back";
     EXPECT_EQ(Assets::ReferenceCount<TextAsset>("Feed/Caption"), 0);
     EXPECT_EQ(Assets::PendingCount(), 0);
 }
 
-}  // namespace
+} // namespace

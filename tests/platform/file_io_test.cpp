@@ -19,14 +19,16 @@ class FileIoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int n = 0;
-        dir = fs::temp_directory_path() / ("tidyup_fileio_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        dir = fs::temp_directory_path() /
+              ("tidyup_fileio_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
     int FilesIn(const fs::path& folder) const {
         int count = 0;
-        for ([[maybe_unused]] auto& e : fs::directory_iterator(folder)) ++count;
+        for ([[maybe_unused]] auto& e : fs::directory_iterator(folder))
+            ++count;
         return count;
     }
     fs::path dir;
@@ -76,8 +78,10 @@ TEST_F(FileIoTest, PersistentDataPathFollowsOverrideThenEnvironment) {
         return v ? std::optional<std::string>(v) : std::nullopt;
     };
     auto restoreEnv = [](const char* name, const std::optional<std::string>& v) {
-        if (v) ::setenv(name, v->c_str(), 1);
-        else ::unsetenv(name);
+        if (v)
+            ::setenv(name, v->c_str(), 1);
+        else
+            ::unsetenv(name);
     };
     auto xdg = saveEnv("XDG_DATA_HOME"), home = saveEnv("HOME");
 
@@ -98,4 +102,4 @@ TEST_F(FileIoTest, PersistentDataPathFollowsOverrideThenEnvironment) {
     restoreEnv("HOME", home);
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,7 @@ TEST(Format, GroupsRoundsAndSigns) {
         {2.5, "3", "2.50", "2.50"},
         {-2.5, "-3", "-2.50", "-2.50"},
         {0.125, "0", "0.13", "0.13"},
-        {2.675, "3", "2.67", "2.68"},  // the double sits just below 2.675; "0.00" sees 15 digits
+        {2.675, "3", "2.67", "2.68"}, // the double sits just below 2.675; "0.00" sees 15 digits
         {1.005, "1", "1.00", "1.01"},
         {999999.5, "1,000,000", "999,999.50", "999999.50"},
         // Rounds to zero: no stray minus sign.
@@ -50,7 +50,7 @@ TEST(Format, GroupsRoundsAndSigns) {
     }
     EXPECT_EQ(FormatN(1234.5678, 3), "1,234.568");
     EXPECT_EQ(FormatFixed(1.234, 0), "1");
-    EXPECT_EQ(FormatN(12.5, -3), "13");  // a negative decimal count means none
+    EXPECT_EQ(FormatN(12.5, -3), "13"); // a negative decimal count means none
 }
 
 TEST(Format, NonFiniteValuesUseInvariantWords) {
@@ -83,11 +83,23 @@ TEST(Parse, IntegersAcceptOnlyPlainDigits) {
         int64_t value;
     };
     const Case cases[] = {
-        {"42", true, 42},         {"  -17\t", true, -17},  {"+7", true, 7},       {"0", true, 0},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483648LL},
-        {"2147483648", false, 0}, {"12a", false, 0},       {"", false, 0},        {"   ", false, 0},
-        {"1,5", false, 0},        {"1.0", false, 0},       {"1e3", false, 0},     {"+-1", false, 0},
-        {"-", false, 0},          {"0x10", false, 0},      {"1 2", false, 0},
+        {"42", true, 42},
+        {"  -17\t", true, -17},
+        {"+7", true, 7},
+        {"0", true, 0},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483648LL},
+        {"2147483648", false, 0},
+        {"12a", false, 0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"1,5", false, 0},
+        {"1.0", false, 0},
+        {"1e3", false, 0},
+        {"+-1", false, 0},
+        {"-", false, 0},
+        {"0x10", false, 0},
+        {"1 2", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,10 +122,10 @@ TEST(Parse, FloatingPointInvariantForms) {
         double value;
     };
     const Case cases[] = {
-        {"1.5", true, 1.5},    {" -0.25 ", true, -0.25}, {"+3", true, 3},     {".5", true, 0.5},
-        {"1e3", true, 1000},   {"2.5E-2", true, 0.025},  {"1e-400", true, 0}, {"1e400", false, 0},
-        {"1,5", false, 0},     {"12a", false, 0},        {"", false, 0},      {".", false, 0},
-        {"1e", false, 0},      {"inf", false, 0},        {"0x1p3", false, 0}, {"1.5f", false, 0},
+        {"1.5", true, 1.5},  {" -0.25 ", true, -0.25}, {"+3", true, 3},     {".5", true, 0.5},
+        {"1e3", true, 1000}, {"2.5E-2", true, 0.025},  {"1e-400", true, 0}, {"1e400", false, 0},
+        {"1,5", false, 0},   {"12a", false, 0},        {"", false, 0},      {".", false, 0},
+        {"1e", false, 0},    {"inf", false, 0},        {"0x1p3", false, 0}, {"1.5f", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -144,4 +156,4 @@ TEST(Parse, FormattedTextParsesBack) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,9 @@ Texture2D Sample(int w, int h) {
     Texture2D t(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            t.SetPixel32(x, y, Color32(uint8_t(x * 255 / (w - 1)), uint8_t(y * 255 / (h - 1)), 128,
-                                       uint8_t(255 - (x + y) % 64)));
+            t.SetPixel32(x, y,
+                         Color32(uint8_t(x * 255 / (w - 1)), uint8_t(y * 255 / (h - 1)), 128,
+                                 uint8_t(255 - (x + y) % 64)));
     return t;
 }
 
@@ -23,7 +24,7 @@ TEST(Texture, PixelAccessClampsReadsAndIgnoresOutsideWrites) {
     Texture2D t(3, 2, Color32(1, 2, 3, 4));
     EXPECT_EQ(t.GetPixel32(1, 1), Color32(1, 2, 3, 4));
     t.SetPixel(0, 0, Color(1, 0, 0, 1));
-    t.SetPixel(5, 5, Color::White());  // outside: nothing happens
+    t.SetPixel(5, 5, Color::White()); // outside: nothing happens
     EXPECT_EQ(t.GetPixel32(0, 0), Color32(255, 0, 0, 255));
     EXPECT_EQ(t.GetPixel32(-3, -1), Color32(255, 0, 0, 255)) << "reads clamp to the edge";
     EXPECT_EQ(t.GetPixel(2, 1), Color32(1, 2, 3, 4).ToColor());
@@ -87,7 +88,8 @@ TEST(Texture, JpegRoundTripIsClose) {
 TEST(Texture, DecodeRefusesBadDataAndImagesOverTheLimit) {
     Texture2D keep(2, 2, Color32(9, 9, 9, 9));
     std::string error;
-    for (const std::string& bad : {std::string(), std::string("not an image"), Sample(8, 8).EncodeToPNG().substr(0, 40)}) {
+    for (const std::string& bad :
+         {std::string(), std::string("not an image"), Sample(8, 8).EncodeToPNG().substr(0, 40)}) {
         error.clear();
         EXPECT_FALSE(keep.LoadImage(bad, &error));
         EXPECT_FALSE(error.empty());
@@ -106,7 +108,8 @@ TEST(Texture, DecodeRefusesBadDataAndImagesOverTheLimit) {
     // A header that claims 8000 x 8000 is refused before any pixel memory is taken.
     std::string huge = png;
     auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) huge[at + i] = char((v >> (24 - 8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i)
+            huge[at + i] = char((v >> (24 - 8 * i)) & 0xff);
     };
     put32(16, 8000);
     put32(20, 8000);
@@ -129,9 +132,10 @@ TEST(Texture, ScaledCopyIsBilinear) {
 
     Texture2D flat(16, 16, Color32(10, 20, 30, 40));
     Texture2D thumb = flat.Scaled(5, 3);
-    for (const Color32& p : thumb.GetPixels32()) EXPECT_EQ(p, Color32(10, 20, 30, 40));
+    for (const Color32& p : thumb.GetPixels32())
+        EXPECT_EQ(p, Color32(10, 20, 30, 40));
     EXPECT_TRUE(flat.Scaled(0, 5).empty());
     EXPECT_TRUE(Texture2D().Scaled(4, 4).GetPixel32(0, 0) == Color32());
 }
 
-}  // namespace
+} // namespace

@@ -13,10 +13,9 @@ namespace {
 enum class Shape { Box = 0, Bowl = 1, Shelf = 5 };
 enum class Plain { A = 0, B = 7 };
 
-}  // namespace
+} // namespace
 
-template <>
-struct eng::JsonEnumNames<Shape> {
+template <> struct eng::JsonEnumNames<Shape> {
     static constexpr std::pair<Shape, std::string_view> names[] = {
         {Shape::Box, "Box"}, {Shape::Bowl, "Bowl"}, {Shape::Shelf, "Shelf"}};
 };
@@ -26,8 +25,7 @@ namespace {
 struct Sub {
     int Level = 5;
     bool Active = true;
-    template <class V>
-    void Fields(V& v) {
+    template <class V> void Fields(V& v) {
         v("Level", Level);
         v("Active", Active);
     }
@@ -46,8 +44,7 @@ struct Offer {
     std::vector<Sub> Subs;
     std::map<std::string, int> Prices;
     Sub Inner;
-    template <class V>
-    void Fields(V& v) {
+    template <class V> void Fields(V& v) {
         v("Count", Count);
         v("Big", Big);
         v("Ratio", Ratio);
@@ -119,16 +116,16 @@ TEST(JsonRead, WrongTypedValuesLeaveFieldsAndAreCounted) {
         int wrong;
     };
     const Case cases[] = {
-        {R"({"Count": 2.5})", 1},              // a fraction is no int
-        {R"({"Count": 3000000000})", 1},       // out of int range
+        {R"({"Count": 2.5})", 1},        // a fraction is no int
+        {R"({"Count": 3000000000})", 1}, // out of int range
         {R"({"Count": true})", 1},
         {R"({"Count": null})", 1},
         {R"({"Name": 12})", 1},
         {R"({"Ratio": "fast"})", 1},
-        {R"({"Ratio": 1e300})", 1},            // too big for a float
-        {R"({"Kind": "Sphere"})", 1},          // not in the name table
-        {R"({"Code": "B"})", 1},               // unnamed enum takes numbers only
-        {R"({"Items": [1, "x", 3]})", 1},      // a container is replaced only when clean
+        {R"({"Ratio": 1e300})", 1},       // too big for a float
+        {R"({"Kind": "Sphere"})", 1},     // not in the name table
+        {R"({"Code": "B"})", 1},          // unnamed enum takes numbers only
+        {R"({"Items": [1, "x", 3]})", 1}, // a container is replaced only when clean
         {R"({"Items": {"a": 1}})", 1},
         {R"({"Prices": {"a": 1, "b": "c"}})", 1},
         {R"({"Inner": 4})", 1},
@@ -211,4 +208,4 @@ TEST(JsonRead, DeepNestingIsRefusedWithoutCrashing) {
     EXPECT_EQ(r.wrongTypeFields, 1);
 }
 
-}  // namespace
+} // namespace

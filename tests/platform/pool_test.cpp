@@ -98,7 +98,8 @@ TEST_F(PoolTest, ReusedCopyGetsTheOriginalsPoseBack) {
     pools.Despawn(a);
 
     ASSERT_EQ(pools.Spawn(coin, parent, /*worldPositionStays=*/true), a);
-    EXPECT_TRUE(Approximately(a->transform()->position(), {1, 2, 3})) << "the original's pose taken as world pose";
+    EXPECT_TRUE(Approximately(a->transform()->position(), {1, 2, 3}))
+        << "the original's pose taken as world pose";
     pools.Despawn(a);
 
     Quat turn = Quat::Euler(0, 0, 30);
@@ -131,7 +132,8 @@ TEST_F(PoolTest, DespawnIsIdempotentAndForeignObjectsAreDestroyed) {
 
 TEST_F(PoolTest, DespawnAllEverythingOrOneOriginal) {
     std::vector<Handle<GameObject>> coins;
-    for (int i = 0; i < 3; ++i) coins.emplace_back(pools.Spawn(coin, parent));
+    for (int i = 0; i < 3; ++i)
+        coins.emplace_back(pools.Spawn(coin, parent));
     Handle<GameObject> g(pools.Spawn(gem, parent));
 
     pools.DespawnAll(gem);
@@ -149,16 +151,20 @@ TEST_F(PoolTest, DespawnAllEverythingOrOneOriginal) {
 }
 
 TEST_F(PoolTest, HooksRunInOrderOnObjectAndChildren) {
-    pools.AddSpawnListener([&](GameObject*, const GameObject* o) { g_events.push_back("pool.spawned " + o->name()); });
-    pools.AddDespawnListener([&](GameObject*, const GameObject* o) { g_events.push_back("pool.despawned " + o->name()); });
+    pools.AddSpawnListener(
+        [&](GameObject*, const GameObject* o) { g_events.push_back("pool.spawned " + o->name()); });
+    pools.AddDespawnListener(
+        [&](GameObject*, const GameObject* o) { g_events.push_back("pool.despawned " + o->name()); });
 
     GameObject* a = pools.Spawn(coin, parent);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable",
-                                                  "root.OnSpawned", "child.OnSpawned", "pool.spawned Coin"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable",
+                                        "root.OnSpawned", "child.OnSpawned", "pool.spawned Coin"}));
     g_events.clear();
     pools.Despawn(a);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"root.OnDespawned", "child.OnDespawned", "pool.despawned Coin",
-                                                  "root.OnDisable", "child.OnDisable"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"root.OnDespawned", "child.OnDespawned", "pool.despawned Coin",
+                                        "root.OnDisable", "child.OnDisable"}));
     g_events.clear();
     pools.Spawn(coin, parent);
     EXPECT_EQ(g_events, (std::vector<std::string>{"root.OnEnable", "child.OnEnable", "root.OnSpawned",
@@ -207,4 +213,4 @@ TEST_F(PoolTest, ParkedCopiesOutliveSceneChangesSpawnedOnesDieWithTheirScene) {
     EXPECT_EQ(fresh->scene(), engine.activeScene());
 }
 
-}  // namespace
+} // namespace

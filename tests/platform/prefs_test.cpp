@@ -20,7 +20,8 @@ class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int n = 0;
-        dir = fs::temp_directory_path() / ("tidyup_prefs_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        dir = fs::temp_directory_path() /
+              ("tidyup_prefs_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         fs::remove_all(dir);
         SetPersistentDataPath(dir);
         prefs().Reload();
@@ -75,7 +76,7 @@ TEST_F(PrefsTest, SurvivesRestartWithTypesAndExactValues) {
     p.SetString("Game_BACKUP", backup);
     p.SetBool("Seen", false);
     ASSERT_TRUE(p.Save());
-    p.SetInt("Highest", 999);  // not saved: lost on restart
+    p.SetInt("Highest", 999); // not saved: lost on restart
 
     p.Reload();
     EXPECT_EQ(p.GetInt("Highest"), 123);
@@ -125,7 +126,8 @@ TEST_F(PrefsTest, CorruptFileStartsEmptyAndKeepsACopy) {
 
 TEST_F(PrefsTest, MalformedEntriesAreDroppedOthersKept) {
     ASSERT_TRUE(WriteFileAtomic(
-        file(), R"({"int": {"ok": 3, "frac": 1.5, "huge": 99999999999}, "float": {"f": "x", "g": 2}, "string": 5})"));
+        file(),
+        R"({"int": {"ok": 3, "frac": 1.5, "huge": 99999999999}, "float": {"f": "x", "g": 2}, "string": 5})"));
     LogCapture log;
     prefs().Reload();
     EXPECT_EQ(prefs().GetInt("ok"), 3);
@@ -134,4 +136,4 @@ TEST_F(PrefsTest, MalformedEntriesAreDroppedOthersKept) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "4 malformed"));
 }
 
-}  // namespace
+} // namespace
