@@ -1,0 +1,23 @@
+#include "game/framework/event_examples.h"
+
+#include "platform/core/log.h"
+
+namespace game {
+
+void EventTestListener::OnEnable() {
+    EventManager::RegisterHandler(this, &EventTestListener::OnStart);
+}
+
+void EventTestListener::OnDisable() {
+    EventManager::UnregisterHandler(this, &EventTestListener::OnStart);
+}
+
+void EventTestListener::OnStart(const StartEvent& e) {
+    eng::Log::Info(e.StartEventMessage);
+}
+
+void EventTestInvoker::Start() {
+    EventManager::Send(StartEvent::Create("Invoker Startladı reis"));
+}
+
+} // namespace game
