@@ -50,7 +50,7 @@ void RoundDigits(std::string_view digits, int decimals, std::string& intPart, st
             if (j < 0) intPart.insert(intPart.begin(), '1');
         }
     }
-    if (intPart.empty()) intPart = "0";
+    if (intPart.empty()) intPart.push_back('0');
     fracPart = std::move(frac);
 }
 
