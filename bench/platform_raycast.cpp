@@ -25,8 +25,10 @@ struct Scene {
         Random rng(7);
         for (int i = 0; i < kColliders; ++i) {
             GameObject* go = engine.CreateGameObject("c");
-            go->transform()->SetPosition({rng.Range(-20.0f, 20.0f), rng.Range(-10.0f, 10.0f), rng.Range(5.0f, 60.0f)});
-            if (i % 3 == 0) go->transform()->SetEulerAngles({rng.Range(0.0f, 360.0f), rng.Range(0.0f, 360.0f), 0});
+            go->transform()->SetPosition(
+                {rng.Range(-20.0f, 20.0f), rng.Range(-10.0f, 10.0f), rng.Range(5.0f, 60.0f)});
+            if (i % 3 == 0)
+                go->transform()->SetEulerAngles({rng.Range(0.0f, 360.0f), rng.Range(0.0f, 360.0f), 0});
             switch (i % 3) {
             case 0:
                 go->AddComponent<BoxCollider>()->SetSize({rng.Range(0.3f, 2.0f), rng.Range(0.3f, 2.0f), 1});
@@ -69,7 +71,8 @@ void BM_RaycastAll10k(benchmark::State& state) {
     Scene scene;
     size_t hits = 0;
     for (auto _ : state) {
-        for (const Ray& r : scene.rays) hits += Physics::RaycastAll(r, 100.0f, Physics::kAllLayers).size();
+        for (const Ray& r : scene.rays)
+            hits += Physics::RaycastAll(r, 100.0f, Physics::kAllLayers).size();
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * kRays);
@@ -83,15 +86,17 @@ void BM_Raycast10kAfterMoves(benchmark::State& state) {
     float dx = 0.01f;
     int hits = 0;
     for (auto _ : state) {
-        for (Collider* c : colliders) c->transform()->Translate({dx, 0, 0}, Transform::Space::World);
+        for (Collider* c : colliders)
+            c->transform()->Translate({dx, 0, 0}, Transform::Space::World);
         dx = -dx;
-        for (const Ray& r : scene.rays) hits += Physics::Raycast(r, 100.0f, Physics::kAllLayers, nullptr) ? 1 : 0;
+        for (const Ray& r : scene.rays)
+            hits += Physics::Raycast(r, 100.0f, Physics::kAllLayers, nullptr) ? 1 : 0;
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 BENCHMARK(BM_Raycast10kAfterMoves)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

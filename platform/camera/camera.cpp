@@ -11,7 +11,7 @@ namespace {
 
 struct CameraList {
     explicit CameraList(Engine&) {}
-    std::vector<Handle<Camera>> enabled;  // in enabling order
+    std::vector<Handle<Camera>> enabled; // in enabling order
 };
 
 std::vector<Camera*> Sorted() {
@@ -32,7 +32,7 @@ float SafeDepth(float z) {
     return z < 0 ? -kTiny : kTiny;
 }
 
-}  // namespace
+} // namespace
 
 Camera::Camera(const Camera& o)
     : Component(o), orthographic_(o.orthographic_), fieldOfView_(o.fieldOfView_),
@@ -41,19 +41,27 @@ Camera::Camera(const Camera& o)
       renderType_(o.renderType_), stack_(o.stack_) {}
 
 void Camera::OnCloned(const CloneMap& map) {
-    for (auto& h : stack_) h = map.Remap(h);
+    for (auto& h : stack_)
+        h = map.Remap(h);
 }
 
-void Camera::SetFieldOfView(float deg) { fieldOfView_ = Clamp(deg, 1e-3f, 179.0f); }
+void Camera::SetFieldOfView(float deg) {
+    fieldOfView_ = Clamp(deg, 1e-3f, 179.0f);
+}
 
-void Camera::OnEnable() { EngineLocal<CameraList>(gameObject()->engine()).enabled.push_back(Handle<Camera>(this)); }
+void Camera::OnEnable() {
+    EngineLocal<CameraList>(gameObject()->engine()).enabled.push_back(Handle<Camera>(this));
+}
 
 void Camera::OnDisable() {
     if (auto* list = FindEngineLocal<CameraList>(gameObject()->engine()))
-        std::erase_if(list->enabled, [this](const Handle<Camera>& h) { return h.IsGone() || h.get() == this; });
+        std::erase_if(list->enabled,
+                      [this](const Handle<Camera>& h) { return h.IsGone() || h.get() == this; });
 }
 
-bool Camera::Culls(int layer) const { return layer >= 0 && layer < 32 && (cullingMask_ & (1 << layer)) != 0; }
+bool Camera::Culls(int layer) const {
+    return layer >= 0 && layer < 32 && (cullingMask_ & (1 << layer)) != 0;
+}
 
 Rect Camera::pixelRect() const {
     float w = float(Screen::width()), h = float(Screen::height());
@@ -62,8 +70,12 @@ Rect Camera::pixelRect() const {
     return {x0 * w, y0 * h, std::max(0.0f, x1 - x0) * w, std::max(0.0f, y1 - y0) * h};
 }
 
-int Camera::pixelWidth() const { return RoundToInt(pixelRect().width); }
-int Camera::pixelHeight() const { return RoundToInt(pixelRect().height); }
+int Camera::pixelWidth() const {
+    return RoundToInt(pixelRect().width);
+}
+int Camera::pixelHeight() const {
+    return RoundToInt(pixelRect().height);
+}
 
 float Camera::aspect() const {
     Rect r = pixelRect();
@@ -107,7 +119,9 @@ Mat4 Camera::cameraToWorldMatrix() const {
     return Mat4::TRS(t->position(), t->rotation(), Vec3::One());
 }
 
-Mat4 Camera::worldToCameraMatrix() const { return cameraToWorldMatrix().Inverse(); }
+Mat4 Camera::worldToCameraMatrix() const {
+    return cameraToWorldMatrix().Inverse();
+}
 
 Vec3 Camera::ScreenToViewportPoint(const Vec3& p) const {
     Rect r = pixelRect();
@@ -122,7 +136,8 @@ Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
     Vec3 c = worldToCameraMatrix().MultiplyPoint3x4(world);
-    float halfH = orthographic_ ? orthographicSize_ : std::tan(fieldOfView_ * kDeg2Rad * 0.5f) * SafeDepth(c.z);
+    float halfH =
+        orthographic_ ? orthographicSize_ : std::tan(fieldOfView_ * kDeg2Rad * 0.5f) * SafeDepth(c.z);
     float halfW = halfH * aspect();
     return {0.5f + 0.5f * c.x / halfW, 0.5f + 0.5f * c.y / halfH, c.z};
 }
@@ -134,9 +149,13 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
     return cameraToWorldMatrix().MultiplyPoint3x4(c);
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& p) const { return ViewportToWorldPoint(ScreenToViewportPoint(p)); }
+Vec3 Camera::ScreenToWorldPoint(const Vec3& p) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(p));
+}
 
 Ray Camera::ViewportPointToRay(Vec2 v) const {
     Vec3 onNear = ViewportToWorldPoint({v.x, v.y, near_});
@@ -157,14 +176,23 @@ Vec3 Camera::ConvertPoint(const Camera& from, const Camera& to, const Vec3& worl
     return to.ScreenToWorldPoint({s.x, s.y, distance});
 }
 
+Vec3 Camera::ConvertPoint(const Camera& from, const Camera& to, const Vec3& worldPoint) {
+    Vec3 s = from.WorldToScreenPoint(worldPoint);
+    return to.ScreenToWorldPoint(s);
+}
+
 Camera* Camera::main() {
     for (Camera* c : Sorted())
         if (c->gameObject()->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() { return Sorted(); }
+std::vector<Camera*> Camera::allCameras() {
+    return Sorted();
+}
 
-int Camera::allCamerasCount() { return int(Sorted().size()); }
+int Camera::allCamerasCount() {
+    return int(Sorted().size());
+}
 
-}  // namespace eng
+} // namespace eng

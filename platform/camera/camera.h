@@ -26,9 +26,9 @@ public:
     // ---- projection ----
     bool orthographic() const { return orthographic_; }
     void SetOrthographic(bool o) { orthographic_ = o; }
-    float fieldOfView() const { return fieldOfView_; }  // vertical, degrees
+    float fieldOfView() const { return fieldOfView_; } // vertical, degrees
     void SetFieldOfView(float deg);
-    float orthographicSize() const { return orthographicSize_; }  // half the view height, world units
+    float orthographicSize() const { return orthographicSize_; } // half the view height, world units
     void SetOrthographicSize(float s) { orthographicSize_ = s; }
     float nearClipPlane() const { return near_; }
     float farClipPlane() const { return far_; }
@@ -36,15 +36,15 @@ public:
     void SetFarClipPlane(float f) { far_ = f; }
 
     // ---- output ----
-    const Rect& rect() const { return rect_; }  // normalised viewport
+    const Rect& rect() const { return rect_; } // normalised viewport
     void SetRect(const Rect& r) { rect_ = r; }
     Rect pixelRect() const;
     int pixelWidth() const;
     int pixelHeight() const;
-    float aspect() const;  // pixel width / height of the viewport
+    float aspect() const; // pixel width / height of the viewport
     int cullingMask() const { return cullingMask_; }
     void SetCullingMask(int mask) { cullingMask_ = mask; }
-    bool Culls(int layer) const;  // true when objects of that layer are drawn
+    bool Culls(int layer) const; // true when objects of that layer are drawn
     float depth() const { return depth_; }
     void SetDepth(float d) { depth_ = d; }
     CameraClearFlags clearFlags() const { return clearFlags_; }
@@ -57,7 +57,7 @@ public:
     void SetRenderType(CameraRenderType t) { renderType_ = t; }
     // Overlay cameras drawn after this base camera, in order; gone ones read as null.
     const std::vector<Handle<Camera>>& cameraStack() const { return stack_; }
-    void AddToStack(Camera* overlay);  // ignores null, itself and duplicates
+    void AddToStack(Camera* overlay); // ignores null, itself and duplicates
     void RemoveFromStack(Camera* overlay);
     void ClearStack() { stack_.clear(); }
     // Base cameras by depth, each followed by its live, enabled overlays.
@@ -65,7 +65,7 @@ public:
 
     // ---- matrices ----
     Mat4 projectionMatrix() const;
-    Mat4 worldToCameraMatrix() const;  // view matrix: camera looks along +z
+    Mat4 worldToCameraMatrix() const; // view matrix: camera looks along +z
     Mat4 cameraToWorldMatrix() const;
 
     // ---- conversions ----
@@ -80,6 +80,8 @@ public:
     // The world point that `to` shows at the same screen position where `from`
     // shows `worldPoint`, at `distance` in front of `to`.
     static Vec3 ConvertPoint(const Camera& from, const Camera& to, const Vec3& worldPoint, float distance);
+    // As above, at the point's own depth in front of `from`.
+    static Vec3 ConvertPoint(const Camera& from, const Camera& to, const Vec3& worldPoint);
 
     // ---- lookup ----
     // First active, enabled camera tagged "MainCamera" (in depth order); null if none.
@@ -106,4 +108,4 @@ private:
     std::vector<Handle<Camera>> stack_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -12,6 +12,13 @@ namespace {
 struct Listener {
     int id;
     std::function<void()> fn;
+    bool owned = false;
+    std::weak_ptr<LifeState> owner;
+    bool gone() const {
+        if (!owned) return false;
+        auto life = owner.lock();
+        return !life || !life->alive();
+    }
 };
 
 struct ScreenState {
@@ -44,25 +51,40 @@ void Commit(ScreenState& st, const ScreenSettings& next) {
     if (Same(st.settings, next)) return;
     st.settings = next;
     ++st.version;
-    // Copy: a listener may add or remove listeners.
+    std::erase_if(st.listeners, [](const Listener& l) { return l.gone(); });
+    // Copy: a listener may add or remove listeners, or destroy another one's owner.
     auto listeners = st.listeners;
     for (auto& l : listeners)
-        if (l.fn) l.fn();
+        if (l.fn && !l.gone()) l.fn();
 }
 
-}  // namespace
+} // namespace
 
-int Screen::width() { return State().settings.width; }
-int Screen::height() { return State().settings.height; }
-float Screen::dpi() { return State().settings.dpi; }
-Rect Screen::safeArea() { return State().settings.safeArea; }
-ScreenOrientation Screen::orientation() { return State().settings.orientation; }
-const ScreenSettings& Screen::settings() { return State().settings; }
+int Screen::width() {
+    return State().settings.width;
+}
+int Screen::height() {
+    return State().settings.height;
+}
+float Screen::dpi() {
+    return State().settings.dpi;
+}
+Rect Screen::safeArea() {
+    return State().settings.safeArea;
+}
+ScreenOrientation Screen::orientation() {
+    return State().settings.orientation;
+}
+const ScreenSettings& Screen::settings() {
+    return State().settings;
+}
 float Screen::aspect() {
     const auto& s = State().settings;
     return s.height > 0 ? float(s.width) / float(s.height) : 1.0f;
 }
-uint64_t Screen::version() { return State().version; }
+uint64_t Screen::version() {
+    return State().version;
+}
 
 void Screen::SetSize(int w, int h) {
     auto& st = State();
@@ -110,7 +132,15 @@ void Screen::Apply(const ScreenSettings& s) {
 int Screen::AddChangedListener(std::function<void()> fn) {
     auto& st = State();
     int id = st.nextId++;
-    st.listeners.push_back({id, std::move(fn)});
+    st.listeners.push_back({id, std::move(fn), false, {}});
+    return id;
+}
+
+int Screen::AddChangedListener(const Object* owner, std::function<void()> fn) {
+    if (!owner) return 0;
+    auto& st = State();
+    int id = st.nextId++;
+    st.listeners.push_back({id, std::move(fn), true, owner->Life()});
     return id;
 }
 
@@ -119,4 +149,4 @@ void Screen::RemoveChangedListener(int id) {
     std::erase_if(st.listeners, [id](const Listener& l) { return l.id == id; });
 }
 
-}  // namespace eng
+} // namespace eng

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 
 namespace eng {
@@ -26,9 +27,9 @@ public:
     static int width();
     static int height();
     static float dpi();
-    static Rect safeArea();  // pixels, origin bottom-left
+    static Rect safeArea(); // pixels, origin bottom-left
     static ScreenOrientation orientation();
-    static float aspect();  // width / height
+    static float aspect(); // width / height
     static const ScreenSettings& settings();
 
     // A new size keeps the safe area in step when it covered the whole old screen;
@@ -43,7 +44,9 @@ public:
     static uint64_t version();
     // Called after each such change. Returns an id for RemoveChangedListener.
     static int AddChangedListener(std::function<void()> fn);
+    // Same, but skipped and dropped once `owner` is destroyed.
+    static int AddChangedListener(const Object* owner, std::function<void()> fn);
     static void RemoveChangedListener(int id);
 };
 
-}  // namespace eng
+} // namespace eng

@@ -23,7 +23,8 @@ void Headless::SetStep(float seconds) {
 }
 
 void Headless::RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->Tick(step_);
+    for (int i = 0; i < frames; ++i)
+        engine_->Tick(step_);
 }
 
 int Headless::RunSeconds(double seconds) {
@@ -33,7 +34,9 @@ int Headless::RunSeconds(double seconds) {
     return frames;
 }
 
-void Headless::Send(PointerEventType type, Vec2 p, int pointer) { Input::Queue({type, pointer, p}); }
+void Headless::Send(PointerEventType type, Vec2 p, int pointer) {
+    Input::Queue({type, pointer, p});
+}
 
 void Headless::Tap(Vec2 p, int pointer) {
     Down(p, pointer);
@@ -60,4 +63,4 @@ void Headless::PressKey(Key key) {
     RunFrames(2);
 }
 
-}  // namespace eng
+} // namespace eng

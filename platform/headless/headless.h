@@ -28,15 +28,14 @@ public:
 
     Engine& engine() { return *engine_; }
     float step() const { return step_; }
-    void SetStep(float seconds);  // ignores non-positive steps
+    void SetStep(float seconds); // ignores non-positive steps
 
     // ---- time ----
     void RunFrames(int frames = 1);
     // Whole frames nearest to `seconds`; returns how many ran.
     int RunSeconds(double seconds);
     // Frames until `done` holds (checked after each frame) or `maxFrames` ran; true when it held.
-    template <class F>
-    bool RunUntil(F&& done, int maxFrames) {
+    template <class F> bool RunUntil(F&& done, int maxFrames) {
         for (int i = 0; i < maxFrames; ++i) {
             RunFrames(1);
             if (done()) return true;
@@ -73,4 +72,4 @@ private:
     float step_ = kDefaultStep;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -25,7 +25,7 @@ struct InputState {
 
     std::vector<PointerEvent> queue;
     std::vector<KeyEvent> keyQueue;
-    std::vector<Touch> touches;  // in the order the fingers went down
+    std::vector<Touch> touches; // in the order the fingers went down
     std::vector<PointerEvent> applied;
     bool mouseHeld = false, mouseDown = false, mouseUp = false;
     Vec2 mousePos;
@@ -33,7 +33,8 @@ struct InputState {
 
     Touch* Find(int id) {
         for (auto& t : touches)
-            if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+            if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+                return &t;
         return nullptr;
     }
 
@@ -52,7 +53,7 @@ struct InputState {
         keyUp.reset();
 
         std::vector<PointerEvent> pending;
-        std::set<int> changed;  // pointers whose pressed state changed this frame
+        std::set<int> changed; // pointers whose pressed state changed this frame
         for (const PointerEvent& e : queue) {
             if (changed.count(e.pointerId)) {
                 pending.push_back(e);
@@ -72,7 +73,7 @@ struct InputState {
                 pendingKeys.push_back(k);
                 continue;
             }
-            if (k.down == keyHeld[i]) continue;  // repeat press or stray release
+            if (k.down == keyHeld[i]) continue; // repeat press or stray release
             keyHeld[i] = k.down;
             (k.down ? keyDown : keyUp)[i] = true;
             keyChanged[i] = true;
@@ -80,7 +81,7 @@ struct InputState {
         keyQueue = std::move(pendingKeys);
     }
 
-    enum class Effect { None, Moved, Pressed };  // Pressed: the pressed state changed
+    enum class Effect { None, Moved, Pressed }; // Pressed: the pressed state changed
 
     Effect Apply(const PointerEvent& e) {
         Touch* t = Find(e.pointerId);
@@ -98,11 +99,11 @@ struct InputState {
         case PointerEventType::Move:
             if (t) return MoveTo(*t, e.position, mouse) ? Effect::Moved : Effect::None;
             if (!mouse || mousePos == e.position) return Effect::None;
-            mousePos = e.position;  // hover
+            mousePos = e.position; // hover
             return Effect::Moved;
         case PointerEventType::Up:
         case PointerEventType::Cancel:
-            if (!t) return Effect::None;  // stray release
+            if (!t) return Effect::None; // stray release
             MoveTo(*t, e.position, mouse);
             t->phase = e.type == PointerEventType::Up ? TouchPhase::Ended : TouchPhase::Canceled;
             if (mouse) {
@@ -124,7 +125,9 @@ struct InputState {
     }
 };
 
-InputState* Find() { return Engine::HasCurrent() ? FindEngineLocal<InputState>(Engine::Current()) : nullptr; }
+InputState* Find() {
+    return Engine::HasCurrent() ? FindEngineLocal<InputState>(Engine::Current()) : nullptr;
+}
 
 InputState* Make() {
     if (!Engine::HasCurrent()) {
@@ -134,12 +137,14 @@ InputState* Make() {
     return &EngineLocal<InputState>(Engine::Current());
 }
 
-bool ValidKey(Key k) { return k > Key::None && k < Key::Count; }
+bool ValidKey(Key k) {
+    return k > Key::None && k < Key::Count;
+}
 
 const std::vector<Touch> kNoTouches;
 const std::vector<PointerEvent> kNoEvents;
 
-}  // namespace
+} // namespace
 
 void Input::Queue(const PointerEvent& e) {
     if (auto* s = Make()) s->queue.push_back(e);
@@ -163,7 +168,9 @@ void Input::Reset() {
     }
 }
 
-int Input::touchCount() { return int(touches().size()); }
+int Input::touchCount() {
+    return int(touches().size());
+}
 
 Touch Input::GetTouch(int index) {
     const auto& t = touches();
@@ -218,4 +225,4 @@ const std::vector<PointerEvent>& Input::frameEvents() {
     return s ? s->applied : kNoEvents;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -29,8 +29,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    Vec2 position;       // pixels, origin bottom-left
-    Vec2 deltaPosition;  // since the previous frame
+    Vec2 position;      // pixels, origin bottom-left
+    Vec2 deltaPosition; // since the previous frame
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -39,12 +39,12 @@ enum class PointerEventType { Down, Move, Up, Cancel };
 struct PointerEvent {
     PointerEventType type = PointerEventType::Down;
     int pointerId = 0;
-    Vec2 position;  // pixels, origin bottom-left
+    Vec2 position; // pixels, origin bottom-left
 };
 
 enum class Key {
     None,
-    Escape,  // the phone's back button
+    Escape, // the phone's back button
     Return,
     Space,
     Backspace,
@@ -53,8 +53,10 @@ enum class Key {
     RightArrow,
     UpArrow,
     DownArrow,
+    // clang-format off
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    // clang-format on
     Count
 };
 
@@ -90,4 +92,4 @@ public:
     static const std::vector<PointerEvent>& frameEvents();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -16,13 +16,13 @@ namespace eng {
 namespace {
 bool HitCollider(const Collider& c, const Mat4& inverse, const Ray& ray, float maxDistance, bool twoSided,
                  RaycastHit& out);
-}  // namespace
+} // namespace
 
 // A unit ray with its reciprocal direction, for the box pre-test.
 struct FastRay {
     Ray ray;
     Vec3 inv;
-    bool flat[3];  // no motion along that axis
+    bool flat[3]; // no motion along that axis
     explicit FastRay(const Ray& r) : ray(r) {
         for (int i = 0; i < 3; ++i) {
             flat[i] = r.direction[i] == 0;
@@ -34,7 +34,8 @@ struct FastRay {
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& engine) : engine_(engine) {
-        engine.AddHook(Phase::FixedUpdate, Physics::kHookOrder, [this] { Step(engine_.time().fixedDeltaTime); });
+        engine.AddHook(Phase::FixedUpdate, Physics::kHookOrder,
+                       [this] { Step(engine_.time().fixedDeltaTime); });
     }
 
     static PhysicsWorld* Find() {
@@ -69,7 +70,8 @@ public:
             }
         }
         if (!engine_.quitting())
-            for (auto& p : ended) DeliverPair(p, false);
+            for (auto& p : ended)
+                DeliverPair(p, false);
     }
 
     void AddBody(Rigidbody* b) { bodies_.emplace_back(b); }
@@ -123,8 +125,10 @@ private:
             Component* comp = h.get();
             if (!comp || !otherHandle) continue;
             auto* l = dynamic_cast<ITriggerListener*>(comp);
-            if (enter) l->OnTriggerEnter(other);
-            else l->OnTriggerExit(other);
+            if (enter)
+                l->OnTriggerEnter(other);
+            else
+                l->OnTriggerExit(other);
         }
     }
 
@@ -151,15 +155,16 @@ private:
         }
         std::map<Key, Pair> now;
         if (anyTrigger) {
-            for (auto& e : entries) e.rb = e.c->attachedRigidbody();
+            for (auto& e : entries)
+                e.rb = e.c->attachedRigidbody();
             for (size_t i = 0; i < entries.size(); ++i) {
                 const Entry& a = entries[i];
                 if (!a.trigger) continue;
                 for (size_t j = 0; j < entries.size(); ++j) {
                     const Entry& b = entries[j];
-                    if (i == j || (b.trigger && j < i)) continue;  // trigger pairs once
+                    if (i == j || (b.trigger && j < i)) continue; // trigger pairs once
                     if (!a.rb && !b.rb) continue;
-                    if (a.rb && a.rb == b.rb) continue;  // parts of one body
+                    if (a.rb && a.rb == b.rb) continue; // parts of one body
                     if (!a.b.Intersects(b.b)) continue;
                     now.emplace(KeyOf(a.c, b.c), Pair{Handle<Collider>(a.c), Handle<Collider>(b.c)});
                 }
@@ -174,7 +179,8 @@ private:
                 ++it;
             }
         }
-        for (auto& p : ended) DeliverPair(p, false);
+        for (auto& p : ended)
+            DeliverPair(p, false);
         for (auto& [key, p] : now) {
             if (pairs_.count(key)) continue;
             // An earlier callback may have switched one of them off.
@@ -209,7 +215,7 @@ std::array<std::string, kLayerCount>& LayerNames() {
     return names;
 }
 
-}  // namespace
+} // namespace
 
 int LayerMask::NameToLayer(const std::string& name) {
     if (name.empty()) return -1;
@@ -240,7 +246,9 @@ int LayerMask::GetMask(const std::vector<std::string>& names) {
     return int(mask);
 }
 
-int LayerMask::GetMask(std::initializer_list<std::string> names) { return GetMask(std::vector<std::string>(names)); }
+int LayerMask::GetMask(std::initializer_list<std::string> names) {
+    return GetMask(std::vector<std::string>(names));
+}
 
 // ------------------------------------------------------------------ maths
 
@@ -254,8 +262,8 @@ bool AffineInverse(const Mat4& m, Mat4& out) {
     float A = e * i - f * h, B = f * g - d * i, C = d * h - e * g;
     float det = a * A + b * B + c * C;
     // Compare against the matrix's own scale so tiny but even scales still work.
-    float scale = std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d), std::fabs(e), std::fabs(f),
-                            std::fabs(g), std::fabs(h), std::fabs(i)});
+    float scale = std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d), std::fabs(e),
+                            std::fabs(f), std::fabs(g), std::fabs(h), std::fabs(i)});
     if (!std::isfinite(det) || scale == 0 || std::fabs(det) <= 1e-7f * scale * scale * scale) return false;
     float r = 1.0f / det;
     out = Mat4::Identity();
@@ -344,14 +352,14 @@ bool HitCollider(const Collider& c, const Mat4& inverse, const Ray& ray, float m
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------ Physics
 
 namespace {
 
 bool PrepareRay(const Ray& in, float maxDistance, Ray& out) {
-    if (!(maxDistance >= 0)) return false;  // also NaN
+    if (!(maxDistance >= 0)) return false; // also NaN
     float len = in.direction.Length();
     if (!(len > kEpsilon) || !std::isfinite(len)) return false;
     out = {in.origin, in.direction / len};
@@ -364,7 +372,8 @@ void ForEachHit(const Ray& ray, float& maxDistance, int layerMask, QueryTriggerI
     PhysicsWorld* w = PhysicsWorld::Find();
     Ray r;
     if (!w || !PrepareRay(ray, maxDistance, r)) return;
-    bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && w->hitTriggers);
+    bool triggers =
+        q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && w->hitTriggers);
     const FastRay fast(r);
     for (Collider* c : w->colliders()) {
         // Box first: it rejects most colliders without touching their objects.
@@ -376,7 +385,7 @@ void ForEachHit(const Ray& ray, float& maxDistance, int layerMask, QueryTriggerI
     }
 }
 
-}  // namespace
+} // namespace
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit,
                       QueryTriggerInteraction triggers) {
@@ -427,7 +436,9 @@ void Physics::Simulate(float dt) {
     if (auto* w = PhysicsWorld::Make()) w->Step(dt);
 }
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 // ------------------------------------------------------------------ Collider
 
@@ -465,7 +476,9 @@ Bounds Collider::WorldBounds(const Mat4& m) const {
     return b;
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(true); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return GetComponentInParent<Rigidbody>(true);
+}
 
 bool Collider::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance) const {
     Ray r;
@@ -509,7 +522,7 @@ bool BoxCollider::IntersectLocal(const Ray& r, LocalHit& io) const {
         tExit = std::min(tExit, t2);
         if (tEnter > tExit) return false;
     }
-    if (axis < 0 || tEnter < 0) return false;  // starts inside
+    if (axis < 0 || tEnter < 0) return false; // starts inside
     io.t = tEnter;
     io.normal = {};
     io.normal[axis] = r.direction[axis] > 0 ? -1.0f : 1.0f;
@@ -524,7 +537,9 @@ bool SphereCollider::IntersectLocal(const Ray& r, LocalHit& io) const {
     return true;
 }
 
-Bounds SphereCollider::WorldBounds(const Mat4& m) const { return SphereWorldBounds(m, center_, radius_); }
+Bounds SphereCollider::WorldBounds(const Mat4& m) const {
+    return SphereWorldBounds(m, center_, radius_);
+}
 
 void CapsuleCollider::Segment(Vec3& a, Vec3& b) const {
     float half = std::max(0.0f, height_ * 0.5f - radius_);
@@ -614,7 +629,7 @@ bool MeshCollider::IntersectLocal(const Ray& r, LocalHit& io) const {
     bool found = false;
     for (size_t tri = 0; tri + 2 < idx.size(); tri += 3) {
         uint32_t i0 = idx[tri], i1 = idx[tri + 1], i2 = idx[tri + 2];
-        if (i0 >= v.size() || i1 >= v.size() || i2 >= v.size()) continue;  // bad index data
+        if (i0 >= v.size() || i1 >= v.size() || i2 >= v.size()) continue; // bad index data
         Vec3 e1 = v[i1] - v[i0], e2 = v[i2] - v[i0];
         Vec3 p = Vec3::Cross(r.direction, e2);
         // Positive when the ray meets the front (clockwise) side.
@@ -632,7 +647,7 @@ bool MeshCollider::IntersectLocal(const Ray& r, LocalHit& io) const {
         found = true;
         io.t = t;
         Vec3 n = Vec3::Cross(e1, e2);
-        io.normal = det > 0 ? n : -n;  // facing the ray
+        io.normal = det > 0 ? n : -n; // facing the ray
         io.barycentric = {1 - bu - bv, bu, bv};
         io.triangle = int(tri / 3);
         io.uv = uvs ? mesh_->uvs[i0] * (1 - bu - bv) + mesh_->uvs[i1] * bu + mesh_->uvs[i2] * bv : Vec2{};
@@ -642,7 +657,9 @@ bool MeshCollider::IntersectLocal(const Ray& r, LocalHit& io) const {
 
 // ------------------------------------------------------------------ Rigidbody
 
-void Rigidbody::OnEnable() { EngineLocal<PhysicsWorld>(gameObject()->engine()).AddBody(this); }
+void Rigidbody::OnEnable() {
+    EngineLocal<PhysicsWorld>(gameObject()->engine()).AddBody(this);
+}
 
 void Rigidbody::OnDisable() {
     if (auto* w = FindEngineLocal<PhysicsWorld>(gameObject()->engine())) w->RemoveBody(this);
@@ -666,8 +683,10 @@ void Rigidbody::Step(float dt, const Vec3& gravity) {
     for (Collider* c : GetComponentsInChildren<Collider>())
         if (c->isActiveAndEnabled() && !c->isTrigger() && c->attachedRigidbody() == this) {
             Bounds b = c->bounds();
-            if (haveBox) own.Encapsulate(b);
-            else own = b;
+            if (haveBox)
+                own.Encapsulate(b);
+            else
+                own = b;
             haveBox = true;
         }
 
@@ -686,7 +705,8 @@ void Rigidbody::Step(float dt, const Vec3& gravity) {
                 Bounds b = c->bounds();
                 float y = b.max().y;
                 if (y > bottomBefore + kSlack || y <= bottomAfter) continue;
-                if (mn.x >= b.max().x || mx.x <= b.min().x || mn.z >= b.max().z || mx.z <= b.min().z) continue;
+                if (mn.x >= b.max().x || mx.x <= b.min().x || mn.z >= b.max().z || mx.z <= b.min().z)
+                    continue;
                 if (!supported || y > top) top = y;
                 supported = true;
             }
@@ -699,4 +719,4 @@ void Rigidbody::Step(float dt, const Vec3& gravity) {
     t->SetPosition(target);
 }
 
-}  // namespace eng
+} // namespace eng

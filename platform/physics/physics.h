@@ -35,24 +35,26 @@ constexpr int kLayerCount = 32;
 // Layer names: "Default" = 0, "Ignore Raycast" = 2, "UI" = 5; the game may add more.
 class LayerMask {
 public:
-    static int NameToLayer(const std::string& name);  // -1 when unknown
-    static std::string LayerToName(int layer);        // "" when unnamed
+    static int NameToLayer(const std::string& name); // -1 when unknown
+    static std::string LayerToName(int layer);       // "" when unnamed
     static void SetLayerName(int layer, const std::string& name);
     // Unknown names add nothing.
     static int GetMask(std::initializer_list<std::string> names);
     static int GetMask(const std::vector<std::string>& names);
-    static bool Contains(int mask, int layer) { return layer >= 0 && layer < kLayerCount && (mask >> layer) & 1; }
+    static bool Contains(int mask, int layer) {
+        return layer >= 0 && layer < kLayerCount && (mask >> layer) & 1;
+    }
 };
 
 struct RaycastHit {
     Vec3 point;
-    Vec3 normal;  // world space, unit length
+    Vec3 normal; // world space, unit length
     float distance = 0;
     Collider* collider = nullptr;
     Transform* transform = nullptr;
-    Vec2 textureCoord;       // mesh colliders: interpolated from the mesh uvs
-    Vec3 barycentric;        // mesh colliders: weights of the triangle's three corners
-    int triangleIndex = -1;  // mesh colliders only
+    Vec2 textureCoord;      // mesh colliders: interpolated from the mesh uvs
+    Vec3 barycentric;       // mesh colliders: weights of the triangle's three corners
+    int triangleIndex = -1; // mesh colliders only
     Rigidbody* rigidbody() const;
 };
 
@@ -74,16 +76,16 @@ public:
         return Raycast(ray, maxDistance, layerMask, hit);
     }
     // Every collider hit (nearest point of each), nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
-                                              int layerMask = kDefaultRaycastLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit>
+    RaycastAll(const Ray& ray, float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Global switches of the running engine (reset with it).
-    static bool queriesHitTriggers();  // default false
+    static bool queriesHitTriggers(); // default false
     static void SetQueriesHitTriggers(bool v);
-    static bool queriesHitBackfaces();  // default false
+    static bool queriesHitBackfaces(); // default false
     static void SetQueriesHitBackfaces(bool v);
-    static Vec3 gravity();  // default (0, -9.81, 0)
+    static Vec3 gravity(); // default (0, -9.81, 0)
     static void SetGravity(const Vec3& g);
 
     // One physics step now (bodies, then triggers); the engine runs it on each fixed step.
@@ -118,9 +120,9 @@ public:
     // A hit of a local-space ray whose direction is not unit length: the hit
     // point is origin + direction * t.
     struct LocalHit {
-        bool twoSided = false;  // in: mesh triangles count from both sides
+        bool twoSided = false; // in: mesh triangles count from both sides
         float t = 0;
-        Vec3 normal;  // local, any length
+        Vec3 normal; // local, any length
         Vec2 uv;
         Vec3 barycentric;
         int triangle = -1;
@@ -143,7 +145,7 @@ private:
     bool BoundsHit(const FastRay& ray, float maxDistance) const;
 
     bool isTrigger_ = false;
-    int worldIndex_ = -1;  // place in the world's list while enabled
+    int worldIndex_ = -1; // place in the world's list while enabled
     mutable bool cacheValid_ = false;
     mutable bool invertible_ = false;
     mutable Mat4 world_;
@@ -160,7 +162,7 @@ public:
         center_ = c;
         ShapeChanged();
     }
-    void SetSize(const Vec3& s);  // negative sizes count as their magnitude
+    void SetSize(const Vec3& s); // negative sizes count as their magnitude
 
     bool IntersectLocal(const Ray& r, LocalHit& out) const override;
     Bounds localBounds() const override { return {center_, size_}; }
@@ -199,7 +201,7 @@ public:
     enum Axis { X = 0, Y = 1, Z = 2 };
     const Vec3& center() const { return center_; }
     float radius() const { return radius_; }
-    float height() const { return height_; }  // end to end, caps included
+    float height() const { return height_; } // end to end, caps included
     int direction() const { return direction_; }
     void SetCenter(const Vec3& c) {
         center_ = c;
@@ -283,4 +285,4 @@ private:
     bool resting_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -69,7 +69,8 @@ TEST_F(CameraTest, KnownScreenPositions) {
     EXPECT_TRUE(Approximately(centre, {270, 480, 10}, kTol));
     float top = std::tan(30 * kDeg2Rad) * 10;
     EXPECT_TRUE(Approximately(cam->WorldToScreenPoint({0, top, 10}), {270, 960, 10}, 0.05f));
-    EXPECT_TRUE(Approximately(cam->WorldToScreenPoint({top * 540.0f / 960.0f, 0, 10}), {540, 480, 10}, 0.05f));
+    EXPECT_TRUE(
+        Approximately(cam->WorldToScreenPoint({top * 540.0f / 960.0f, 0, 10}), {540, 480, 10}, 0.05f));
     Ray corner = cam->ScreenPointToRay({0, 0});
     EXPECT_LT(corner.direction.x, 0);
     EXPECT_LT(corner.direction.y, 0);
@@ -90,7 +91,7 @@ TEST_F(CameraTest, MatricesAgreeWithTheConversions) {
     Camera* cam = MakeCamera("cam", {3, 4, -6}, {20, -35, 0});
     Vec3 p{1, 2, 5};
     Vec3 viewSpace = cam->worldToCameraMatrix().MultiplyPoint3x4(p);
-    EXPECT_NEAR(viewSpace.z, cam->WorldToScreenPoint(p).z, kTol);  // +z forward
+    EXPECT_NEAR(viewSpace.z, cam->WorldToScreenPoint(p).z, kTol); // +z forward
     Vec3 ndc = (cam->projectionMatrix() * cam->worldToCameraMatrix()).MultiplyPoint(p);
     Vec3 vp = cam->WorldToViewportPoint(p);
     EXPECT_NEAR(ndc.x, vp.x * 2 - 1, kTol);
@@ -112,6 +113,10 @@ TEST_F(CameraTest, PointSeenByOneCameraUnderAnother) {
     EXPECT_NEAR(b.z, 50, kTol);
     // And back again at the original depth.
     EXPECT_TRUE(Approximately(Camera::ConvertPoint(*ui, *scene, under, a.z), world, 0.01f));
+    // Without a distance the depth carries over.
+    Vec3 same = Camera::ConvertPoint(*scene, *ui, world);
+    EXPECT_NEAR(ui->WorldToScreenPoint(same).z, a.z, kTol);
+    EXPECT_NEAR(ui->WorldToScreenPoint(same).x, a.x, 0.01f);
 }
 
 TEST_F(CameraTest, MainAllCamerasAndTheStack) {
@@ -159,7 +164,8 @@ TEST_F(CameraTest, CloneKeepsSettingsAndRemapsItsStack) {
     EXPECT_TRUE(cb->Culls(3));
     EXPECT_FALSE(cb->Culls(0));
     ASSERT_EQ(cb->cameraStack().size(), 1u);
-    EXPECT_EQ(cb->cameraStack()[0].get(), copy->transform()->GetChild(0)->gameObject()->GetComponent<Camera>());
+    EXPECT_EQ(cb->cameraStack()[0].get(),
+              copy->transform()->GetChild(0)->gameObject()->GetComponent<Camera>());
 }
 
-}  // namespace
+} // namespace

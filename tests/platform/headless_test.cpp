@@ -40,7 +40,7 @@ TEST(Headless, DefaultsAndExactTime) {
     EXPECT_EQ(h.engine().time().frameCount, 60);
     EXPECT_NEAR(h.engine().time().time, 1.0, 1e-6);
     h.SetStep(0.1f);
-    h.SetStep(-1);  // ignored
+    h.SetStep(-1); // ignored
     EXPECT_EQ(h.RunSeconds(0.5), 5);
     EXPECT_NEAR(h.engine().time().time, 1.5, 1e-5);
 }
@@ -77,22 +77,31 @@ TEST(Screen, ChangesBumpTheVersionAndTellListeners) {
     int calls = 0;
     int id = Screen::AddChangedListener([&] { ++calls; });
     uint64_t v = Screen::version();
-    Screen::SetSize(1080, 1920);  // no change
+    Screen::SetSize(1080, 1920); // no change
     EXPECT_EQ(Screen::version(), v);
-    Screen::SetSize(720, 1280);  // a partial safe area is clipped, not stretched
+    Screen::SetSize(720, 1280); // a partial safe area is clipped, not stretched
     EXPECT_EQ(Screen::safeArea(), (Rect{0, 80, 720, 1200}));
     Screen::SetSafeArea({-10, -10, 2000, 2000});
     EXPECT_EQ(Screen::safeArea(), (Rect{0, 0, 720, 1280}));
-    Screen::SetSize(540, 960);  // a full safe area follows the screen
+    Screen::SetSize(540, 960); // a full safe area follows the screen
     EXPECT_EQ(Screen::safeArea(), (Rect{0, 0, 540, 960}));
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(Screen::version(), v + 3);
     Screen::RemoveChangedListener(id);
-    Screen::SetDpi(0);  // refused
+    Screen::SetDpi(0); // refused
     EXPECT_EQ(Screen::dpi(), 420.0f);
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(calls, 3);
+
+    // A listener tied to an object stops with it.
+    GameObject* owner = h.engine().CreateGameObject("owner");
+    int owned = 0;
+    Screen::AddChangedListener(owner, [&] { ++owned; });
+    Screen::SetSize(600, 1000);
+    h.engine().DestroyImmediate(owner);
+    Screen::SetSize(540, 960);
+    EXPECT_EQ(owned, 1);
     EXPECT_NEAR(Screen::aspect(), 540.0f / 960.0f, 1e-6f);
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,8 @@ protected:
     static void Queue(PointerEventType t, Vec2 p, int id = 0) { Input::Queue({t, id, p}); }
     static std::vector<TouchPhase> Phases() {
         std::vector<TouchPhase> out;
-        for (auto& t : Input::touches()) out.push_back(t.phase);
+        for (auto& t : Input::touches())
+            out.push_back(t.phase);
         return out;
     }
     using Phases_ = std::vector<TouchPhase>;
@@ -25,7 +26,7 @@ protected:
 
 TEST_F(InputTest, PhasesAcrossFrames) {
     Queue(PointerEventType::Down, {100, 200}, 3);
-    EXPECT_EQ(Input::touchCount(), 0);  // nothing until the next frame
+    EXPECT_EQ(Input::touchCount(), 0); // nothing until the next frame
     Frame();
     ASSERT_EQ(Input::touchCount(), 1);
     Touch t = Input::GetTouch(0);
@@ -35,7 +36,7 @@ TEST_F(InputTest, PhasesAcrossFrames) {
     Frame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
     Queue(PointerEventType::Move, {110, 200}, 3);
-    Queue(PointerEventType::Move, {130, 190}, 3);  // merged into one move
+    Queue(PointerEventType::Move, {130, 190}, 3); // merged into one move
     Frame();
     t = Input::GetTouch(0);
     EXPECT_EQ(t.phase, TouchPhase::Moved);
@@ -93,7 +94,7 @@ TEST_F(InputTest, MovesBeforeAReleaseLandInTheReleaseFrame) {
     Frame();
     Queue(PointerEventType::Move, {10, 0});
     Queue(PointerEventType::Up, {20, 0});
-    Queue(PointerEventType::Move, {99, 99});  // after the release: next frame, as a hover
+    Queue(PointerEventType::Move, {99, 99}); // after the release: next frame, as a hover
     Frame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vec2{20, 0}));
@@ -104,7 +105,7 @@ TEST_F(InputTest, MovesBeforeAReleaseLandInTheReleaseFrame) {
 }
 
 TEST_F(InputTest, MouseIsPointerZeroOnly) {
-    Queue(PointerEventType::Move, {5, 5});  // hover: no touch, no press
+    Queue(PointerEventType::Move, {5, 5}); // hover: no touch, no press
     Frame();
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_EQ(Input::mousePosition(), (Vec2{5, 5}));
@@ -146,14 +147,14 @@ TEST_F(InputTest, TwoFingers) {
 }
 
 TEST_F(InputTest, StrayAndRepeatedEventsAreHarmless) {
-    Queue(PointerEventType::Up, {1, 1}, 4);    // never went down
-    Queue(PointerEventType::Move, {1, 1}, 4);  // not a hover: only pointer 0 hovers
+    Queue(PointerEventType::Up, {1, 1}, 4);   // never went down
+    Queue(PointerEventType::Move, {1, 1}, 4); // not a hover: only pointer 0 hovers
     Frame();
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_TRUE(Input::frameEvents().empty());
     Queue(PointerEventType::Down, {1, 1}, 4);
     Frame();
-    Queue(PointerEventType::Down, {3, 1}, 4);  // a second down moves it
+    Queue(PointerEventType::Down, {3, 1}, 4); // a second down moves it
     Frame();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
@@ -181,7 +182,7 @@ TEST_F(InputTest, KeysLastOneFrameAndSplitLikePointers) {
     EXPECT_TRUE(Input::GetKey(Key::N));
     Frame();
     EXPECT_FALSE(Input::GetKeyUp(Key::Escape));
-    Input::QueueKey(Key::Count, true);  // not a key
+    Input::QueueKey(Key::Count, true); // not a key
     Input::QueueKey(Key(-3), true);
     Frame();
     EXPECT_FALSE(Input::anyKeyDown());
@@ -209,4 +210,4 @@ TEST(InputEngine, EachEngineStartsClean) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -15,8 +15,10 @@ constexpr float kTol = 1e-3f;
 
 GameObject* Make(Engine& e, const std::string& name, Vec3 pos, Transform* parent = nullptr) {
     GameObject* go = e.CreateGameObject(name, parent);
-    if (parent) go->transform()->SetLocalPosition(pos);
-    else go->transform()->SetPosition(pos);
+    if (parent)
+        go->transform()->SetLocalPosition(pos);
+    else
+        go->transform()->SetPosition(pos);
     return go;
 }
 
@@ -59,16 +61,17 @@ struct RayCase {
     float maxDistance;
     int mask;
     QueryTriggerInteraction triggers;
-    const char* expect;  // nullptr: no hit
+    const char* expect; // nullptr: no hit
     float distance;
     Vec3 normal;
 };
 
 TEST_F(RaycastScene, HitsAndMissesTransformedShapes) {
     const auto use = QueryTriggerInteraction::UseGlobal;
+    const auto hitTriggers = QueryTriggerInteraction::Collide;
     const int all = Physics::kAllLayers;
     const Vec3 fwd{0, 0, 1}, back{0, 0, -1};
-    const Vec3 slanted = Vec3{0.2f, 0, -0.3f}.Normalized();  // ellipsoid normal at x offset 0.8
+    const Vec3 slanted = Vec3{0.2f, 0, -0.3f}.Normalized(); // ellipsoid normal at x offset 0.8
     const RayCase cases[] = {
         {"rotated box, front face", {0, 0, 0}, fwd, Physics::kInfinity, all, use, "rotBox", 9, back},
         {"rotated box is narrow in x now", {0.8f, 0, 0}, fwd, Physics::kInfinity, all, use, nullptr, 0, {}},
@@ -85,8 +88,7 @@ TEST_F(RaycastScene, HitsAndMissesTransformedShapes) {
         {"just reaches the box", {0, 0, 0}, fwd, 9.0f, all, use, "rotBox", 9, back},
         {"unnormalised direction", {0, 0, 0}, {0, 0, 7}, 9.0f, all, use, "rotBox", 9, back},
         {"trigger skipped by default", {0, 5, 0}, fwd, Physics::kInfinity, all, use, nullptr, 0, {}},
-        {"trigger asked for", {0, 5, 0}, fwd, Physics::kInfinity, all, QueryTriggerInteraction::Collide, "trigger",
-         9.5f, back},
+        {"trigger asked for", {0, 5, 0}, fwd, Physics::kInfinity, all, hitTriggers, "trigger", 9.5f, back},
         {"zero direction", {0, 0, 0}, {0, 0, 0}, Physics::kInfinity, all, use, nullptr, 0, {}},
         {"negative distance", {0, 0, 0}, fwd, -1, all, use, nullptr, 0, {}},
     };
@@ -138,7 +140,8 @@ TEST(Raycast, AllHitsSortedAndOnlyLiveColliders) {
     Engine engine;
     // Made far to near so the list order is not the distance order.
     std::vector<BoxCollider*> boxes;
-    for (float z : {30.0f, 20.0f, 10.0f}) boxes.push_back(Make(engine, "b", {0, 0, z})->AddComponent<BoxCollider>());
+    for (float z : {30.0f, 20.0f, 10.0f})
+        boxes.push_back(Make(engine, "b", {0, 0, z})->AddComponent<BoxCollider>());
     Ray r{{0, 0, 0}, {0, 0, 1}};
     auto hits = Physics::RaycastAll(r);
     ASSERT_EQ(hits.size(), 3u);
@@ -166,6 +169,21 @@ TEST(Raycast, AllHitsSortedAndOnlyLiveColliders) {
     EXPECT_FALSE(Physics::Raycast(r, &hit));
     boxes[2]->SetEnabled(true);
     EXPECT_TRUE(Physics::Raycast(r, &hit));
+}
+
+TEST(Raycast, TemplatesAreNotHitTheirCopiesAre) {
+    Engine engine;
+    GameObject* tmpl = engine.CreateTemplate("crate");
+    tmpl->AddComponent<BoxCollider>()->SetTrigger(true);
+    Ray r{{0, 0, 0}, {0, 0, 1}};
+    const auto all = QueryTriggerInteraction::Collide;
+    EXPECT_FALSE(Physics::Raycast(r, 100, Physics::kAllLayers, nullptr, all));
+    GameObject* copy = engine.Instantiate(tmpl, Vec3{0, 0, 5}, Quat::Identity());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(r, 100, Physics::kAllLayers, &hit, all));
+    EXPECT_EQ(hit.transform, copy->transform());
+    EXPECT_TRUE(hit.collider->isTrigger());
+    EXPECT_EQ(Physics::RaycastAll(r, 100, Physics::kAllLayers, all).size(), 1u);
 }
 
 TEST(Raycast, StartingInsideSkipsThatShape) {
@@ -208,8 +226,11 @@ TEST(MeshRaycast, TextureCoordinatesAcrossAScaledQuad) {
         Vec2 at;
         Vec2 uv;
     };
-    const Case cases[] = {{{0, 0}, {0.5f, 0.5f}},       {{1, 1}, {0.75f, 0.75f}}, {{-1.5f, 0.5f}, {0.125f, 0.625f}},
-                          {{1.9f, -1.9f}, {0.975f, 0.025f}}, {{-2, 2}, {0, 1}}};
+    const Case cases[] = {{{0, 0}, {0.5f, 0.5f}},
+                          {{1, 1}, {0.75f, 0.75f}},
+                          {{-1.5f, 0.5f}, {0.125f, 0.625f}},
+                          {{1.9f, -1.9f}, {0.975f, 0.025f}},
+                          {{-2, 2}, {0, 1}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.at.x << "," << c.at.y);
         RaycastHit hit;
@@ -232,11 +253,12 @@ TEST(MeshRaycast, BackfacesOnlyWhenAskedAndNearestTriangleWins) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(fromBehind, &hit));
     EXPECT_NEAR(hit.distance, 5, kTol);
-    EXPECT_TRUE(Approximately(hit.normal, {0, 0, 1}, kTol));  // faces the ray
+    EXPECT_TRUE(Approximately(hit.normal, {0, 0, 1}, kTol)); // faces the ray
 
     // Two stacked quads in one mesh, the far one listed first.
     auto m = std::make_shared<Mesh>(*Quad());
-    for (uint32_t i = 0; i < 4; ++i) m->vertices.push_back(m->vertices[i] + Vec3{0, 0, -2});
+    for (uint32_t i = 0; i < 4; ++i)
+        m->vertices.push_back(m->vertices[i] + Vec3{0, 0, -2});
     m->indices = {0, 1, 2, 4, 5, 6};
     Make(engine, "double", {10, 0, 5})->AddComponent<MeshCollider>()->SetSharedMesh(m);
     ASSERT_TRUE(Physics::Raycast({{9.5f, 0.5f, 0}, {0, 0, 1}}, &hit));
@@ -248,10 +270,10 @@ TEST(MeshRaycast, BadIndicesAndMissingUvsAreSafe) {
     Engine engine;
     auto m = std::make_shared<Mesh>(*Quad());
     m->uvs.clear();
-    m->indices = {0, 1, 99, 1, 3, 2, 0, 1};  // one index out of range, a stray pair at the end
+    m->indices = {0, 1, 99, 1, 3, 2, 0, 1}; // one index out of range, a stray pair at the end
     Make(engine, "broken", {0, 0, 5})->AddComponent<MeshCollider>()->SetSharedMesh(m);
     RaycastHit hit;
-    EXPECT_FALSE(Physics::Raycast({{-0.5f, 0.5f, 0}, {0, 0, 1}}, &hit));  // only in the bad triangle
+    EXPECT_FALSE(Physics::Raycast({{-0.5f, 0.5f, 0}, {0, 0, 1}}, &hit)); // only in the bad triangle
     ASSERT_TRUE(Physics::Raycast({{0.5f, -0.5f, 0}, {0, 0, 1}}, &hit));
     EXPECT_EQ(hit.textureCoord, Vec2{});
     Make(engine, "empty", {0, 0, 1})->AddComponent<MeshCollider>();
@@ -265,7 +287,7 @@ TEST(LayerMask, NamesAndMasks) {
     LayerMask::SetLayerName(9, "Baskets");
     EXPECT_EQ(LayerMask::GetMask({"Default", "Baskets", "Nope"}), (1 << 0) | (1 << 9));
     EXPECT_EQ(LayerMask::LayerToName(9), "Baskets");
-    LayerMask::SetLayerName(32, "TooFar");  // refused with a warning
+    LayerMask::SetLayerName(32, "TooFar"); // refused with a warning
     EXPECT_EQ(LayerMask::NameToLayer("TooFar"), -1);
     EXPECT_FALSE(LayerMask::Contains(-1, 40));
 }
@@ -281,7 +303,9 @@ TEST(Raycast, OutOfRangeLayerIsNeverMatched) {
 // ------------------------------------------------------------------ triggers
 
 struct TriggerLog : public Component, public ITriggerListener {
-    void OnTriggerEnter(Collider* other) override { events.push_back("enter " + other->gameObject()->name()); }
+    void OnTriggerEnter(Collider* other) override {
+        events.push_back("enter " + other->gameObject()->name());
+    }
     void OnTriggerExit(Collider* other) override { events.push_back("exit " + other->gameObject()->name()); }
     std::vector<std::string> events;
 };
@@ -312,7 +336,7 @@ TEST_F(Triggers, EnterAndExitOnceEachOnBothSides) {
     Step(3);
     EXPECT_EQ(zoneLog->events, Events{"enter ball"});
     EXPECT_EQ(ballLog->events, Events{"enter zone"});
-    ball->transform()->SetPosition({-0.2f, 0, 0});  // moves within the zone
+    ball->transform()->SetPosition({-0.2f, 0, 0}); // moves within the zone
     Step(2);
     ball->transform()->SetPosition({10, 0, 0});
     Step(3);
@@ -324,7 +348,7 @@ TEST_F(Triggers, ExitWhenDisabledOrDestroyed) {
     ball->transform()->SetPosition({0, 0, 0});
     Step();
     ballCollider->SetEnabled(false);
-    EXPECT_EQ(zoneLog->events, (Events{"enter ball", "exit ball"}));  // at once
+    EXPECT_EQ(zoneLog->events, (Events{"enter ball", "exit ball"})); // at once
     Step(2);
     EXPECT_EQ(zoneLog->events.size(), 2u);
     ballCollider->SetEnabled(true);
@@ -377,7 +401,7 @@ TEST_F(Triggers, ListenerMayDisableTheOtherSideInItsCallback) {
 TEST(Rigidbody, FallsAndSettlesOnTheBoxBelow) {
     Engine engine;
     GameObject* floor = Make(engine, "floor", {0, 0, 0});
-    floor->AddComponent<BoxCollider>()->SetSize({10, 1, 10});  // top at 0.5
+    floor->AddComponent<BoxCollider>()->SetSize({10, 1, 10}); // top at 0.5
     GameObject* item = Make(engine, "item", {0, 5, 0});
     item->AddComponent<BoxCollider>();
     auto* rb = item->AddComponent<Rigidbody>();
@@ -390,10 +414,10 @@ TEST(Rigidbody, FallsAndSettlesOnTheBoxBelow) {
     EXPECT_LT(y, 5.0f);
     EXPECT_LT(rb->velocity().y, 0.0f);
     engine.RunFrames(100, 0.02f);
-    EXPECT_NEAR(item->transform()->position().y, 1.0f, 1e-4f);  // bottom on the floor's top
+    EXPECT_NEAR(item->transform()->position().y, 1.0f, 1e-4f); // bottom on the floor's top
     EXPECT_EQ(rb->velocity(), Vec3{});
     EXPECT_TRUE(rb->resting());
-    EXPECT_LT(stray->transform()->position().y, -5.0f);  // nothing below it
+    EXPECT_LT(stray->transform()->position().y, -5.0f); // nothing below it
 
     // A second item lands on the first.
     GameObject* top = Make(engine, "top", {0.3f, 3, 0});
@@ -425,4 +449,4 @@ TEST(Rigidbody, FastFallDoesNotTunnelAndKinematicStaysPut) {
     EXPECT_EQ(floating->transform()->position(), (Vec3{-5, 3, 0}));
 }
 
-}  // namespace
+} // namespace
