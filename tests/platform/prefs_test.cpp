@@ -27,6 +27,7 @@ protected:
         prefs().Reload();
     }
     void TearDown() override {
+        prefs().DeleteAll(); // no keys leak into other tests of this binary
         SetPersistentDataPath({});
         fs::remove_all(dir);
     }
