@@ -85,7 +85,8 @@ bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
     options_ = options;
     if (options_.width <= 0 || options_.height <= 0) return fail("window size must be positive");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is pointer 0, never also a finger
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // and a finger never also the mouse
+    // Fingers also move SDL's mouse so the debug overlay works by touch; the game skips those copies.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot start the video system: ") + SDL_GetError());
@@ -235,7 +236,6 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         const bool down = e.type == SDL_FINGERDOWN, up = e.type == SDL_FINGERUP;
-        if (down && imguiWantsPointer_) break;
         int id = PointerForFinger(e.tfinger.fingerId, down);
         if (id < 0) break;  // a finger that went down before we were watching
         Vec2 p(e.tfinger.x * float(drawW_), (1.0f - e.tfinger.y) * float(drawH_));

@@ -1,0 +1,194 @@
+// The GL renderer on hand-made frames: blending order, layers, the camera stack and UI images.
+#if TIDYUP_HAS_WINDOW
+
+#include <functional>
+
+#include "e2e/window_fixture.h"
+#include "platform/sdl/demo_scene.h"
+
+namespace {
+
+using tidyup_test::ColorDistance;
+using tidyup_test::Rgb;
+
+// A camera at the origin looking along +z, 100 pixels per world unit on a 540 x 960 screen.
+eng::CameraDraw FlatCamera(eng::Color background = {0, 0, 0, 1}) {
+    eng::CameraDraw c;
+    c.projection = eng::Mat4::Ortho(-2.7f, 2.7f, -4.8f, 4.8f, 0.1f, 100.0f);
+    c.background = background;
+    return c;
+}
+
+eng::MeshDraw Cube(eng::Vec3 at, float size, eng::Color color, bool transparent = false) {
+    static eng::MeshPtr cube = eng::MakeCubeMesh();
+    eng::MeshDraw d;
+    d.mesh = cube;
+    d.model = eng::Mat4::TRS(at, eng::Quat::Identity(), {size, size, size});
+    d.color = color;
+    d.transparent = transparent;
+    d.lit = false;
+    return d;
+}
+
+class WindowRendererTest : public tidyup_test::WindowTest {
+protected:
+    Rgb Draw(const eng::RenderFrame& f, eng::Vec2 at) {
+        frame_ = f;
+        window_->SetFrameSource([this](eng::Engine&, eng::RenderFrame& out) { out = frame_; });
+        window_->Run(1);
+        picture_ = Frame();
+        return picture_.At(at);
+    }
+    eng::RenderFrame frame_;
+    tidyup_test::Picture picture_;
+};
+
+const eng::Vec2 kCentre{270, 480};
+
+TEST_F(WindowRendererTest, GlassBlendsFarToNearOverOpaque) {
+    eng::RenderFrame f;
+    auto cam = FlatCamera();
+    // Listed near first: the renderer must still blend the far one first.
+    cam.meshes = {Cube({0, 0, 5}, 1, {0, 0, 1, 0.5f}, true), Cube({0, 0, 7}, 1, {0, 1, 0, 0.5f}, true),
+                  Cube({0, 0, 10}, 3, {1, 0, 0, 1})};
+    f.cameras.push_back(cam);
+    Rgb seen = Draw(f, kCentre);
+    EXPECT_LT(ColorDistance(seen, {64, 64, 128}), 12) << seen.r << "," << seen.g << "," << seen.b;
+}
+
+TEST_F(WindowRendererTest, CullingMaskAndFrustumDecideWhatIsDrawn) {
+    struct Case {
+        const char* what;
+        int layer;
+        uint32_t mask;
+        eng::Vec3 at;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"default layer, all layers", 0, 0xffffffffu, {0, 0, 5}, true},
+        {"layer 3 left out of the mask", 3, ~(1u << 3), {0, 0, 5}, false},
+        {"layer 3 alone in the mask", 3, 1u << 3, {0, 0, 5}, true},
+        {"behind the camera", 0, 0xffffffffu, {0, 0, -5}, false},
+    };
+    for (const Case& c : cases) {
+        eng::RenderFrame f;
+        auto cam = FlatCamera();
+        cam.cullingMask = c.mask;
+        auto cube = Cube(c.at, 2, {0, 1, 0, 1});
+        cube.layer = c.layer;
+        cam.meshes.push_back(cube);
+        f.cameras.push_back(cam);
+        Rgb seen = Draw(f, kCentre);
+        EXPECT_EQ(seen.g > 200, c.drawn) << c.what;
+        EXPECT_EQ(window_->renderer().stats().meshesDrawn, c.drawn ? 1 : 0) << c.what;
+    }
+    EXPECT_EQ(window_->renderer().stats().meshesCulled, 1) << "the cube behind the camera was culled";
+}
+
+TEST_F(WindowRendererTest, OverlayCameraDrawsOverTheSceneWhenItClearsDepth) {
+    for (bool clearDepth : {true, false}) {
+        eng::RenderFrame f;
+        auto scene = FlatCamera();
+        scene.meshes.push_back(Cube({0, 0, 5}, 2, {1, 0, 0, 1}));
+        auto overlay = FlatCamera();
+        overlay.clearColor = false;
+        overlay.clearDepth = clearDepth;
+        overlay.meshes.push_back(Cube({0, 0, 20}, 1, {0, 1, 0, 1}));  // farther, but drawn later
+        f.cameras = {scene, overlay};
+        Rgb seen = Draw(f, kCentre);
+        EXPECT_EQ(seen.g > 200, clearDepth) << "clearDepth " << clearDepth;
+        EXPECT_EQ(seen.r > 200, !clearDepth) << "clearDepth " << clearDepth;
+        // The scene outside the overlay's cube stays.
+        EXPECT_GT(picture_.At({kCentre.x + 70, kCentre.y}).r, 200);
+    }
+}
+
+TEST_F(WindowRendererTest, ImageFillsSlicesAndClips) {
+    const eng::Rect r{170, 380, 200, 200};  // centre (270, 480)
+    auto solid = [&](std::function<void(eng::UiQuad&)> set) {
+        eng::RenderFrame f;
+        f.clearColor = {0, 0, 0, 1};
+        eng::UiDraw d;
+        d.quad.rect = r;
+        d.quad.color = {1, 1, 1, 1};
+        set(d.quad);
+        f.ui.push_back(d);
+        return f;
+    };
+    struct Probe {
+        eng::Vec2 at;
+        bool lit;
+    };
+    const eng::Vec2 left{200, 480}, right{340, 480}, bottom{270, 410}, top{270, 550};
+    const eng::Vec2 topRight{330, 540}, topLeft{210, 540}, bottomLeft{210, 420};
+    struct Case {
+        const char* what;
+        std::function<void(eng::UiQuad&)> set;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"horizontal half", [](eng::UiQuad& q) { q.fill = eng::UiFill::Horizontal, q.fillAmount = 0.5f; },
+         {{left, true}, {right, false}}},
+        {"horizontal half from the end",
+         [](eng::UiQuad& q) { q.fill = eng::UiFill::Horizontal, q.fillAmount = 0.5f, q.fillFromEnd = true; },
+         {{left, false}, {right, true}}},
+        {"vertical half", [](eng::UiQuad& q) { q.fill = eng::UiFill::Vertical, q.fillAmount = 0.5f; },
+         {{bottom, true}, {top, false}}},
+        {"radial quarter, clockwise from the top",
+         [](eng::UiQuad& q) { q.fill = eng::UiFill::Radial360, q.fillAmount = 0.25f; },
+         {{topRight, true}, {topLeft, false}, {bottomLeft, false}}},
+        {"radial three quarters",
+         [](eng::UiQuad& q) { q.fill = eng::UiFill::Radial360, q.fillAmount = 0.75f; },
+         {{topRight, true}, {bottomLeft, true}, {topLeft, false}}},
+        {"fill amount past one is whole", [](eng::UiQuad& q) { q.fill = eng::UiFill::Vertical, q.fillAmount = 3; },
+         {{bottom, true}, {top, true}}},
+        {"clipped to the left half",
+         [&](eng::UiQuad& q) { q.clipped = true, q.clip = {0, 0, 270, 960}; },
+         {{left, true}, {right, false}}},
+        {"transparent colour", [](eng::UiQuad& q) { q.color.a = 0; }, {{left, false}}},
+    };
+    for (const Case& c : cases) {
+        eng::RenderFrame f = solid(c.set);
+        Draw(f, kCentre);
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(picture_.At(p.at).r > 200, p.lit) << c.what << " at " << p.at.x << "," << p.at.y;
+    }
+}
+
+TEST_F(WindowRendererTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
+    // 8 x 8 sprite: a 2-pixel red frame around white.
+    auto img = std::make_shared<eng::PixelImage>();
+    img->width = img->height = 8;
+    img->rgba.resize(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool frame = x < 2 || y < 2 || x >= 6 || y >= 6;
+            uint8_t* p = &img->rgba[size_t(y * 8 + x) * 4];
+            p[0] = 255, p[1] = frame ? 0 : 255, p[2] = frame ? 0 : 255, p[3] = 255;
+        }
+    eng::RenderFrame f;
+    f.clearColor = {0, 0, 0, 1};
+    eng::UiDraw d;
+    d.quad.rect = {70, 380, 400, 200};
+    d.quad.texture = img;
+    d.quad.sliced = true;
+    d.quad.border = {2, 2, 2, 2};
+    d.quad.borderScale = 10;  // 20-pixel frame on screen
+    f.ui.push_back(d);
+    Draw(f, kCentre);
+    auto isRed = [](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    auto isWhite = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    EXPECT_TRUE(isRed(picture_.At(78, 388))) << "corner";
+    EXPECT_TRUE(isRed(picture_.At(270, 570))) << "top edge";
+    EXPECT_TRUE(isWhite(picture_.At(150, 480))) << "inside the frame, not a stretched border";
+    EXPECT_TRUE(isWhite(picture_.At(270, 480))) << "middle";
+
+    // A plain sprite shows the same frame squeezed: the border scales with the rect.
+    f.ui[0].quad.sliced = false;
+    Draw(f, kCentre);
+    EXPECT_TRUE(isRed(picture_.At(150, 480)));
+}
+
+}  // namespace
+
+#endif  // TIDYUP_HAS_WINDOW
