@@ -28,11 +28,7 @@ ExtentionHelpers::CURRENCY_ABBREVATIONS() {
 
 std::string DoubleExtentions::AbbrivateNum(double num) {
     // Not-a-number and infinities have no power of 1000: they take the plain form.
-    if (!(num >= 1000) || std::isinf(num)) {
-        if (std::isnan(num)) return "NaN";
-        if (std::isinf(num)) return num > 0 ? "\u221E" : "-\u221E";
-        return eng::FormatN0(num);
-    }
+    if (!(num >= 1000) || std::isinf(num)) return eng::FormatN0(num);
     // The logarithm may land a hair below a whole power; settle on the largest power not above.
     int b = int(std::log(num) / std::log(1000.0));
     while (b > 1 && std::pow(1000.0, b) > num)

@@ -17,6 +17,7 @@
 #include "game/framework/constants.h"
 #include "platform/core/math.h"
 #include "platform/core/random.h"
+#include "platform/pool/pool.h"
 
 namespace eng {
 class Transform;
@@ -106,6 +107,17 @@ struct ListExtentions {
         for (const auto& p : list)
             out.push_back(p ? std::make_shared<T>(*p) : nullptr);
         return out;
+    }
+    // Parks every element in its pool, then empties the list.
+    template <class T> static void DespawnCachedList(std::vector<T*>& list) {
+        for (T* item : list)
+            if (item) eng::PoolManager::Instance().Despawn(item);
+        list.clear();
+    }
+    template <class T> static void DespawnCachedList(std::vector<eng::Handle<T>>& list) {
+        for (auto& item : list)
+            if (T* p = item.get()) eng::PoolManager::Instance().Despawn(p);
+        list.clear();
     }
     // Uniform pick with the engine's random source; nothing from an empty list.
     template <class T> static std::optional<T> GetRandom(const std::vector<T>& list) {

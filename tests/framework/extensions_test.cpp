@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The largest finite amount reaches suffix 101, "ds".
         AbbreviationCase{DBL_MAX, "179ds"},
         // No power of 1000 exists: never an integer conversion.
-        AbbreviationCase{std::numeric_limits<double>::infinity(), "\u221E"},
+        AbbreviationCase{std::numeric_limits<double>::infinity(), "Infinity"},
         AbbreviationCase{std::numeric_limits<double>::quiet_NaN(), "NaN"}));
 
 TEST(ExtentionHelpersTest, SuffixTableHasEveryLetterPairAfterTheFirstFive) {
@@ -108,9 +108,23 @@ TEST(ListExtentionsTest, ShuffleKeepsTheElements) {
     EXPECT_EQ(std::multiset<int>(v.begin(), v.end()), (std::multiset<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-class LayerTest : public FrameworkTest {};
+class ObjectHelpersTest : public FrameworkTest {};
 
-TEST_F(LayerTest, MoveToLayerRestoresEveryTransformToItsOwnLayer) {
+TEST_F(ObjectHelpersTest, DespawnCachedListParksEveryLiveCopyAndEmptiesTheList) {
+    eng::GameObject* original = engine().CreateTemplate("Thing");
+    auto& pools = eng::PoolManager::Instance();
+    std::vector<eng::GameObject*> raw{pools.Spawn(original), pools.Spawn(original)};
+    std::vector<eng::Handle<eng::GameObject>> handles{pools.Spawn(original), pools.Spawn(original)};
+    engine().DestroyImmediate(handles[0].get());
+    ListExtentions::DespawnCachedList(raw);
+    ListExtentions::DespawnCachedList(handles);
+    EXPECT_TRUE(raw.empty());
+    EXPECT_TRUE(handles.empty());
+    EXPECT_EQ(pools.SpawnedCount(original), 0);
+    EXPECT_EQ(pools.ParkedCount(original), 3);
+}
+
+TEST_F(ObjectHelpersTest, MoveToLayerRestoresEveryTransformToItsOwnLayer) {
     // root(0) -> a(1) [a1(4), a2(6)], b(3), ignored(2) [inside(5)]
     auto make = [&](const char* name, int layer, eng::GameObject* parent) {
         eng::GameObject* g = engine().CreateGameObject(name, parent ? parent->transform() : nullptr);
