@@ -1,0 +1,58 @@
+#pragma once
+// The UI in drawing order, for the renderer and for hit-testing.
+//
+// Canvases are grouped into sorting units: every root canvas, and every nested
+// canvas with overrideSorting. Units draw bottom to top: first those seen
+// through a camera (by camera depth, sorting layer, sort order, then farthest
+// first), then screen-space overlay ones (by sorting layer, then sort order);
+// ties keep the order the canvases were enabled in. Inside a unit the graphics
+// draw in hierarchy order, parents before children and earlier siblings first.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+
+namespace eng::ui {
+
+struct CanvasBatch {
+    Canvas* canvas = nullptr;       // the unit's canvas
+    std::vector<Graphic*> graphics;  // active, enabled, in draw order
+    bool overlay = true;
+    int sortingLayerValue = 0;
+    int sortingOrder = 0;
+    float cameraDepth = 0;
+    float distance = 0;
+};
+
+// Bottom to top. Valid until the hierarchy changes.
+std::vector<CanvasBatch> CollectCanvasBatches(Engine& engine);
+
+struct DrawCommand {
+    const Graphic* graphic = nullptr;
+    const Image* image = nullptr;  // exactly one of image and text is set
+    const Text* text = nullptr;
+    const Canvas* canvas = nullptr;
+    // The picture's rect on screen: corners bottom-left, top-left, top-right,
+    // bottom-right (pixels), and their bounds.
+    std::array<Vec3, 4> corners;
+    Rect screenRect;
+    // Screen pixels per canvas unit (for borders and font sizes).
+    float pixelScale = 1.0f;
+    Color color;  // with canvas-group alpha and the selectable tint
+    bool clipped = false;
+    Rect clip;  // screen pixels
+    float fontPixels = 0;  // text: resolved font size on screen
+    int sortingLayerValue = 0;
+    int sortingOrder = 0;
+    int depth = 0;  // index in the unit
+};
+
+// Everything visible this frame, in drawing order. Fully transparent graphics
+// and the graphics of masks that hide them are left out (they still take hits).
+std::vector<DrawCommand> BuildDrawList(Engine& engine);
+
+}  // namespace eng::ui
