@@ -5,6 +5,11 @@
 #include "platform/camera/camera.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/sdl/scene_collect.h"
 
 namespace eng {
 
@@ -29,18 +34,6 @@ MeshPtr MakeCubeMesh() {
     return m;
 }
 
-Bounds DemoShape::worldBounds() const {
-    Bounds out;
-    if (!mesh) return out;
-    Bounds b = mesh->bounds();
-    const Mat4& m = transform()->localToWorldMatrix();
-    Vec3 lo = b.min(), hi = b.max();
-    out = Bounds(m.MultiplyPoint3x4(lo), Vec3());
-    for (int k = 0; k < 8; ++k)
-        out.Encapsulate(m.MultiplyPoint3x4({(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z}));
-    return out;
-}
-
 DemoScene::~DemoScene() {
     // The engine may already be gone in a test that tears down out of order.
     if (hookId_ && Engine::HasCurrent() && &Engine::Current() == engine_) engine_->RemoveHook(hookId_);
@@ -48,7 +41,7 @@ DemoScene::~DemoScene() {
 
 void DemoScene::Build(Engine& engine, const DemoOptions& options) {
     engine_ = &engine;
-    MeshPtr cube = MakeCubeMesh();
+    MeshPtr cube = MeshBuilder::Box();
 
     GameObject* camGo = engine.CreateGameObject("Main Camera");
     camGo->SetTag("MainCamera");
@@ -60,18 +53,25 @@ void DemoScene::Build(Engine& engine, const DemoOptions& options) {
     camGo->transform()->LookAt(Vec3(0, 0.2f, 0.6f));
     camera_ = cam;
 
+    GameObject* sunGo = engine.CreateGameObject("Sun");
+    sunGo->transform()->SetRotation(Quat::LookRotation(Vec3(0.35f, -1.0f, 0.45f).Normalized()));
+    Light* sun = sunGo->AddComponent<Light>();
+    sun->SetType(LightType::Directional);
+    sun->SetIntensity(0.7f);
+    sun->SetShadows(LightShadows::Soft);
+    sun->SetShadowStrength(0.55f);
+    RenderSettings::SetAmbientLight({0.42f, 0.42f, 0.46f, 1});
+
     auto add = [&](const std::string& name, Vec3 pos, Vec3 size, Color color, bool box) {
         GameObject* go = engine.CreateGameObject(name);
         go->transform()->SetPosition(pos);
         go->transform()->SetLocalScale(size);
-        auto* s = go->AddComponent<DemoShape>();
-        s->mesh = cube;
-        s->color = color;
-        shapes_.push_back(s);
-        if (box) boxes_.push_back(s);
-        return s;
+        go->AddComponent<MeshFilter>(cube);
+        auto* r = go->AddComponent<MeshRenderer>(MakeMaterial(name, color));
+        if (box) boxes_.push_back(r);
+        return r;
     };
-    add("Floor", {0, -0.1f, 0.5f}, {7, 0.2f, 7}, {0.82f, 0.8f, 0.76f, 1}, false)->castShadows = true;
+    add("Floor", {0, -0.1f, 0.5f}, {7, 0.2f, 7}, {0.82f, 0.8f, 0.76f, 1}, false);
     add("Red Box", {-1.8f, 0.5f, -0.6f}, {1.2f, 1, 1.2f}, {0.9f, 0.16f, 0.14f, 1}, true);
     add("Green Box", {0.2f, 0.6f, -0.8f}, {1.3f, 1.2f, 1.3f}, {0.2f, 0.72f, 0.25f, 1}, true);
     add("Blue Box", {1.9f, 0.45f, 0.2f}, {1.1f, 0.9f, 1.1f}, {0.16f, 0.35f, 0.9f, 1}, true);
@@ -79,7 +79,8 @@ void DemoScene::Build(Engine& engine, const DemoOptions& options) {
     add("Yellow Box", {-0.6f, 0.4f, 1.8f}, {1.6f, 0.8f, 1.6f}, {0.95f, 0.8f, 0.12f, 1}, true);
     add("Purple Box", {-0.5f, 1.15f, 1.7f}, {0.8f, 0.7f, 0.8f}, {0.6f, 0.25f, 0.75f, 1}, true);
     auto* glass = add("Glass Box", {1.6f, 0.5f, 2.2f}, {1, 1, 1}, {0.6f, 0.9f, 1.0f, 0.45f}, true);
-    glass->transparent = true;
+    glass->sharedMaterial()->SetTransparent(true);
+    glass->SetShadowCasting(false);
 
     // Load for benchmarks: a grid of small cubes over the floor.
     const int n = std::max(0, options.extraMeshes);
@@ -126,49 +127,23 @@ void DemoScene::HandleTaps() {
         ++worldTaps_;
         Ray ray = cam->ScreenPointToRay(e.position);
         float best = 1e30f;
-        DemoShape* hit = nullptr;
+        MeshRenderer* hit = nullptr;
         for (auto& h : boxes_) {
-            DemoShape* s = h.get();
+            MeshRenderer* r = h.get();
             float d = 0;
-            if (s && s->worldBounds().IntersectRay(ray, &d) && d < best) {
+            if (r && r->isVisible() && r->bounds().IntersectRay(ray, &d) && d < best) {
                 best = d;
-                hit = s;
+                hit = r;
             }
         }
         for (auto& h : boxes_)
-            if (h) h->outline = h.get() == hit;
+            if (h) h->SetOutline(h.get() == hit);
         lastWorldHit_ = hit ? hit->name() : "";
     }
 }
 
 void DemoScene::Fill(Engine& engine, RenderFrame& frame) {
-    (void)engine;
-    Camera* cam = camera_.get();
-    if (cam) {
-        CameraDraw cd;
-        cd.view = cam->worldToCameraMatrix();
-        cd.projection = cam->projectionMatrix();
-        cd.position = cam->transform()->position();
-        cd.viewport = cam->rect();
-        cd.background = cam->backgroundColor();
-        cd.cullingMask = uint32_t(cam->cullingMask());
-        cd.meshes.reserve(shapes_.size());
-        for (auto& h : shapes_) {
-            DemoShape* s = h.get();
-            if (!s || !s->isActiveAndEnabled()) continue;
-            MeshDraw d;
-            d.mesh = s->mesh;
-            d.model = s->transform()->localToWorldMatrix();
-            d.color = s->color;
-            d.transparent = s->transparent;
-            d.outline = s->outline;
-            d.castShadows = s->castShadows && !s->transparent;
-            d.layer = s->gameObject()->layer();
-            cd.meshes.push_back(std::move(d));
-        }
-        frame.cameras.push_back(std::move(cd));
-    }
-    frame.light.direction = Vec3(0.35f, -1.0f, 0.45f).Normalized();
+    CollectScene(engine, frame);
 
     auto quad = [&](Rect r, Color c) {
         UiDraw u;

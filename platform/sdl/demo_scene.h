@@ -13,18 +13,7 @@
 namespace eng {
 
 class Camera;
-
-// A box or floor of the demo: its mesh, colour and how it draws.
-class DemoShape : public Component {
-public:
-    MeshPtr mesh;
-    Color color = Color::White();
-    bool transparent = false;
-    bool outline = false;
-    bool castShadows = true;
-    // World-space box around the shape, for taps.
-    Bounds worldBounds() const;
-};
+class MeshRenderer;
 
 struct DemoOptions {
     int extraMeshes = 0;      // small cubes added for load (benchmarks)
@@ -36,13 +25,13 @@ public:
     static constexpr const char* kCaption = "Tidy up!";
     static constexpr const char* kButtonLabel = "Tap me";
 
-    // Creates the camera and the shapes in the engine's active scene.
+    // Creates the camera, the sun and the boxes in the engine's active scene.
     void Build(Engine& engine, const DemoOptions& options = {});
-    // Fills a frame from the current state (a FrameSource).
+    // Fills a frame: the engine's scene, then the demo's interface (a FrameSource).
     void Fill(Engine& engine, RenderFrame& frame);
 
     Camera* camera() const { return camera_.get(); }
-    const std::vector<Handle<DemoShape>>& boxes() const { return boxes_; }  // coloured boxes, floor excluded
+    const std::vector<Handle<MeshRenderer>>& boxes() const { return boxes_; }  // floor excluded
     // Screen rects of the interface, from the current screen size and safe area.
     Rect panelRect() const;
     Rect captionRect() const;
@@ -59,8 +48,7 @@ public:
 
 private:
     Handle<Camera> camera_;
-    std::vector<Handle<DemoShape>> boxes_;
-    std::vector<Handle<DemoShape>> shapes_;  // everything drawn
+    std::vector<Handle<MeshRenderer>> boxes_;
     int extraUi_ = 0;
     int buttonPresses_ = 0;
     int worldTaps_ = 0;
@@ -72,7 +60,7 @@ public:
     ~DemoScene();
 };
 
-// A unit cube (side 1, centred) with face normals and uvs, wound for the renderer.
+// A unit cube (side 1, centred) with face normals and uvs, wound clockwise seen from outside.
 MeshPtr MakeCubeMesh();
 
 }  // namespace eng

@@ -202,7 +202,7 @@ struct GlRenderer::GpuMesh {
 };
 
 struct GlRenderer::GpuTexture {
-    std::weak_ptr<const PixelImage> source;
+    std::weak_ptr<const Texture2D> source;
     GLuint tex = 0;
     uint64_t version = 0;
     int unusedFrames = 0;
@@ -393,25 +393,29 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     return raw;
 }
 
-unsigned GlRenderer::TextureFor(const PixelImagePtr& image) {
-    if (!image || image->width <= 0 || image->height <= 0 ||
-        image->rgba.size() < size_t(image->width) * size_t(image->height) * 4)
-        return whiteTex_;
+unsigned GlRenderer::TextureFor(const TexturePtr& image) {
+    if (!image || image->empty()) return whiteTex_;
+    const auto& px = image->GetPixels32();
+    if (px.size() != size_t(image->width()) * size_t(image->height())) return whiteTex_;
+    // Images can be painted on in place: upload again when the pixels change.
+    uint64_t version = 1469598103934665603ull ^ (uint64_t(image->width()) << 32 | uint32_t(image->height()));
+    const auto* words = reinterpret_cast<const uint32_t*>(px.data());
+    for (size_t i = 0; i < px.size(); ++i) version = (version ^ words[i]) * 1099511628211ull;
     auto& slot = textures_[image.get()];
     if (!slot) {
         slot = std::make_unique<GpuTexture>();
         glGenTextures(1, &slot->tex);
-    } else if (slot->source.lock() == image && slot->version == image->version) {
+    } else if (slot->source.lock() == image && slot->version == version) {
         slot->unusedFrames = 0;
         return slot->tex;
     }
     slot->source = image;
-    slot->version = image->version;
+    slot->version = version;
     slot->unusedFrames = 0;
     glBindTexture(GL_TEXTURE_2D, slot->tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image->rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width(), image->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 px.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -806,9 +810,9 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
             const float sign = q.fillFromEnd ? -1.0f : 1.0f;
             for (size_t i = 0; i + 1 < angles.size(); ++i)
                 PushTriangle(c, edgePoint(sign * angles[i]), edgePoint(sign * angles[i + 1]), r, q.uv, q.color);
-        } else if (q.sliced && q.texture && q.texture->width > 0 && q.texture->height > 0) {
+        } else if (q.sliced && q.texture && !q.texture->empty()) {
             // Nine-slice: corners keep their pixel size, edges and middle stretch.
-            const float tw = float(q.texture->width), th = float(q.texture->height);
+            const float tw = float(q.texture->width()), th = float(q.texture->height());
             float bl = q.border.x * q.borderScale, bb = q.border.y * q.borderScale;
             float br = q.border.z * q.borderScale, bt = q.border.w * q.borderScale;
             // Borders wider than the rect shrink in proportion.

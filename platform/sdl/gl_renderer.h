@@ -48,7 +48,7 @@ private:
     };
 
     const GpuMesh* Upload(const MeshPtr& mesh);
-    unsigned TextureFor(const PixelImagePtr& image);
+    unsigned TextureFor(const TexturePtr& image);
     void Sweep();
     void DrawCamera(const CameraDraw& cam, const LightSetup& light, int width, int height);
     void RenderShadowMap(const CameraDraw& cam, const std::vector<const MeshDraw*>& casters,
@@ -71,7 +71,7 @@ private:
     unsigned uiBatchTex_ = 0;
     int uiBatchMode_ = 0;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
-    std::unordered_map<const PixelImage*, std::unique_ptr<GpuTexture>> textures_;
+    std::unordered_map<const Texture2D*, std::unique_ptr<GpuTexture>> textures_;
     int framesSinceSweep_ = 0;
     int scissorX_ = 0, scissorY_ = 0, scissorW_ = -1, scissorH_ = -1;  // -1: no scissor
 };

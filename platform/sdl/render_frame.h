@@ -9,23 +9,19 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/image/texture.h"
 #include "platform/render/mesh.h"
 
 namespace eng {
 
-// RGBA8 pixels, rows bottom-up as GL uploads them. `version` changes when pixels change.
-struct PixelImage {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    uint64_t version = 0;
-};
-using PixelImagePtr = std::shared_ptr<const PixelImage>;
+// Pictures are RGBA8 images with rows bottom-up, as GL uploads them.
+using TexturePtr = std::shared_ptr<const Texture2D>;
 
 struct MeshDraw {
     MeshPtr mesh;
     Mat4 model;
     Color color = Color::White();
-    PixelImagePtr texture;
+    TexturePtr texture;
     bool transparent = false;
     bool outline = false;
     Color outlineColor{1, 0.85f, 0.1f, 1};
@@ -61,7 +57,7 @@ enum class UiFill { None, Horizontal, Vertical, Radial360 };
 struct UiQuad {
     Rect rect;  // screen pixels, origin bottom-left
     Color color = Color::White();
-    PixelImagePtr texture;
+    TexturePtr texture;
     Rect uv{0, 0, 1, 1};
     Vec4 border;  // nine-slice borders in texture pixels: left, bottom, right, top
     bool sliced = false;

@@ -8,6 +8,7 @@
 
 #include "e2e/window_fixture.h"
 #include "platform/camera/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/sdl/demo_scene.h"
 
 namespace {
@@ -25,17 +26,17 @@ protected:
         demo_.Build(*engine_);
         window_->SetFrameSource([this](eng::Engine& e, eng::RenderFrame& f) { demo_.Fill(e, f); });
     }
-    eng::DemoShape* Box(const std::string& name) {
+    eng::MeshRenderer* Box(const std::string& name) {
         for (auto& h : demo_.boxes())
             if (h && h->name() == name) return h.get();
         return nullptr;
     }
     // Where the camera shows a point of a box's top face (u, v in -0.5..0.5 across it).
     eng::Vec2 TopFacePoint(const std::string& name, float u = 0, float v = 0) {
-        eng::DemoShape* s = Box(name);
+        eng::MeshRenderer* s = Box(name);
         EXPECT_NE(s, nullptr) << name;
         if (!s) return {};
-        eng::Bounds b = s->worldBounds();
+        eng::Bounds b = s->bounds();
         eng::Vec3 p(b.center.x + u * b.size().x, b.max().y, b.center.z + v * b.size().z);
         return ScreenOf(p);
     }
@@ -82,7 +83,7 @@ TEST_F(WindowDemoTest, PictureShowsEachBoxInItsColourWithTextAndSavesAsPng) {
         eng::Vec2 p = TopFacePoint(s.box, s.u, s.v);
         ASSERT_TRUE(p.x > 0 && p.x < pic.width && p.y > 0 && p.y < pic.height) << s.box << " is off screen";
         Rgb seen = pic.At(p);
-        EXPECT_TRUE(SameHue(seen, Box(s.box)->color))
+        EXPECT_TRUE(SameHue(seen, Box(s.box)->sharedMaterial()->color()))
             << s.box << " at " << p.x << "," << p.y << " shows " << seen.r << "," << seen.g << "," << seen.b;
     }
     // The glass box lets the floor show through, tinted.
@@ -162,7 +163,7 @@ TEST_F(WindowDemoTest, TapReachesTheButtonAndOtherwiseTheWorld) {
         window_->Run(3);
         EXPECT_EQ(demo_.worldTaps(), ++taps) << c.what;
         EXPECT_EQ(demo_.lastWorldHit(), c.hit) << c.what;
-        for (auto& h : demo_.boxes()) EXPECT_EQ(h->outline, h->name() == c.hit) << c.what << ": " << h->name();
+        for (auto& h : demo_.boxes()) EXPECT_EQ(h->outline().enabled, h->name() == c.hit) << c.what << ": " << h->name();
     }
     EXPECT_EQ(demo_.buttonPresses(), 1);
 
@@ -175,7 +176,7 @@ TEST_F(WindowDemoTest, TapReachesTheButtonAndOtherwiseTheWorld) {
 }
 
 TEST_F(WindowDemoTest, OutlinedBoxGetsARimOfOutlineColour) {
-    Box("Red Box")->outline = true;
+    Box("Red Box")->SetOutline(true);
     window_->Run(2);
     Picture pic = Frame();
     // Walk left from the box's top-face centre: past the box edge the outline colour shows.

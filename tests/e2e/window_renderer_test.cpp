@@ -157,14 +157,11 @@ TEST_F(WindowRendererTest, ImageFillsSlicesAndClips) {
 
 TEST_F(WindowRendererTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
     // 8 x 8 sprite: a 2-pixel red frame around white.
-    auto img = std::make_shared<eng::PixelImage>();
-    img->width = img->height = 8;
-    img->rgba.resize(8 * 8 * 4);
+    auto img = std::make_shared<eng::Texture2D>(8, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             bool frame = x < 2 || y < 2 || x >= 6 || y >= 6;
-            uint8_t* p = &img->rgba[size_t(y * 8 + x) * 4];
-            p[0] = 255, p[1] = frame ? 0 : 255, p[2] = frame ? 0 : 255, p[3] = 255;
+            img->SetPixel32(x, y, frame ? eng::Color32(255, 0, 0) : eng::Color32(255, 255, 255));
         }
     eng::RenderFrame f;
     f.clearColor = {0, 0, 0, 1};
