@@ -86,8 +86,8 @@ void DemoScene::Build(Engine& engine, const DemoOptions& options) {
     const int n = std::max(0, options.extraMeshes);
     const int side = std::max(1, int(std::ceil(std::sqrt(double(n)))));
     for (int i = 0; i < n; ++i) {
-        float x = -3.2f + 6.4f * (float(i % side) + 0.5f) / float(side);
-        float z = -2.7f + 6.4f * (float(i / side) + 0.5f) / float(side);
+        float x = -2.2f + 4.4f * (float(i % side) + 0.5f) / float(side);
+        float z = -1.5f + 5.0f * (float(i / side) + 0.5f) / float(side);
         float h = 0.05f + 0.02f * float(i % 7);
         add("Load", {x, 1.6f + h, z}, {0.1f, 0.1f, 0.1f}, Color::Lerp({1, 0.4f, 0.3f, 1}, {0.3f, 0.5f, 1, 1},
                                                                        float(i % 11) / 10.0f),
