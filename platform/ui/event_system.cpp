@@ -220,11 +220,13 @@ void EventSystem::Press(PointerEventData& d) {
     if (!Running(self)) return;
     hit = hitHandle.get();
 
-    GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+    // The down receiver is the press; without one, the object that would take the click.
+    bool hadDown = ExecuteEvents::GetEventHandler<IPointerDownHandler>(hit) != nullptr;
+    Handle<GameObject> downTarget = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
         hit, [&d](IPointerDownHandler& h) { h.OnPointerDown(d); });
     if (!Running(self)) return;
     hit = hitHandle.get();
-    if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    GameObject* pressed = hadDown ? downTarget.get() : ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
 
     if (pressed && pressed == d.lastPressHandle.get() && now - d.clickTime < kDoubleClickSeconds) ++d.clickCount;
     else d.clickCount = 1;

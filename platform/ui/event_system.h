@@ -176,11 +176,11 @@ public:
                 if (auto* c = dynamic_cast<Component*>(h); c && c->isActiveAndEnabled()) return t->gameObject();
         return nullptr;
     }
-    // Execute on GetEventHandler's object; returns it (or null).
+    // Execute on GetEventHandler's object; returns it (reads null if a receiver destroyed it).
     template <class H, class F>
-    static GameObject* ExecuteHierarchy(GameObject* go, F&& fn) {
-        GameObject* target = GetEventHandler<H>(go);
-        if (target) Execute<H>(target, fn);
+    static Handle<GameObject> ExecuteHierarchy(GameObject* go, F&& fn) {
+        Handle<GameObject> target(GetEventHandler<H>(go));
+        if (target) Execute<H>(target.get(), fn);
         return target;
     }
 };
