@@ -3,13 +3,18 @@
 #include <cmath>
 
 #include "platform/camera/camera.h"
-#include "platform/core/screen.h"
-#include "platform/input/input.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/physics/physics.h"
 #include "platform/sdl/scene_collect.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
+#include "platform/ui/selectable.h"
 
 namespace eng {
 
@@ -34,13 +39,30 @@ MeshPtr MakeCubeMesh() {
     return m;
 }
 
+namespace detail {
+
+// Taps on the demo's world objects reach the scene through the event system's world ray.
+class DemoTapTarget : public Component, public ui::IPointerClickHandler {
+public:
+    DemoScene* scene = nullptr;
+    Handle<MeshRenderer> box;  // null for the floor
+    void OnPointerClick(ui::PointerEventData&) override {
+        if (scene) scene->Pick(box.get());
+    }
+};
+
+}  // namespace detail
+
+using detail::DemoTapTarget;
+
 DemoScene::~DemoScene() {
-    // The engine may already be gone in a test that tears down out of order.
-    if (hookId_ && Engine::HasCurrent() && &Engine::Current() == engine_) engine_->RemoveHook(hookId_);
+    // The scene objects may outlive this helper: nothing may call back into it.
+    for (auto& t : targets_)
+        if (t) t->scene = nullptr;
+    if (ui::Button* b = buttonComponent_.get()) b->onClick.RemoveListener(buttonListener_);
 }
 
 void DemoScene::Build(Engine& engine, const DemoOptions& options) {
-    engine_ = &engine;
     MeshPtr cube = MeshBuilder::Box();
 
     GameObject* camGo = engine.CreateGameObject("Main Camera");
@@ -71,7 +93,16 @@ void DemoScene::Build(Engine& engine, const DemoOptions& options) {
         if (box) boxes_.push_back(r);
         return r;
     };
-    add("Floor", {0, -0.1f, 0.5f}, {7, 0.2f, 7}, {0.82f, 0.8f, 0.76f, 1}, false);
+    // Taps: boxes and floor get colliders and report picks to the scene.
+    auto tappable = [&](MeshRenderer* r, bool isBox) {
+        r->gameObject()->AddComponent<BoxCollider>();
+        auto* t = r->gameObject()->AddComponent<DemoTapTarget>();
+        t->scene = this;
+        if (isBox) t->box = r;
+        targets_.push_back(t);
+        return r;
+    };
+    tappable(add("Floor", {0, -0.1f, 0.5f}, {7, 0.2f, 7}, {0.82f, 0.8f, 0.76f, 1}, false), false);
     add("Red Box", {-1.8f, 0.5f, -0.6f}, {1.2f, 1, 1.2f}, {0.9f, 0.16f, 0.14f, 1}, true);
     add("Green Box", {0.2f, 0.6f, -0.8f}, {1.3f, 1.2f, 1.3f}, {0.2f, 0.72f, 0.25f, 1}, true);
     add("Blue Box", {1.9f, 0.45f, 0.2f}, {1.1f, 0.9f, 1.1f}, {0.16f, 0.35f, 0.9f, 1}, true);
@@ -93,106 +124,119 @@ void DemoScene::Build(Engine& engine, const DemoOptions& options) {
                                                                        float(i % 11) / 10.0f),
             false);
     }
+    for (auto& h : boxes_) tappable(h.get(), true);
     extraUi_ = std::max(0, options.extraUiElements);
-    hookId_ = engine.AddHook(Phase::EarlyUpdate, Input::kHookOrder + 10, [this] { HandleTaps(); });
+    BuildInterface(engine);
 }
 
-Rect DemoScene::panelRect() const {
-    Rect safe = Screen::safeArea();
-    float w = safe.width * 0.86f, h = std::max(60.0f, safe.height * 0.11f);
-    return {safe.center().x - w * 0.5f, safe.yMax() - h - safe.height * 0.03f, w, h};
-}
-
-Rect DemoScene::captionRect() const {
-    Rect p = panelRect();
-    return {p.x + p.width * 0.06f, p.y, p.width * 0.88f, p.height};
-}
-
-Rect DemoScene::buttonRect() const {
-    Rect safe = Screen::safeArea();
-    float w = safe.width * 0.5f, h = std::max(48.0f, safe.height * 0.08f);
-    return {safe.center().x - w * 0.5f, safe.yMin() + safe.height * 0.06f, w, h};
-}
-
-void DemoScene::HandleTaps() {
-    for (const PointerEvent& e : Input::frameEvents()) {
-        if (e.type != PointerEventType::Up) continue;
-        if (buttonRect().Contains(e.position)) {
-            ++buttonPresses_;
-            continue;
+void DemoScene::BuildInterface(Engine& engine) {
+    GameObject* es = engine.CreateGameObject("EventSystem");
+    auto* events = es->AddComponent<ui::EventSystem>();
+    Handle<Camera> cam = camera_;
+    events->SetWorldRaycaster([cam](Vec2 screen) {
+        std::vector<ui::RaycastResult> out;
+        Camera* c = cam.get();
+        RaycastHit hit;
+        if (c && Physics::Raycast(c->ScreenPointToRay(screen), &hit) && hit.collider) {
+            ui::RaycastResult r;
+            r.gameObject = hit.collider->gameObject();
+            r.isWorld = true;
+            r.distance = hit.distance;
+            r.worldPosition = hit.point;
+            r.worldNormal = hit.normal;
+            r.screenPosition = screen;
+            out.push_back(r);
         }
-        if (panelRect().Contains(e.position)) continue;  // the panel swallows taps
-        Camera* cam = camera_.get();
-        if (!cam) continue;
-        ++worldTaps_;
-        Ray ray = cam->ScreenPointToRay(e.position);
-        float best = 1e30f;
-        MeshRenderer* hit = nullptr;
-        for (auto& h : boxes_) {
-            MeshRenderer* r = h.get();
-            float d = 0;
-            if (r && r->isVisible() && r->bounds().IntersectRay(ray, &d) && d < best) {
-                best = d;
-                hit = r;
-            }
-        }
-        for (auto& h : boxes_)
-            if (h) h->SetOutline(h.get() == hit);
-        lastWorldHit_ = hit ? hit->name() : "";
+        return out;
+    });
+
+    GameObject* canvasGo = ui::CreateUIObject("Canvas");
+    canvasGo->AddComponent<ui::Canvas>()->SetRenderMode(ui::RenderMode::ScreenSpaceOverlay);
+    Transform* root = canvasGo->transform();
+    auto place = [](GameObject* go, Vec2 anchorMin, Vec2 anchorMax) {
+        ui::RectTransform* rt = ui::GetRect(go);
+        rt->SetAnchors(anchorMin, anchorMax);
+        rt->SetOffsetMin({0, 0});
+        rt->SetOffsetMax({0, 0});
+        return rt;
+    };
+    auto image = [&](const std::string& name, Transform* parent, Color c, Vec2 mn, Vec2 mx) {
+        GameObject* go = ui::CreateUIObject(name, parent);
+        place(go, mn, mx);
+        auto* img = go->AddComponent<ui::Image>();
+        img->SetColor(c);
+        return img;
+    };
+    auto text = [&](const std::string& name, Transform* parent, const std::string& s, int size, Color c,
+                    ui::TextAnchor a) {
+        GameObject* go = ui::CreateUIObject(name, parent);
+        place(go, {0, 0}, {1, 1});
+        auto* t = go->AddComponent<ui::Text>();
+        t->SetText(s);
+        t->SetFontSize(size);
+        t->SetColor(c);
+        t->SetAlignment(a);
+        t->SetRaycastTarget(false);
+        return t;
+    };
+
+    GameObject* safe = ui::CreateUIObject("Safe Area", root);
+    place(safe, {0, 0}, {1, 1});
+    safe->AddComponent<ui::SafeAreaPanel>();
+    Transform* area = safe->transform();
+
+    image("Panel Shadow", area, {0, 0, 0, 0.25f}, {0.077f, 0.854f}, {0.937f, 0.964f})->SetRaycastTarget(false);
+    ui::Image* panel = image("Panel", area, panelColor(), {0.07f, 0.86f}, {0.93f, 0.97f});
+    panel_ = ui::GetRect(panel);
+    ui::Text* caption = text("Caption", panel->transform(), kCaption, 52, {0.15f, 0.15f, 0.2f, 1},
+                             ui::TextAnchor::MiddleLeft);
+    caption_ = ui::GetRect(caption);
+    place(caption->gameObject(), {0.06f, 0}, {0.94f, 1});
+    // A progress bar in the panel: button presses fill it.
+    image("Bar", panel->transform(), {0.8f, 0.78f, 0.72f, 1}, {0.55f, 0.4f}, {0.93f, 0.6f})->SetRaycastTarget(false);
+    ui::Image* fill = image("Bar Fill", panel->transform(), {0.3f, 0.7f, 0.35f, 1}, {0.55f, 0.4f}, {0.93f, 0.6f});
+    fill->SetType(ui::Image::Type::Filled);
+    fill->SetFillMethod(ui::Image::FillMethod::Horizontal);
+    fill->SetFillAmount(0.35f);
+    fill->SetRaycastTarget(false);
+    bar_ = fill;
+
+    image("Button Shadow", area, {0, 0, 0, 0.3f}, {0.256f, 0.054f}, {0.756f, 0.134f})->SetRaycastTarget(false);
+    ui::Image* buttonImage = image("Button", area, buttonColor(), {0.25f, 0.06f}, {0.75f, 0.14f});
+    auto* button = buttonImage->gameObject()->AddComponent<ui::Button>();
+    buttonListener_ = button->onClick.AddListener([this] { PressButton(); });
+    buttonComponent_ = button;
+    button_ = ui::GetRect(buttonImage);
+    label_ = text("Label", buttonImage->transform(), kButtonLabel, 38, Color::White(), ui::TextAnchor::MiddleCenter);
+
+    // Load: rows of small tiles in a strip above the button.
+    for (int i = 0; i < extraUi_; ++i) {
+        float x = float(i % 40) / 40.0f, y = 0.16f + float(i / 40 % 3) * 0.014f;
+        image("Tile", area, {0.2f + 0.6f * float(i % 5) / 4.0f, 0.4f, 0.9f, 0.7f}, {x, y}, {x + 0.022f, y + 0.012f})
+            ->SetRaycastTarget(false);
     }
 }
+
+void DemoScene::PressButton() {
+    ++buttonPresses_;
+    if (ui::Text* t = label_.get()) t->SetText(std::string(kButtonLabel) + " (" + std::to_string(buttonPresses_) + ")");
+    if (ui::Image* b = bar_.get()) b->SetFillAmount(0.35f + 0.65f * float(std::min(buttonPresses_, 4)) / 4.0f);
+}
+
+void DemoScene::Pick(MeshRenderer* box) {
+    ++worldTaps_;
+    for (auto& h : boxes_)
+        if (h) h->SetOutline(h.get() == box);
+    lastWorldHit_ = box ? box->name() : "";
+}
+
+Rect DemoScene::panelRect() const { return panel_ ? panel_->ScreenRect() : Rect(); }
+Rect DemoScene::captionRect() const { return caption_ ? caption_->ScreenRect() : Rect(); }
+Rect DemoScene::buttonRect() const { return button_ ? button_->ScreenRect() : Rect(); }
 
 void DemoScene::Fill(Engine& engine, RenderFrame& frame) {
     CollectScene(engine, frame);
-
-    auto quad = [&](Rect r, Color c) {
-        UiDraw u;
-        u.quad.rect = r;
-        u.quad.color = c;
-        frame.ui.push_back(std::move(u));
-    };
-    auto text = [&](const std::string& s, Rect r, float size, Color c, TextAlign a) {
-        UiDraw u;
-        u.isText = true;
-        u.text.text = s;
-        u.text.rect = r;
-        u.text.size = size;
-        u.text.color = c;
-        u.text.align = a;
-        frame.ui.push_back(std::move(u));
-    };
-    Rect panel = panelRect();
-    quad({panel.x + 4, panel.y - 6, panel.width, panel.height}, {0, 0, 0, 0.25f});  // drop shadow
-    quad(panel, panelColor());
-    text(kCaption, captionRect(), panel.height * 0.55f, {0.15f, 0.15f, 0.2f, 1}, TextAlign::MiddleLeft);
-    // A progress bar in the panel: the share of boxes tapped so far shows as a horizontal fill.
-    Rect bar{panel.x + panel.width * 0.55f, panel.center().y - 10, panel.width * 0.38f, 20};
-    quad(bar, {0.8f, 0.78f, 0.72f, 1});
-    {
-        UiDraw u;
-        u.quad.rect = bar;
-        u.quad.color = {0.3f, 0.7f, 0.35f, 1};
-        u.quad.fill = UiFill::Horizontal;
-        u.quad.fillAmount = 0.35f + 0.65f * float(std::min(buttonPresses_, 4)) / 4.0f;
-        frame.ui.push_back(std::move(u));
-    }
-    Rect button = buttonRect();
-    quad({button.x + 3, button.y - 5, button.width, button.height}, {0, 0, 0, 0.3f});
-    quad(button, buttonColor());
-    std::string label = buttonPresses_ > 0 ? std::string(kButtonLabel) + " (" + std::to_string(buttonPresses_) + ")"
-                                           : std::string(kButtonLabel);
-    text(label, button, button.height * 0.5f, Color::White(), TextAlign::MiddleCenter);
-
-    // Load: rows of small translucent tiles clipped to a strip above the button.
-    Rect strip{Screen::safeArea().x, button.yMax() + 12, Screen::safeArea().width, 40};
-    for (int i = 0; i < extraUi_; ++i) {
-        UiDraw u;
-        u.quad.rect = {strip.x + float(i % 40) * 14.0f, strip.y + float(i / 40 % 3) * 13.0f, 12, 12};
-        u.quad.color = {0.2f + 0.6f * float(i % 5) / 4.0f, 0.4f, 0.9f, 0.7f};
-        u.quad.clip = strip;
-        u.quad.clipped = true;
-        frame.ui.push_back(std::move(u));
-    }
+    CollectUi(engine, frame);
 }
 
 }  // namespace eng

@@ -1,8 +1,9 @@
 #pragma once
 // A stand-in scene for the window until the game has scenes of its own:
 // coloured boxes on a floor (one stacked, one of glass), a caption panel
-// and a button. Taps on the button count presses; taps elsewhere cast a ray
-// into the boxes and outline the one hit.
+// and a button on a canvas. The event system takes taps: the button counts
+// presses; elsewhere a physics ray picks a box and outlines it (the floor
+// clears the pick).
 
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@ namespace eng {
 
 class Camera;
 class MeshRenderer;
+namespace ui {
+class Button;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace ui
+namespace detail {
+class DemoTapTarget;
+}
 
 struct DemoOptions {
     int extraMeshes = 0;      // small cubes added for load (benchmarks)
@@ -22,6 +32,11 @@ struct DemoOptions {
 
 class DemoScene {
 public:
+    DemoScene() = default;
+    ~DemoScene();
+    DemoScene(const DemoScene&) = delete;
+    DemoScene& operator=(const DemoScene&) = delete;
+
     static constexpr const char* kCaption = "Tidy up!";
     static constexpr const char* kButtonLabel = "Tap me";
 
@@ -32,7 +47,7 @@ public:
 
     Camera* camera() const { return camera_.get(); }
     const std::vector<Handle<MeshRenderer>>& boxes() const { return boxes_; }  // floor excluded
-    // Screen rects of the interface, from the current screen size and safe area.
+    // Screen rects of the interface.
     Rect panelRect() const;
     Rect captionRect() const;
     Rect buttonRect() const;
@@ -43,21 +58,25 @@ public:
     const std::string& lastWorldHit() const { return lastWorldHit_; }  // "" when a tap hit nothing
     int worldTaps() const { return worldTaps_; }
 
-    // Applies this frame's pointer ups: UI first, then the world (an input hook does this each frame).
-    void HandleTaps();
+    // A world object was tapped (a box, or null for the floor).
+    void Pick(MeshRenderer* box);
 
 private:
+    void BuildInterface(Engine& engine);
+    void PressButton();
+
     Handle<Camera> camera_;
     std::vector<Handle<MeshRenderer>> boxes_;
+    Handle<ui::RectTransform> panel_, caption_, button_;
+    Handle<ui::Image> bar_;
+    Handle<ui::Text> label_;
+    std::vector<Handle<detail::DemoTapTarget>> targets_;
+    Handle<ui::Button> buttonComponent_;
+    int buttonListener_ = 0;
     int extraUi_ = 0;
     int buttonPresses_ = 0;
     int worldTaps_ = 0;
     std::string lastWorldHit_;
-    int hookId_ = 0;
-    Engine* engine_ = nullptr;
-
-public:
-    ~DemoScene();
 };
 
 // A unit cube (side 1, centred) with face normals and uvs, wound clockwise seen from outside.

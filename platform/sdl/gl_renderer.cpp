@@ -764,6 +764,18 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
             continue;
         }
         const UiQuad& q = item.quad;
+        if (!item.triangles.empty()) {
+            if (q.color.a <= 0) continue;
+            setState(q.texture ? TextureFor(q.texture) : whiteTex_, 0, q.clipped, q.clip);
+            ++stats_.uiQuads;
+            const uint8_t r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b), a = ToByte(q.color.a);
+            for (size_t i = 0; i + 2 < item.triangles.size(); i += 3)
+                for (size_t k = i; k < i + 3; ++k) {
+                    const UiVertex2D& v = item.triangles[k];
+                    uiVerts_.push_back({v.position.x, v.position.y, v.uv.x, v.uv.y, r, g, b, a});
+                }
+            continue;
+        }
         if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
         unsigned tex = q.texture ? TextureFor(q.texture) : whiteTex_;
         setState(tex, 0, q.clipped, q.clip);

@@ -84,10 +84,17 @@ struct UiText {
     bool clipped = false;
 };
 
-// One UI element in draw order: a quad or a text.
+struct UiVertex2D {
+    Vec2 position;  // screen pixels
+    Vec2 uv;
+};
+
+// One UI element in draw order: a quad, ready-made triangles in the quad's colour, texture and
+// clip, or a text.
 struct UiDraw {
     bool isText = false;
     UiQuad quad;
+    std::vector<UiVertex2D> triangles;  // when set, drawn instead of the quad's rect
     UiText text;
 };
 

@@ -4,6 +4,9 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_draw.h"
 
 namespace eng {
 
@@ -70,6 +73,47 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
     const Color amb = RenderSettings::ambientLight();
     const float ai = RenderSettings::ambientIntensity();
     frame.light.ambient = {amb.r * ai, amb.g * ai, amb.b * ai, 1};
+}
+
+void CollectUi(Engine& engine, RenderFrame& frame) {
+    for (const ui::DrawCommand& cmd : ui::BuildDrawList(engine)) {
+        UiDraw d;
+        if (cmd.text) {
+            d.isText = true;
+            d.text.text = cmd.text->text();
+            d.text.rect = cmd.screenRect;
+            d.text.size = cmd.fontPixels;
+            d.text.color = cmd.color;
+            d.text.align = TextAlign(int(cmd.text->alignment()));
+            d.text.wrap = cmd.text->wrap();
+            d.text.lineSpacing = cmd.text->lineSpacing();
+            d.text.clipped = cmd.clipped;
+            d.text.clip = cmd.clip;
+            frame.ui.push_back(std::move(d));
+            continue;
+        }
+        if (!cmd.image) continue;
+        // The image's own triangles (slices, fills) carried from its rect onto the screen corners.
+        ui::RectTransform* rt = ui::GetRect(cmd.image);
+        if (!rt) continue;
+        const Rect local = rt->rect();
+        if (!(local.width > 0) || !(local.height > 0)) continue;
+        const Vec3 bl = cmd.corners[0], tl = cmd.corners[1], br = cmd.corners[3];
+        ui::UIMesh mesh = cmd.image->BuildMesh();
+        for (uint32_t idx : mesh.indices) {
+            if (idx >= mesh.vertices.size()) continue;
+            const ui::UIVertex& v = mesh.vertices[idx];
+            float tx = (v.position.x - local.x) / local.width, ty = (v.position.y - local.y) / local.height;
+            Vec3 p = bl + (br - bl) * tx + (tl - bl) * ty;
+            d.triangles.push_back({{p.x, p.y}, v.uv});
+        }
+        if (d.triangles.size() % 3 != 0) d.triangles.resize(d.triangles.size() - d.triangles.size() % 3);
+        d.quad.rect = cmd.screenRect;
+        d.quad.color = cmd.color;
+        d.quad.clipped = cmd.clipped;
+        d.quad.clip = cmd.clip;
+        if (!d.triangles.empty()) frame.ui.push_back(std::move(d));
+    }
 }
 
 }  // namespace eng

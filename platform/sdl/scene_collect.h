@@ -1,6 +1,6 @@
 #pragma once
 // Reads the engine's scene into a RenderFrame: cameras in stack order with the
-// mesh renderers each one sees, and the sun with ambient light.
+// mesh renderers each one sees, the sun with ambient light, and the UI.
 
 #include "platform/core/engine.h"
 #include "platform/sdl/render_frame.h"
@@ -8,5 +8,7 @@
 namespace eng {
 
 void CollectScene(Engine& engine, RenderFrame& frame);
+// Appends the UI canvases' images and texts in drawing order.
+void CollectUi(Engine& engine, RenderFrame& frame);
 
 }  // namespace eng

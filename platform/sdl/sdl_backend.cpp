@@ -16,6 +16,8 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/sdl/imgui_host.h"
+#include "platform/sdl/scene_collect.h"
+#include "platform/ui/graphic.h"
 #include "platform/input/input.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -121,6 +123,9 @@ bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
         Log::Error(why);
     } else {
         renderer_.SetFont(&font_);
+        // UI layout (wrapping, best fit) measures with the font that draws.
+        const FontAtlas* font = &font_;
+        ui::Text::SetMeasurer([font](std::string_view line, float size) { return font->MeasureLine(line, size); });
     }
     UpdateScreen();
     if (options_.audio) OpenAudio();
@@ -131,6 +136,7 @@ bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
 }
 
 void SdlBackend::Close() {
+    if (font_.loaded()) ui::Text::SetMeasurer(nullptr);
     if (audioDevice_) {
         SDL_CloseAudioDevice(audioDevice_);
         audioDevice_ = 0;
@@ -291,7 +297,12 @@ bool SdlBackend::Step() {
 
     PumpAudio();
     frame_ = RenderFrame();
-    if (source_) source_(engine_, frame_);
+    if (source_) {
+        source_(engine_, frame_);
+    } else {
+        CollectScene(engine_, frame_);
+        CollectUi(engine_, frame_);
+    }
     renderer_.Render(frame_, drawW_, drawH_);
     DrawDebugPanel();
     if (captureEveryFrame_ || captureNext_) {

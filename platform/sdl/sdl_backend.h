@@ -55,6 +55,7 @@ public:
     bool running() const { return running_; }
 
     // ---- picture ----
+    // Without a source the frame is the engine's scene and UI.
     void SetFrameSource(FrameSource source) { source_ = std::move(source); }
     // The last frame as RGBA rows from the top; empty before the first frame.
     bool LastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
