@@ -15,8 +15,10 @@ constexpr float kMinLength = 1e-4f;
 // events of at most this many loops: the latest ones.
 constexpr int kMaxLoopsPerAdvance = 64;
 
-bool IsAny(const std::string& from) { return from.empty() || from == "Any"; }
-}  // namespace
+bool IsAny(const std::string& from) {
+    return from.empty() || from == "Any";
+}
+} // namespace
 
 // ---- curves and controller ----
 
@@ -24,7 +26,8 @@ Vec3 TransformCurve::Evaluate(float time) const {
     if (keys.empty()) return {};
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *it;
     const Keyframe& a = *(it - 1);
     float span = b.time - a.time;
@@ -90,13 +93,18 @@ void AnimationEventReceiver::Register(const std::string& name, Method fn, const 
     methods_[name] = std::move(e);
 }
 
-void AnimationEventReceiver::Register(const std::string& name, std::function<void()> fn, const Object* owner) {
+void AnimationEventReceiver::Register(const std::string& name, std::function<void()> fn,
+                                      const Object* owner) {
     Register(name, Method([f = std::move(fn)](const AnimationEvent&) { f(); }), owner);
 }
 
-void AnimationEventReceiver::Unregister(const std::string& name) { methods_.erase(name); }
+void AnimationEventReceiver::Unregister(const std::string& name) {
+    methods_.erase(name);
+}
 
-bool AnimationEventReceiver::Has(const std::string& name) const { return methods_.count(name) != 0; }
+bool AnimationEventReceiver::Has(const std::string& name) const {
+    return methods_.count(name) != 0;
+}
 
 bool AnimationEventReceiver::Invoke(const AnimationEvent& e) {
     auto it = methods_.find(e.functionName);
@@ -105,7 +113,7 @@ bool AnimationEventReceiver::Invoke(const AnimationEvent& e) {
         auto life = it->second.owner.lock();
         if (!life || !life->alive()) return false;
     }
-    Method fn = it->second.fn;  // the call may unregister itself
+    Method fn = it->second.fn; // the call may unregister itself
     fn(e);
     return true;
 }
@@ -173,7 +181,8 @@ Animator::Value* Animator::Param(const std::string& name, AnimatorParameterType 
     }
     // Bools and triggers share the flag; numbers convert.
     bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
-    bool isFlag = it->second.type == AnimatorParameterType::Bool || it->second.type == AnimatorParameterType::Trigger;
+    bool isFlag =
+        it->second.type == AnimatorParameterType::Bool || it->second.type == AnimatorParameterType::Trigger;
     if (flag != isFlag) {
         Log::WarningF("Animator.{0}: parameter '{1}' has another type", op, name);
         return nullptr;
@@ -215,8 +224,12 @@ int Animator::GetInteger(const std::string& name) const {
     auto it = params_.find(name);
     return it == params_.end() ? 0 : it->second.i;
 }
-bool Animator::IsTriggerSet(const std::string& name) const { return GetBool(name); }
-bool Animator::HasParameter(const std::string& name) const { return params_.count(name) != 0; }
+bool Animator::IsTriggerSet(const std::string& name) const {
+    return GetBool(name);
+}
+bool Animator::HasParameter(const std::string& name) const {
+    return params_.count(name) != 0;
+}
 
 bool Animator::HasState(const std::string& stateName) const {
     return controller_ && controller_->FindState(stateName) != nullptr;
@@ -241,7 +254,7 @@ void Animator::Play(const std::string& stateName, float normalizedTime) {
 
 void Animator::Enter(int stateIndex, float normalizedTime) {
     state_ = stateIndex;
-    time_ = normalizedTime * ClipLength();
+    time_ = double(normalizedTime) * ClipLength();
     entered_ = true;
     ++epoch_;
 }
@@ -252,7 +265,7 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int) const {
     if (!s) return info;
     info.name = s->name;
     info.length = ClipLength();
-    info.normalizedTime = time_ / info.length;
+    info.normalizedTime = float(time_ / info.length);
     info.speed = s->speed;
     info.loop = s->clip && s->clip->loop;
     return info;
@@ -262,8 +275,8 @@ void Animator::Advance(float seconds) {
     const AnimatorState* s = State();
     if (!s) return;
     float delta = seconds * speed_ * StateSpeed();
-    if (!(delta > 0)) delta = 0;  // no reverse play; NaN counts as paused
-    float from = time_;
+    if (!(delta > 0)) delta = 0; // no reverse play; NaN counts as paused
+    double from = time_;
     time_ += delta;
     bool inclusive = entered_;
     entered_ = false;
@@ -271,21 +284,27 @@ void Animator::Advance(float seconds) {
     Handle<Animator> self(this);
     uint64_t epoch = epoch_;
     FireEvents(from, time_, inclusive);
-    if (!self || epoch != epoch_) return;  // an event destroyed us or changed the state
+    if (!self || epoch != epoch_) return; // an event destroyed us or changed the state
     ApplyCurves();
     if (TryTransition()) ApplyCurves();
 }
 
-void Animator::FireEvents(float from, float to, bool inclusiveStart) {
+void Animator::FireEvents(double from, double to, bool inclusiveStart) {
     const AnimatorState* s = State();
     if (!s || !s->clip || s->clip->events.empty()) return;
     if (to <= from && !inclusiveStart) return;
-    const AnimationClip& clip = *s->clip;
-    const float len = ClipLength();
-    std::vector<const AnimationEvent*> events;
-    for (auto& e : clip.events) events.push_back(&e);
-    std::stable_sort(events.begin(), events.end(),
-                     [](const AnimationEvent* a, const AnimationEvent* b) { return a->time < b->time; });
+    const AnimationClipPtr keep = s->clip; // alive through the calls below
+    const AnimationClip& clip = *keep;
+    const double len = ClipLength();
+    auto byTime = [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; };
+    // Authored clips list events in time order; only others pay for a sorted copy.
+    std::vector<AnimationEvent> sorted;
+    const std::vector<AnimationEvent>* events = &clip.events;
+    if (!std::is_sorted(clip.events.begin(), clip.events.end(), byTime)) {
+        sorted = clip.events;
+        std::stable_sort(sorted.begin(), sorted.end(), byTime);
+        events = &sorted;
+    }
 
     long firstLoop = 0, lastLoop = 0;
     if (clip.loop) {
@@ -296,13 +315,12 @@ void Animator::FireEvents(float from, float to, bool inclusiveStart) {
     Handle<Animator> self(this);
     const uint64_t epoch = epoch_;
     for (long k = firstLoop; k <= lastLoop; ++k) {
-        float base = float(k) * len;
-        for (const AnimationEvent* e : events) {
-            float at = base + Clamp(e->time, 0.0f, len);
+        double base = double(k) * len;
+        for (const AnimationEvent& e : *events) {
+            double at = base + std::clamp(double(e.time), 0.0, len);
             bool after = at > from || (inclusiveStart && at == from);
             if (!after || at > to) continue;
-            AnimationEvent copy = *e;  // the clip may go away during the call
-            Dispatch(copy);
+            Dispatch(e);
             if (!self || epoch != epoch_) return;
         }
     }
@@ -310,7 +328,8 @@ void Animator::FireEvents(float from, float to, bool inclusiveStart) {
 
 bool Animator::Dispatch(const AnimationEvent& e) {
     std::vector<Handle<AnimationEventReceiver>> receivers;
-    for (auto* r : gameObject()->GetComponents<AnimationEventReceiver>()) receivers.emplace_back(r);
+    for (auto* r : gameObject()->GetComponents<AnimationEventReceiver>())
+        receivers.emplace_back(r);
     bool handled = false;
     for (auto& h : receivers)
         if (AnimationEventReceiver* r = h.get())
@@ -324,16 +343,22 @@ void Animator::ApplyCurves() {
     const AnimatorState* s = State();
     if (!applyCurves_ || !s || !s->clip || s->clip->curves.empty() || !gameObject()) return;
     const float len = ClipLength();
-    float t = s->clip->loop ? std::fmod(time_, len) : std::min(time_, len);
+    float t = float(s->clip->loop ? std::fmod(time_, double(len)) : std::min(time_, double(len)));
     for (const TransformCurve& c : s->clip->curves) {
         if (c.keys.empty()) continue;
         Transform* target = c.path.empty() ? transform() : transform()->Find(c.path);
         if (!target) continue;
         Vec3 v = c.Evaluate(t);
         switch (c.property) {
-        case CurveProperty::Position: target->SetLocalPosition(v); break;
-        case CurveProperty::Rotation: target->SetLocalRotation(Quat::Euler(v)); break;
-        case CurveProperty::Scale: target->SetLocalScale(v); break;
+        case CurveProperty::Position:
+            target->SetLocalPosition(v);
+            break;
+        case CurveProperty::Rotation:
+            target->SetLocalRotation(Quat::Euler(v));
+            break;
+        case CurveProperty::Scale:
+            target->SetLocalScale(v);
+            break;
         }
     }
 }
@@ -346,12 +371,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         float n = v.type == AnimatorParameterType::Int ? float(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-        case ConditionMode::If: ok = v.b; break;
-        case ConditionMode::IfNot: ok = !v.b; break;
-        case ConditionMode::Greater: ok = n > c.threshold; break;
-        case ConditionMode::Less: ok = n < c.threshold; break;
-        case ConditionMode::Equals: ok = n == c.threshold; break;
-        case ConditionMode::NotEqual: ok = n != c.threshold; break;
+        case ConditionMode::If:
+            ok = v.b;
+            break;
+        case ConditionMode::IfNot:
+            ok = !v.b;
+            break;
+        case ConditionMode::Greater:
+            ok = n > c.threshold;
+            break;
+        case ConditionMode::Less:
+            ok = n < c.threshold;
+            break;
+        case ConditionMode::Equals:
+            ok = n == c.threshold;
+            break;
+        case ConditionMode::NotEqual:
+            ok = n != c.threshold;
+            break;
         }
         if (!ok) return false;
     }
@@ -368,7 +405,7 @@ void Animator::ConsumeTriggers(const AnimatorTransition& t) {
 bool Animator::TryTransition() {
     const AnimatorState* s = State();
     if (!s) return false;
-    const float normalized = time_ / ClipLength();
+    const double normalized = time_ / ClipLength();
     const AnimatorTransition* chosen = nullptr;
     // Transitions from any state go first.
     for (int pass = 0; pass < 2 && !chosen; ++pass)
@@ -378,7 +415,7 @@ bool Animator::TryTransition() {
             if (!any && t.from != s->name) continue;
             if (any && !t.canTransitionToSelf && t.to == s->name) continue;
             if (t.hasExitTime && normalized < t.exitTime) continue;
-            if (!t.hasExitTime && t.conditions.empty() && any) continue;  // would fire every frame
+            if (!t.hasExitTime && t.conditions.empty() && any) continue; // would fire every frame
             if (!ConditionsHold(t)) continue;
             chosen = &t;
             break;
@@ -400,11 +437,13 @@ void Animator::OnEnable() {
     needsRebind_ = false;
 }
 
-void Animator::OnDisable() { needsRebind_ = true; }
+void Animator::OnDisable() {
+    needsRebind_ = true;
+}
 
 void Animator::Update() {
     const TimeState& t = gameObject()->engine().time();
     Advance(updateMode_ == AnimatorUpdateMode::UnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -23,7 +23,7 @@
 namespace eng {
 
 struct AnimationEvent {
-    float time = 0;  // seconds into the clip
+    float time = 0; // seconds into the clip
     std::string functionName;
     std::string stringParameter;
     float floatParameter = 0;
@@ -31,23 +31,23 @@ struct AnimationEvent {
 };
 
 struct Keyframe {
-    float time = 0;  // seconds
+    float time = 0; // seconds
     Vec3 value;
 };
 
-enum class CurveProperty { Position, Rotation, Scale };  // local; rotation as Euler degrees
+enum class CurveProperty { Position, Rotation, Scale }; // local; rotation as Euler degrees
 
 // Linear between keys, held before the first and after the last.
 struct TransformCurve {
-    std::string path;  // "" = the animator's object, "a/b" = a descendant
+    std::string path; // "" = the animator's object, "a/b" = a descendant
     CurveProperty property = CurveProperty::Position;
-    std::vector<Keyframe> keys;  // ascending time
+    std::vector<Keyframe> keys; // ascending time
     Vec3 Evaluate(float time) const;
 };
 
 struct AnimationClip {
     std::string name;
-    float length = 1;  // seconds
+    float length = 1; // seconds
     bool loop = false;
     std::vector<AnimationEvent> events;
     std::vector<TransformCurve> curves;
@@ -67,26 +67,26 @@ struct AnimatorParameter {
 enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
 struct AnimatorCondition {
-    ConditionMode mode = ConditionMode::If;  // If / IfNot for bools and triggers
+    ConditionMode mode = ConditionMode::If; // If / IfNot for bools and triggers
     std::string parameter;
     float threshold = 0;
 };
 
 struct AnimatorTransition {
-    std::string from;  // "" or "Any" = from any state
+    std::string from; // "" or "Any" = from any state
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;      // normalized time of `from` at which it may leave
-    float offset = 0;        // normalized time the target state starts at
-    bool canTransitionToSelf = false;  // any-state transitions only
+    float exitTime = 1;               // normalized time of `from` at which it may leave
+    float offset = 0;                 // normalized time the target state starts at
+    bool canTransitionToSelf = false; // any-state transitions only
 };
 
 struct AnimatorState {
     std::string name;
-    AnimationClipPtr clip;   // none: a state of length 1 that does nothing
+    AnimationClipPtr clip; // none: a state of length 1 that does nothing
     float speed = 1;
-    std::string speedParameter;  // a float parameter multiplying speed, when set
+    std::string speedParameter; // a float parameter multiplying speed, when set
 };
 
 class AnimatorController {
@@ -94,8 +94,8 @@ public:
     std::string name;
     std::vector<AnimatorState> states;
     std::vector<AnimatorParameter> parameters;
-    std::vector<AnimatorTransition> transitions;  // checked in list order
-    std::string defaultState;                     // empty: the first state
+    std::vector<AnimatorTransition> transitions; // checked in list order
+    std::string defaultState;                    // empty: the first state
 
     // Builders for code-made controllers; each returns *this.
     AnimatorController& AddState(std::string stateName, AnimationClipPtr clip, float speed = 1);
@@ -139,8 +139,8 @@ private:
 
 struct AnimatorStateInfo {
     std::string name;
-    float normalizedTime = 0;  // whole part counts completed loops
-    float length = 0;          // clip seconds
+    float normalizedTime = 0; // whole part counts completed loops
+    float length = 0;         // clip seconds
     float speed = 1;
     bool loop = false;
     bool IsName(const std::string& n) const { return name == n; }
@@ -212,7 +212,7 @@ private:
     };
     const AnimatorState* State() const;
     void Enter(int stateIndex, float normalizedTime);
-    void FireEvents(float fromSeconds, float toSeconds, bool inclusiveStart);
+    void FireEvents(double fromSeconds, double toSeconds, bool inclusiveStart);
     bool Dispatch(const AnimationEvent& e);
     void ApplyCurves();
     bool TryTransition();
@@ -224,10 +224,10 @@ private:
 
     AnimatorControllerPtr controller_;
     std::map<std::string, Value> params_;
-    int state_ = -1;         // index into the controller's states
-    float time_ = 0;         // seconds into the state, unbounded (loops add up)
-    bool entered_ = false;   // the state has not advanced yet: events at its start time are due
-    uint64_t epoch_ = 0;     // changes when the state is changed, to stop stale event loops
+    int state_ = -1;       // index into the controller's states
+    double time_ = 0;      // seconds into the state, unbounded (loops add up); double for long idles
+    bool entered_ = false; // the state has not advanced yet: events at its start time are due
+    uint64_t epoch_ = 0;   // changes when the state is changed, to stop stale event loops
     float speed_ = 1;
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
     bool applyCurves_ = true;
@@ -235,4 +235,4 @@ private:
     bool needsRebind_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

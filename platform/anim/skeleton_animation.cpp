@@ -10,7 +10,7 @@ namespace eng {
 namespace {
 // Completions reported for one very long frame at most.
 constexpr int kMaxLoopsPerAdvance = 64;
-}  // namespace
+} // namespace
 
 const SkeletonAnimationInfo* SkeletonData::FindAnimation(const std::string& animName) const {
     for (auto& a : animations)
@@ -189,7 +189,8 @@ void SkeletonAnimation::Advance(float seconds) {
     float dt = seconds * timeScale_;
     if (!(dt >= 0)) return;
     std::vector<int> indices;
-    for (auto& [i, t] : tracks_) indices.push_back(i);
+    for (auto& [i, t] : tracks_)
+        indices.push_back(i);
     for (int i : indices)
         if (!AdvanceTrack(i, dt)) return;
 }
@@ -199,4 +200,4 @@ void SkeletonAnimation::Update() {
     Advance(unscaledTime_ ? t.unscaledDeltaTime : t.deltaTime);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -20,7 +20,7 @@ namespace eng {
 
 struct SkeletonAnimationInfo {
     std::string name;
-    float duration = 1;  // seconds
+    float duration = 1; // seconds
 };
 
 // The animations a skeleton has (normally read from its asset).
@@ -102,7 +102,7 @@ public:
     void SetTimeScale(float s) { timeScale_ = s; }
     bool unscaledTime() const { return unscaledTime_; }
     void SetUnscaledTime(bool u) { unscaledTime_ = u; }
-    std::string skin;  // skin name, for the drawer
+    std::string skin; // skin name, for the drawer
     int sortingOrder = 0;
 
     // State-wide listeners, heard for every entry after the entry's own.
@@ -115,7 +115,7 @@ private:
     struct Track {
         TrackEntryPtr current;
         std::vector<TrackEntryPtr> queue;
-        float idle = 0;  // time an idle track has waited for its first queued entry
+        float idle = 0; // time an idle track has waited for its first queued entry
     };
     enum class Fire { Start, Complete, End };
     TrackEntryPtr Make(int track, const std::string& name, bool loop);
@@ -130,4 +130,4 @@ private:
     bool unscaledTime_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -13,7 +13,7 @@ std::vector<AudioRecorder*>& Recorders() {
     static std::vector<AudioRecorder*> list;
     return list;
 }
-}  // namespace
+} // namespace
 
 // ---- mixer group and listener ----
 
@@ -30,38 +30,53 @@ float AudioMixerGroup::EffectiveVolume() const {
     return v;
 }
 
-float AudioListener::volume() { return AudioOutput::Get().listenerVolume_.load(); }
+float AudioListener::volume() {
+    return AudioOutput::Get().listenerVolume_.load();
+}
 void AudioListener::SetVolume(float v) {
     if (std::isfinite(v)) AudioOutput::Get().listenerVolume_.store(Clamp01(v));
 }
-bool AudioListener::pause() { return AudioOutput::Get().listenerPause_.load(); }
-void AudioListener::SetPause(bool p) { AudioOutput::Get().listenerPause_.store(p); }
+bool AudioListener::pause() {
+    return AudioOutput::Get().listenerPause_.load();
+}
+void AudioListener::SetPause(bool p) {
+    AudioOutput::Get().listenerPause_.store(p);
+}
 
 // ---- recorder ----
 
 const char* AudioPlayKindName(AudioPlayKind k) {
     switch (k) {
-    case AudioPlayKind::Play: return "play";
-    case AudioPlayKind::OneShot: return "oneshot";
-    case AudioPlayKind::Stop: return "stop";
-    case AudioPlayKind::Pause: return "pause";
-    case AudioPlayKind::UnPause: return "unpause";
+    case AudioPlayKind::Play:
+        return "play";
+    case AudioPlayKind::OneShot:
+        return "oneshot";
+    case AudioPlayKind::Stop:
+        return "stop";
+    case AudioPlayKind::Pause:
+        return "pause";
+    case AudioPlayKind::UnPause:
+        return "unpause";
     }
     return "?";
 }
 
-AudioRecorder::AudioRecorder() { Recorders().push_back(this); }
+AudioRecorder::AudioRecorder() {
+    Recorders().push_back(this);
+}
 AudioRecorder::~AudioRecorder() {
     auto& r = Recorders();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
 int AudioRecorder::Count(AudioPlayKind kind) const {
-    return int(std::count_if(entries_.begin(), entries_.end(), [kind](const Entry& e) { return e.kind == kind; }));
+    return int(
+        std::count_if(entries_.begin(), entries_.end(), [kind](const Entry& e) { return e.kind == kind; }));
 }
 
 void AudioRecorder::Record(const Entry& e) {
-    for (AudioRecorder* r : Recorders()) r->entries_.push_back(e);
+    for (AudioRecorder* r : Recorders())
+        r->entries_.push_back(e);
 }
 
 // ---- output ----
@@ -176,7 +191,8 @@ void AudioSource::Record(AudioPlayKind kind, const AudioClipPtr& clip, float vol
     e.pitch = pitch_;
     e.kind = kind;
     e.muted = mute_;
-    for (const AudioMixerGroup* g = group_.get(); g && !e.muted; g = g->parent().get()) e.muted = g->mute();
+    for (const AudioMixerGroup* g = group_.get(); g && !e.muted; g = g->parent().get())
+        e.muted = g->mute();
     e.group = group_ ? group_->name() : std::string();
     AudioRecorder::Record(e);
 }
@@ -188,9 +204,10 @@ void AudioSource::SetClip(AudioClipPtr c) {
     AudioOutput& out = AudioOutput::Get();
     std::lock_guard<std::mutex> lock(out.mutex_);
     const uint64_t id = InstanceId();
-    out.voices_.erase(std::remove_if(out.voices_.begin(), out.voices_.end(),
-                                     [id](const AudioOutput::Voice& v) { return v.source == id && !v.oneShot; }),
-                      out.voices_.end());
+    out.voices_.erase(
+        std::remove_if(out.voices_.begin(), out.voices_.end(),
+                       [id](const AudioOutput::Voice& v) { return v.source == id && !v.oneShot; }),
+        out.voices_.end());
 }
 
 void AudioSource::Play() {
@@ -199,9 +216,10 @@ void AudioSource::Play() {
     AudioOutput& out = AudioOutput::Get();
     std::lock_guard<std::mutex> lock(out.mutex_);
     const uint64_t id = InstanceId();
-    out.voices_.erase(std::remove_if(out.voices_.begin(), out.voices_.end(),
-                                     [id](const AudioOutput::Voice& v) { return v.source == id && !v.oneShot; }),
-                      out.voices_.end());
+    out.voices_.erase(
+        std::remove_if(out.voices_.begin(), out.voices_.end(),
+                       [id](const AudioOutput::Voice& v) { return v.source == id && !v.oneShot; }),
+        out.voices_.end());
     for (auto& v : out.voices_)
         if (v.source == id) v.paused = false;
     AudioOutput::Voice v;
@@ -376,6 +394,8 @@ void AudioSource::OnDisable() {
                       out.voices_.end());
 }
 
-void AudioSource::Update() { AudioOutput::Get().Pump(gameObject()->engine()); }
+void AudioSource::Update() {
+    AudioOutput::Get().Pump(gameObject()->engine());
+}
 
-}  // namespace eng
+} // namespace eng

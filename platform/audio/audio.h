@@ -48,7 +48,7 @@ using AudioMixerGroupPtr = std::shared_ptr<AudioMixerGroup>;
 class AudioListener {
 public:
     static float volume();
-    static void SetVolume(float v);  // clamped to 0..1
+    static void SetVolume(float v); // clamped to 0..1
     static bool pause();
     static void SetPause(bool p);
 };
@@ -60,13 +60,13 @@ const char* AudioPlayKindName(AudioPlayKind k);
 class AudioRecorder {
 public:
     struct Entry {
-        double time = 0;  // engine game time
-        std::string source;  // object name
+        double time = 0;    // engine game time
+        std::string source; // object name
         std::string clip;
-        float volume = 1;    // the source's volume, times the one-shot scale
+        float volume = 1; // the source's volume, times the one-shot scale
         float pitch = 1;
         AudioPlayKind kind = AudioPlayKind::Play;
-        bool muted = false;  // source or its group muted
+        bool muted = false; // source or its group muted
         std::string group;
     };
     AudioRecorder();
@@ -117,13 +117,13 @@ public:
     bool loop() const { return loop_; }
     void SetLoop(bool l);
     float volume() const { return volume_; }
-    void SetVolume(float v);  // clamped to 0..1
+    void SetVolume(float v); // clamped to 0..1
     float pitch() const { return pitch_; }
-    void SetPitch(float p);   // clamped to 0..3; no reverse play
+    void SetPitch(float p); // clamped to 0..3; no reverse play
     bool mute() const { return mute_; }
     void SetMute(bool m);
     float panStereo() const { return pan_; }
-    void SetPanStereo(float p);  // -1 left .. 1 right
+    void SetPanStereo(float p); // -1 left .. 1 right
     const AudioMixerGroupPtr& outputAudioMixerGroup() const { return group_; }
     void SetOutputAudioMixerGroup(AudioMixerGroupPtr g);
     // Plays the clip whenever the component is enabled.
@@ -139,7 +139,7 @@ public:
     float minDistance = 1;
     float maxDistance = 500;
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
-    std::vector<Vec2> customRolloffCurve;  // (distance 0..1, volume) keys
+    std::vector<Vec2> customRolloffCurve; // (distance 0..1, volume) keys
 
     void OnEnable() override;
     void OnDisable() override;
@@ -157,7 +157,7 @@ private:
     float pan_ = 0;
     AudioMixerGroupPtr group_;
     bool playOnAwake_ = true;
-    float startTime_ = 0;  // where the next Play starts
+    float startTime_ = 0; // where the next Play starts
 };
 
 // All voices and the mixer. One per process.
@@ -187,7 +187,7 @@ private:
         uint64_t source = 0;
         bool oneShot = false;
         AudioClipPtr clip;
-        double position = 0;  // frames into the clip
+        double position = 0; // frames into the clip
         float volume = 1;
         float pitch = 1;
         float pan = 0;
@@ -208,4 +208,4 @@ private:
     int64_t pumpedFrame_ = -1;
 };
 
-}  // namespace eng
+} // namespace eng

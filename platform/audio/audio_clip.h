@@ -30,7 +30,8 @@ public:
     static std::shared_ptr<const AudioClip> FromWav(std::string_view bytes, std::string name,
                                                     std::string* error = nullptr);
     // Reads and parses a WAV file; the clip is named after the file's stem.
-    static std::shared_ptr<const AudioClip> LoadWav(const std::filesystem::path& path, std::string* error = nullptr);
+    static std::shared_ptr<const AudioClip> LoadWav(const std::filesystem::path& path,
+                                                    std::string* error = nullptr);
 
 private:
     std::string name_;
@@ -41,4 +42,4 @@ private:
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-}  // namespace eng
+} // namespace eng

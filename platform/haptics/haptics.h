@@ -32,7 +32,7 @@ struct RumblePattern {
 class Haptics {
 public:
     static bool isSupported();
-    static void SetSupported(bool supported);  // false by default (desktop, tests)
+    static void SetSupported(bool supported); // false by default (desktop, tests)
 
     // Plays a preset when supported; None and unknown values do nothing.
     static void Play(HapticPreset preset);
@@ -51,7 +51,7 @@ public:
 class HapticsRecorder {
 public:
     struct Entry {
-        double time = 0;  // engine game time
+        double time = 0; // engine game time
         HapticPreset preset = HapticPreset::None;
     };
     HapticsRecorder();
@@ -69,4 +69,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -38,4 +38,4 @@ public:
     static void Reset();
 };
 
-}  // namespace eng
+} // namespace eng

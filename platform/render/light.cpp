@@ -20,18 +20,24 @@ Settings& S() {
     static Settings s;
     return s;
 }
-}  // namespace
+} // namespace
 
 Light::Light(const Light& o)
     : Component(o), type_(o.type_), color_(o.color_), intensity_(o.intensity_), range_(o.range_),
       spotAngle_(o.spotAngle_), shadows_(o.shadows_), shadowStrength_(o.shadowStrength_),
       cullingMask_(o.cullingMask_) {}
 
-Light::~Light() { Unlist(); }
+Light::~Light() {
+    Unlist();
+}
 
-Vec3 Light::direction() const { return gameObject() ? transform()->forward() : Vec3::Forward(); }
+Vec3 Light::direction() const {
+    return gameObject() ? transform()->forward() : Vec3::Forward();
+}
 
-const std::vector<Light*>& Light::ActiveLights() { return List(); }
+const std::vector<Light*>& Light::ActiveLights() {
+    return List();
+}
 
 void Light::OnEnable() {
     if (listIndex_ >= 0) return;
@@ -39,26 +45,49 @@ void Light::OnEnable() {
     List().push_back(this);
 }
 
-void Light::OnDisable() { Unlist(); }
+void Light::OnDisable() {
+    Unlist();
+}
 
 void Light::Unlist() {
     if (listIndex_ < 0) return;
     auto& list = List();
     list.erase(list.begin() + listIndex_);
-    for (size_t i = listIndex_; i < list.size(); ++i) list[i]->listIndex_ = int(i);
+    for (size_t i = listIndex_; i < list.size(); ++i)
+        list[i]->listIndex_ = int(i);
     listIndex_ = -1;
 }
 
-Color RenderSettings::ambientLight() { return S().ambient; }
-void RenderSettings::SetAmbientLight(const Color& c) { S().ambient = c; }
-float RenderSettings::ambientIntensity() { return S().ambientIntensity; }
-void RenderSettings::SetAmbientIntensity(float i) { S().ambientIntensity = i < 0 ? 0 : i; }
-bool RenderSettings::fog() { return S().fog; }
-void RenderSettings::SetFog(bool on) { S().fog = on; }
-Color RenderSettings::fogColor() { return S().fogColor; }
-void RenderSettings::SetFogColor(const Color& c) { S().fogColor = c; }
-float RenderSettings::fogDensity() { return S().fogDensity; }
-void RenderSettings::SetFogDensity(float d) { S().fogDensity = d < 0 ? 0 : d; }
+Color RenderSettings::ambientLight() {
+    return S().ambient;
+}
+void RenderSettings::SetAmbientLight(const Color& c) {
+    S().ambient = c;
+}
+float RenderSettings::ambientIntensity() {
+    return S().ambientIntensity;
+}
+void RenderSettings::SetAmbientIntensity(float i) {
+    S().ambientIntensity = i < 0 ? 0 : i;
+}
+bool RenderSettings::fog() {
+    return S().fog;
+}
+void RenderSettings::SetFog(bool on) {
+    S().fog = on;
+}
+Color RenderSettings::fogColor() {
+    return S().fogColor;
+}
+void RenderSettings::SetFogColor(const Color& c) {
+    S().fogColor = c;
+}
+float RenderSettings::fogDensity() {
+    return S().fogDensity;
+}
+void RenderSettings::SetFogDensity(float d) {
+    S().fogDensity = d < 0 ? 0 : d;
+}
 
 Light* RenderSettings::sun() {
     if (Light* l = S().sun.get()) return l;
@@ -68,8 +97,12 @@ Light* RenderSettings::sun() {
     return best;
 }
 
-void RenderSettings::SetSun(Light* light) { S().sun.Reset(light); }
+void RenderSettings::SetSun(Light* light) {
+    S().sun.Reset(light);
+}
 
-void RenderSettings::Reset() { S() = Settings{}; }
+void RenderSettings::Reset() {
+    S() = Settings{};
+}
 
-}  // namespace eng
+} // namespace eng

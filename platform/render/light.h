@@ -25,9 +25,9 @@ public:
     void SetColor(const Color& c) { color_ = c; }
     float intensity() const { return intensity_; }
     void SetIntensity(float i) { intensity_ = i < 0 ? 0 : i; }
-    float range() const { return range_; }  // point and spot lights, world units
+    float range() const { return range_; } // point and spot lights, world units
     void SetRange(float r) { range_ = r < 0 ? 0 : r; }
-    float spotAngle() const { return spotAngle_; }  // full cone, degrees
+    float spotAngle() const { return spotAngle_; } // full cone, degrees
     void SetSpotAngle(float a) { spotAngle_ = Clamp(a, 1.0f, 179.0f); }
     LightShadows shadows() const { return shadows_; }
     void SetShadows(LightShadows s) { shadows_ = s; }
@@ -79,4 +79,4 @@ public:
     static void Reset();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -2,14 +2,16 @@
 
 namespace eng {
 
-Material::Material(std::string name, std::string shader) : name_(std::move(name)), shader_(std::move(shader)) {
+Material::Material(std::string name, std::string shader)
+    : name_(std::move(name)), shader_(std::move(shader)) {
     colors_[kColor] = Color::White();
 }
 
 Material::Material(const Material& o)
     : Object(o), name_(o.name_), shader_(o.shader_), colors_(o.colors_), floats_(o.floats_),
       vectors_(o.vectors_), textures_(o.textures_), scale_(o.scale_), offset_(o.offset_),
-      renderQueue_(o.renderQueue_), transparent_(o.transparent_), lit_(o.lit_), doubleSided_(o.doubleSided_) {}
+      renderQueue_(o.renderQueue_), transparent_(o.transparent_), lit_(o.lit_), doubleSided_(o.doubleSided_) {
+}
 
 Color Material::GetColor(const std::string& prop) const {
     auto it = colors_.find(prop);
@@ -37,8 +39,10 @@ TextureRef Material::GetTexture(const std::string& prop) const {
 }
 
 void Material::SetTexture(const std::string& prop, TextureRef t) {
-    if (t.empty()) textures_.erase(prop);
-    else textures_[prop] = std::move(t);
+    if (t.empty())
+        textures_.erase(prop);
+    else
+        textures_[prop] = std::move(t);
     Touch();
 }
 
@@ -69,4 +73,4 @@ void Material::CopyPropertiesFrom(const Material& o) {
     Touch();
 }
 
-}  // namespace eng
+} // namespace eng

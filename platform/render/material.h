@@ -25,7 +25,8 @@ struct TextureRef {
     TextureRef() = default;
     TextureRef(std::string n) : name(std::move(n)) {}
     TextureRef(const char* n) : name(n ? n : "") {}
-    TextureRef(std::shared_ptr<const Texture2D> t, std::string n = {}) : name(std::move(n)), texture(std::move(t)) {}
+    TextureRef(std::shared_ptr<const Texture2D> t, std::string n = {})
+        : name(std::move(n)), texture(std::move(t)) {}
     bool empty() const { return name.empty() && !texture; }
     bool operator==(const TextureRef& o) const { return name == o.name && texture == o.texture; }
 };
@@ -36,7 +37,7 @@ constexpr int Geometry = 2000;
 constexpr int AlphaTest = 2450;
 constexpr int Transparent = 3000;
 constexpr int Overlay = 4000;
-}  // namespace RenderQueue
+} // namespace RenderQueue
 
 class Material : public Object {
 public:
@@ -44,14 +45,20 @@ public:
     static constexpr const char* kMainTex = "_MainTex";
 
     explicit Material(std::string name = "Material", std::string shader = "Standard");
-    Material(const Material& o);  // same properties, a new identity
+    Material(const Material& o); // same properties, a new identity
     Material& operator=(const Material&) = delete;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); Touch(); }
+    void SetName(std::string n) {
+        name_ = std::move(n);
+        Touch();
+    }
     // Shader name; the renderer picks its program by it ("Standard", "Unlit", ...).
     const std::string& shader() const { return shader_; }
-    void SetShader(std::string s) { shader_ = std::move(s); Touch(); }
+    void SetShader(std::string s) {
+        shader_ = std::move(s);
+        Touch();
+    }
 
     // Main colour, the "_Color" property.
     Color color() const { return GetColor(kColor); }
@@ -60,22 +67,37 @@ public:
     TextureRef mainTexture() const { return GetTexture(kMainTex); }
     void SetMainTexture(TextureRef t) { SetTexture(kMainTex, std::move(t)); }
     Vec2 mainTextureScale() const { return scale_; }
-    void SetMainTextureScale(Vec2 s) { scale_ = s; Touch(); }
+    void SetMainTextureScale(Vec2 s) {
+        scale_ = s;
+        Touch();
+    }
     Vec2 mainTextureOffset() const { return offset_; }
-    void SetMainTextureOffset(Vec2 o) { offset_ = o; Touch(); }
+    void SetMainTextureOffset(Vec2 o) {
+        offset_ = o;
+        Touch();
+    }
 
     // Named properties. A missing one reads as the fallback (white, 0, none).
     bool HasColor(const std::string& prop) const { return colors_.count(prop) != 0; }
     Color GetColor(const std::string& prop) const;
-    void SetColor(const std::string& prop, const Color& c) { colors_[prop] = c; Touch(); }
+    void SetColor(const std::string& prop, const Color& c) {
+        colors_[prop] = c;
+        Touch();
+    }
     bool HasFloat(const std::string& prop) const { return floats_.count(prop) != 0; }
     float GetFloat(const std::string& prop) const;
-    void SetFloat(const std::string& prop, float v) { floats_[prop] = v; Touch(); }
+    void SetFloat(const std::string& prop, float v) {
+        floats_[prop] = v;
+        Touch();
+    }
     int GetInt(const std::string& prop) const { return static_cast<int>(GetFloat(prop)); }
     void SetInt(const std::string& prop, int v) { SetFloat(prop, static_cast<float>(v)); }
     bool HasVector(const std::string& prop) const { return vectors_.count(prop) != 0; }
     Vec4 GetVector(const std::string& prop) const;
-    void SetVector(const std::string& prop, const Vec4& v) { vectors_[prop] = v; Touch(); }
+    void SetVector(const std::string& prop, const Vec4& v) {
+        vectors_[prop] = v;
+        Touch();
+    }
     bool HasTexture(const std::string& prop) const;
     TextureRef GetTexture(const std::string& prop) const;
     void SetTexture(const std::string& prop, TextureRef t);
@@ -89,14 +111,23 @@ public:
 
     // Draw order: lower queues first; Transparent and above are blended back to front.
     int renderQueue() const { return renderQueue_; }
-    void SetRenderQueue(int q) { renderQueue_ = q; Touch(); }
+    void SetRenderQueue(int q) {
+        renderQueue_ = q;
+        Touch();
+    }
     bool transparent() const { return transparent_; }
     // Turning transparency on moves a geometry-queue material to the transparent queue and back.
     void SetTransparent(bool t);
     bool lit() const { return lit_; }
-    void SetLit(bool l) { lit_ = l; Touch(); }
+    void SetLit(bool l) {
+        lit_ = l;
+        Touch();
+    }
     bool doubleSided() const { return doubleSided_; }
-    void SetDoubleSided(bool d) { doubleSided_ = d; Touch(); }
+    void SetDoubleSided(bool d) {
+        doubleSided_ = d;
+        Touch();
+    }
 
     // Takes every property of `o` (not its name).
     void CopyPropertiesFrom(const Material& o);
@@ -129,4 +160,4 @@ inline MaterialPtr MakeMaterial(std::string name, const Color& c = Color::White(
     return m;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -38,7 +38,7 @@ MeshPtr Cached(const std::string& key, const std::function<Mesh()>& build) {
     auto mesh = std::make_shared<const Mesh>(build());
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     auto [it, inserted] = Cache().emplace(key, mesh);
-    return it->second;  // another thread may have won; both are equal
+    return it->second; // another thread may have won; both are equal
 }
 
 uint32_t AddVertex(Mesh& m, const Vec3& p, const Vec3& n, Vec2 uv) {
@@ -64,7 +64,7 @@ void AddQuad(Mesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 }
 
 struct Face {
-    Vec3 n, u, v;  // outward normal and the two in-plane axes
+    Vec3 n, u, v; // outward normal and the two in-plane axes
 };
 const Face kFaces[6] = {
     {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
@@ -72,7 +72,9 @@ const Face kFaces[6] = {
     {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
-float Dot(const Vec3& a, const Vec3& b) { return Vec3::Dot(a, b); }
+float Dot(const Vec3& a, const Vec3& b) {
+    return Vec3::Dot(a, b);
+}
 
 Mesh BuildBox(const Vec3& size) {
     Mesh m;
@@ -170,7 +172,8 @@ void AddCap(Mesh& m, float y, float radius, float ny, int segments) {
         AddVertex(m, {std::cos(a) * radius, y, std::sin(a) * radius}, n,
                   {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
-    for (int i = 0; i < segments; ++i) AddTriangle(m, centre, first + i, first + i + 1);
+    for (int i = 0; i < segments; ++i)
+        AddTriangle(m, centre, first + i, first + i + 1);
 }
 
 Mesh BuildCylinder(float r, float height, int segments) {
@@ -189,7 +192,8 @@ Mesh BuildSphere(float r, int segments, int rings) {
     std::vector<Row> rows;
     for (int j = 0; j <= rings; ++j) {
         float t = kPi / 2 - kPi * float(j) / float(rings);
-        rows.push_back({r * std::sin(t), r * std::cos(t), std::cos(t), std::sin(t), 1 - float(j) / float(rings)});
+        rows.push_back(
+            {r * std::sin(t), r * std::cos(t), std::cos(t), std::sin(t), 1 - float(j) / float(rings)});
     }
     Revolve(m, rows, segments);
     return m;
@@ -203,10 +207,13 @@ Mesh BuildCapsule(float r, float height, int segments, int rings) {
     std::vector<Row> rows;
     auto add = [&](float centre, float t) {
         float y = centre + r * std::sin(t);
-        rows.push_back({y, r * std::cos(t), std::cos(t), std::sin(t), total > 0 ? (y + total / 2) / total : 0.5f});
+        rows.push_back(
+            {y, r * std::cos(t), std::cos(t), std::sin(t), total > 0 ? (y + total / 2) / total : 0.5f});
     };
-    for (int j = 0; j <= rings; ++j) add(c, kPi / 2 - (kPi / 2) * float(j) / float(rings));
-    for (int j = 0; j <= rings; ++j) add(-c, -(kPi / 2) * float(j) / float(rings));
+    for (int j = 0; j <= rings; ++j)
+        add(c, kPi / 2 - (kPi / 2) * float(j) / float(rings));
+    for (int j = 0; j <= rings; ++j)
+        add(-c, -(kPi / 2) * float(j) / float(rings));
     Revolve(m, rows, segments);
     return m;
 }
@@ -242,7 +249,7 @@ Mesh BuildPlane(Vec2 size, int cells) {
     return m;
 }
 
-}  // namespace
+} // namespace
 
 MeshPtr MeshBuilder::Box(const Vec3& size) {
     return Cached(Key("box", {size.x, size.y, size.z}), [&] { return BuildBox(size); });
@@ -259,7 +266,8 @@ MeshPtr MeshBuilder::RoundedBox(const Vec3& size, float radius, int segments) {
 
 MeshPtr MeshBuilder::Cylinder(float radius, float height, int segments) {
     segments = std::max(3, segments);
-    return Cached(Key("cyl", {radius, height, float(segments)}), [&] { return BuildCylinder(radius, height, segments); });
+    return Cached(Key("cyl", {radius, height, float(segments)}),
+                  [&] { return BuildCylinder(radius, height, segments); });
 }
 
 MeshPtr MeshBuilder::Sphere(float radius, int segments, int rings) {
@@ -293,7 +301,8 @@ MeshPtr MeshBuilder::FromData(std::string name, std::vector<Vec3> vertices, std:
     m->vertices = std::move(vertices);
     const size_t n = m->vertices.size();
     size_t whole = indices.size() / 3 * 3;
-    if (whole != indices.size()) Log::WarningF("Mesh {0}: trailing indices of a partial triangle dropped", m->name);
+    if (whole != indices.size())
+        Log::WarningF("Mesh {0}: trailing indices of a partial triangle dropped", m->name);
     size_t dropped = 0;
     m->indices.reserve(whole);
     for (size_t i = 0; i < whole; i += 3) {
@@ -305,8 +314,10 @@ MeshPtr MeshBuilder::FromData(std::string name, std::vector<Vec3> vertices, std:
     }
     if (dropped) Log::WarningF("Mesh {0}: {1} triangles with indices out of range dropped", m->name, dropped);
     m->uvs = uvs.size() == n ? std::move(uvs) : std::vector<Vec2>(n);
-    if (normals.size() == n) m->normals = std::move(normals);
-    else RecalculateNormals(*m);
+    if (normals.size() == n)
+        m->normals = std::move(normals);
+    else
+        RecalculateNormals(*m);
     return m;
 }
 
@@ -338,4 +349,4 @@ void MeshBuilder::ClearCache() {
     Cache().clear();
 }
 
-}  // namespace eng
+} // namespace eng

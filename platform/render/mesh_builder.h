@@ -46,4 +46,4 @@ public:
     static void ClearCache();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -9,17 +9,20 @@ std::vector<Renderer*>& List() {
     static std::vector<Renderer*> list;
     return list;
 }
-}  // namespace
+} // namespace
 
 Renderer::Renderer(const Renderer& o)
     : Component(o), visible_(o.visible_), castShadows_(o.castShadows_), receiveShadows_(o.receiveShadows_),
       sortingOrder_(o.sortingOrder_), outline_(o.outline_) {
     // A copy shares what the original shows, own copies included, and makes
     // its own copy again when asked, so the two never edit each other.
-    for (auto& s : o.slots_) slots_.push_back({s.material, false});
+    for (auto& s : o.slots_)
+        slots_.push_back({s.material, false});
 }
 
-Renderer::~Renderer() { Unlist(); }
+Renderer::~Renderer() {
+    Unlist();
+}
 
 void Renderer::SetSharedMaterial(MaterialPtr m) {
     if (slots_.empty()) slots_.resize(1);
@@ -29,13 +32,15 @@ void Renderer::SetSharedMaterial(MaterialPtr m) {
 std::vector<MaterialPtr> Renderer::sharedMaterials() const {
     std::vector<MaterialPtr> out;
     out.reserve(slots_.size());
-    for (auto& s : slots_) out.push_back(s.material);
+    for (auto& s : slots_)
+        out.push_back(s.material);
     return out;
 }
 
 void Renderer::SetSharedMaterials(std::vector<MaterialPtr> ms) {
     slots_.clear();
-    for (auto& m : ms) slots_.push_back({std::move(m), false});
+    for (auto& m : ms)
+        slots_.push_back({std::move(m), false});
 }
 
 MaterialPtr Renderer::material() {
@@ -83,7 +88,9 @@ Bounds Renderer::bounds() const {
     return TransformBounds(transform()->localToWorldMatrix(), local);
 }
 
-const std::vector<Renderer*>& Renderer::ActiveRenderers() { return List(); }
+const std::vector<Renderer*>& Renderer::ActiveRenderers() {
+    return List();
+}
 
 void Renderer::OnEnable() {
     if (listIndex_ >= 0) return;
@@ -91,14 +98,17 @@ void Renderer::OnEnable() {
     List().push_back(this);
 }
 
-void Renderer::OnDisable() { Unlist(); }
+void Renderer::OnDisable() {
+    Unlist();
+}
 
 void Renderer::Unlist() {
     if (listIndex_ < 0) return;
     auto& list = List();
     // Keep enable order: renderers of equal queue draw in the order they appeared.
     list.erase(list.begin() + listIndex_);
-    for (size_t i = listIndex_; i < list.size(); ++i) list[i]->listIndex_ = int(i);
+    for (size_t i = listIndex_; i < list.size(); ++i)
+        list[i]->listIndex_ = int(i);
     listIndex_ = -1;
 }
 
@@ -130,4 +140,4 @@ Bounds TransformBounds(const Mat4& m, const Bounds& local) {
     return out;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -37,7 +37,7 @@ private:
 struct OutlineSettings {
     bool enabled = false;
     Color color{1, 0.85f, 0.1f, 1};
-    float width = 0.03f;  // world units
+    float width = 0.03f; // world units
 };
 
 // Base of everything drawn in the world (meshes, sprites, 3-D text).
@@ -99,7 +99,7 @@ public:
 private:
     struct Slot {
         MaterialPtr material;
-        bool own = false;  // a private copy made by material()
+        bool own = false; // a private copy made by material()
     };
     void Unlist();
 
@@ -126,4 +126,4 @@ public:
 // Bounds of `local` carried through `m` (all eight corners).
 Bounds TransformBounds(const Mat4& m, const Bounds& local);
 
-}  // namespace eng
+} // namespace eng

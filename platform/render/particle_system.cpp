@@ -14,21 +14,23 @@ std::vector<ParticleSystem*>& List() {
 }
 // A zero-length cycle would never end; treat it as a very short one.
 constexpr float kMinDuration = 0.05f;
-}  // namespace
+} // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
     : Component(o), main_(o.main_), emission_(o.emission_), shape_(o.shape_), look_(o.look_) {}
 
-ParticleSystem::~ParticleSystem() { Unlist(); }
+ParticleSystem::~ParticleSystem() {
+    Unlist();
+}
 
-template <class F>
-void ParticleSystem::ForTree(bool withChildren, F&& f) {
+template <class F> void ParticleSystem::ForTree(bool withChildren, F&& f) {
     if (!withChildren || !gameObject()) {
         f(*this);
         return;
     }
     std::vector<Handle<ParticleSystem>> all;
-    for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) all.emplace_back(p);
+    for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+        all.emplace_back(p);
     for (auto& h : all)
         if (ParticleSystem* p = h.get()) f(*p);
 }
@@ -68,7 +70,9 @@ void ParticleSystem::Clear(bool withChildren) {
     ForTree(withChildren, [](ParticleSystem& p) { p.particles_.clear(); });
 }
 
-void ParticleSystem::Emit(int count) { Spawn(count); }
+void ParticleSystem::Emit(int count) {
+    Spawn(count);
+}
 
 void ParticleSystem::Spawn(int count) {
     int room = std::max(0, main_.maxParticles - int(particles_.size()));
@@ -176,7 +180,9 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
     return transform()->TransformPoint(p.position);
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::ActiveSystems() { return List(); }
+const std::vector<ParticleSystem*>& ParticleSystem::ActiveSystems() {
+    return List();
+}
 
 void ParticleSystem::OnEnable() {
     if (listIndex_ < 0) {
@@ -200,8 +206,9 @@ void ParticleSystem::Unlist() {
     if (listIndex_ < 0) return;
     auto& list = List();
     list.erase(list.begin() + listIndex_);
-    for (size_t i = listIndex_; i < list.size(); ++i) list[i]->listIndex_ = int(i);
+    for (size_t i = listIndex_; i < list.size(); ++i)
+        list[i]->listIndex_ = int(i);
     listIndex_ = -1;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -18,7 +18,7 @@
 namespace eng {
 
 struct Particle {
-    Vec3 position;  // in the system's space (see ParticleMain::worldSpace)
+    Vec3 position; // in the system's space (see ParticleMain::worldSpace)
     Vec3 velocity;
     float startSize = 1;
     Color startColor;
@@ -29,7 +29,7 @@ struct Particle {
 };
 
 struct ParticleBurst {
-    float time = 0;  // seconds into a cycle
+    float time = 0; // seconds into a cycle
     int count = 10;
 };
 
@@ -41,20 +41,20 @@ struct ParticleMain {
     float startSpeed = 5;
     float startSize = 1;
     Color startColor = Color::White();
-    float gravityModifier = 0;  // times 9.81 downwards
+    float gravityModifier = 0; // times 9.81 downwards
     int maxParticles = 1000;
-    bool playOnAwake = true;    // plays whenever the component is enabled
+    bool playOnAwake = true; // plays whenever the component is enabled
     float simulationSpeed = 1;
     bool useUnscaledTime = false;
-    bool worldSpace = false;    // particles stay where emitted when the system moves
+    bool worldSpace = false; // particles stay where emitted when the system moves
 };
 
 enum class ParticleShapeType { Point, Sphere, Cone, Box };
 
 struct ParticleShape {
     ParticleShapeType type = ParticleShapeType::Cone;
-    float angle = 25;   // cone half angle, degrees, around +y
-    float radius = 1;   // sphere radius, cone base radius
+    float angle = 25; // cone half angle, degrees, around +y
+    float radius = 1; // sphere radius, cone base radius
     Vec3 boxSize{1, 1, 1};
 };
 
@@ -69,7 +69,7 @@ struct ParticleEmission {
 struct ParticleLook {
     Color endColor{1, 1, 1, 0};
     float endSize = 1;
-    std::string texture;  // sprite name; empty draws a soft dot
+    std::string texture; // sprite name; empty draws a soft dot
     MaterialPtr material;
     int sortingOrder = 0;
 };
@@ -127,8 +127,7 @@ private:
     enum class State { Stopped, Playing, Paused };
     void Spawn(int count);
     void Unlist();
-    template <class F>
-    void ForTree(bool withChildren, F&& f);
+    template <class F> void ForTree(bool withChildren, F&& f);
 
     ParticleMain main_;
     ParticleEmission emission_;
@@ -144,4 +143,4 @@ private:
     int listIndex_ = -1;
 };
 
-}  // namespace eng
+} // namespace eng

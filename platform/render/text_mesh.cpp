@@ -31,9 +31,9 @@ Bounds TextMesh::localBounds() const {
     float width = widest * charW;
     float height = h + (lines - 1) * h * lineSpacing_;
     int a = static_cast<int>(anchor_);
-    float col = float(a % 3), row = float(a / 3);  // 0 left/upper, 1 centre, 2 right/lower
+    float col = float(a % 3), row = float(a / 3); // 0 left/upper, 1 centre, 2 right/lower
     Vec3 centre{width * (0.5f - col * 0.5f), -height * (0.5f - row * 0.5f), 0};
     return Bounds(centre, {width, height, 0});
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,8 +9,17 @@
 
 namespace eng {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class TextAlignment { Left, Center, Right };
 
 class TextMesh : public Renderer {
@@ -19,7 +28,7 @@ public:
     explicit TextMesh(std::string text) : text_(std::move(text)) {}
     ENG_CLONEABLE(TextMesh)
 
-    const std::string& text() const { return text_; }  // UTF-8, "\n" breaks lines
+    const std::string& text() const { return text_; } // UTF-8, "\n" breaks lines
     void SetText(std::string t) { text_ = std::move(t); }
     float fontSize() const { return fontSize_; }
     void SetFontSize(float s) { fontSize_ = s < 0 ? 0 : s; }
@@ -74,7 +83,7 @@ public:
     void SetTexture(TextureRef t) { texture_ = std::move(t); }
     const Color& color() const { return color_; }
     void SetColor(const Color& c) { color_ = c; }
-    Vec2 size() const { return size_; }  // world units
+    Vec2 size() const { return size_; } // world units
     void SetSize(Vec2 s) { size_ = s; }
     bool flipX() const { return flipX_; }
     void SetFlipX(bool f) { flipX_ = f; }
@@ -95,4 +104,4 @@ private:
 // Code points in UTF-8 text (stray continuation bytes count as characters).
 int Utf8Length(const std::string& s);
 
-}  // namespace eng
+} // namespace eng

@@ -70,7 +70,7 @@ protected:
                 calls.push_back(std::string(fn) + "@" + std::to_string(int(engine.time().time * 100 + 0.5)) +
                                 e.stringParameter);
             });
-        engine.Tick(0);  // Start
+        engine.Tick(0); // Start
     }
     void Run(float seconds) { engine.RunSeconds(seconds, dt); }
     std::string State() { return anim->GetCurrentStateInfo().name; }
@@ -86,18 +86,18 @@ protected:
 TEST_F(AnimatorTest, TriggerMovesStateAndLoopEventFiresOncePerLoop) {
     EXPECT_EQ(State(), "Idle");
     Run(0.3f);
-    EXPECT_EQ(State(), "Idle");  // no trigger, no move
+    EXPECT_EQ(State(), "Idle"); // no trigger, no move
     anim->SetTrigger("gasha_work");
     engine.Tick(dt);
     EXPECT_EQ(State(), "Work");
-    EXPECT_FALSE(anim->IsTriggerSet("gasha_work"));  // consumed
-    std::vector<float> at;  // where in its loop each event was heard
+    EXPECT_FALSE(anim->IsTriggerSet("gasha_work")); // consumed
+    std::vector<float> at;                          // where in its loop each event was heard
     receiver->Register("TurnLoop", [&] { at.push_back(anim->GetCurrentStateInfo().normalizedTime); });
     Run(2.6f);
     ASSERT_EQ(at.size(), 3u);
     for (int k = 0; k < 3; ++k) {
         EXPECT_GE(at[k], k + 0.5f - 1e-4f);
-        EXPECT_LT(at[k], k + 0.5f + dt);  // in the frame that crossed it
+        EXPECT_LT(at[k], k + 0.5f + dt); // in the frame that crossed it
     }
     EXPECT_NEAR(anim->GetCurrentStateInfo().normalizedTime, 2.6f, 1e-3f);
 }
@@ -118,9 +118,9 @@ TEST_F(AnimatorTest, ExitTimeReturnsToIdleAndEndEventFiresOnce) {
 
 TEST_F(AnimatorTest, LongFrameFiresEveryCrossedLoop) {
     anim->Play("Work", 0);
-    anim->Advance(3.2f);  // loops 0, 1, 2 cross their 0.5 s mark
+    anim->Advance(3.2f); // loops 0, 1, 2 cross their 0.5 s mark
     EXPECT_EQ(calls.size(), 3u);
-    anim->Advance(0.2f);  // 3.4: nothing new
+    anim->Advance(0.2f); // 3.4: nothing new
     EXPECT_EQ(calls.size(), 3u);
 }
 
@@ -128,7 +128,7 @@ TEST_F(AnimatorTest, BoolAndNumberConditions) {
     auto c = std::make_shared<AnimatorController>(*Machine());
     c->AddTransition(On("Idle", "Stop", {{ConditionMode::If, "open"}, {ConditionMode::Greater, "level", 2}}));
     c->AddTransition(On("Stop", "Work", {{ConditionMode::IfNot, "open"}}));
-    c->transitions.erase(c->transitions.begin() + 2);  // no exit-time return from Stop
+    c->transitions.erase(c->transitions.begin() + 2); // no exit-time return from Stop
     anim->SetController(c);
 
     struct Step {
@@ -136,8 +136,8 @@ TEST_F(AnimatorTest, BoolAndNumberConditions) {
         int level;
         const char* expect;
     };
-    const Step steps[] = {{true, 1, "Idle"}, {false, 3, "Idle"}, {true, 3, "Stop"}, {true, 0, "Stop"},
-                          {false, 0, "Work"}, {true, 5, "Work"}};
+    const Step steps[] = {{true, 1, "Idle"}, {false, 3, "Idle"}, {true, 3, "Stop"},
+                          {true, 0, "Stop"}, {false, 0, "Work"}, {true, 5, "Work"}};
     for (const Step& s : steps) {
         anim->SetBool("open", s.open);
         anim->SetInteger("level", s.level);
@@ -157,9 +157,9 @@ TEST_F(AnimatorTest, AnyStateTransitionSkipsItsOwnTarget) {
     EXPECT_EQ(State(), "Stop");
     anim->SetTrigger("Hand");
     engine.Tick(dt);
-    EXPECT_EQ(State(), "Stop");  // not restarted
+    EXPECT_EQ(State(), "Stop"); // not restarted
     EXPECT_NEAR(anim->GetCurrentStateInfo().normalizedTime, dt / 0.4f, 1e-4f);
-    EXPECT_TRUE(anim->IsTriggerSet("Hand"));  // unused triggers stay set
+    EXPECT_TRUE(anim->IsTriggerSet("Hand")); // unused triggers stay set
     anim->ResetTrigger("Hand");
     EXPECT_FALSE(anim->IsTriggerSet("Hand"));
 }
@@ -168,7 +168,7 @@ TEST_F(AnimatorTest, PlaySpeedAndRebind) {
     anim->Play("Work", 0.25f);
     EXPECT_EQ(State(), "Work");
     EXPECT_FLOAT_EQ(anim->GetCurrentStateInfo().normalizedTime, 0.25f);
-    anim->Play("Work");  // already playing: goes on
+    anim->Play("Work"); // already playing: goes on
     EXPECT_FLOAT_EQ(anim->GetCurrentStateInfo().normalizedTime, 0.25f);
     anim->SetSpeed(0);
     Run(1.0f);
@@ -176,7 +176,7 @@ TEST_F(AnimatorTest, PlaySpeedAndRebind) {
     EXPECT_TRUE(calls.empty());
     anim->SetSpeed(2);
     Run(0.15f);
-    EXPECT_EQ(calls.size(), 1u);  // 0.25 + 0.3 crosses 0.5
+    EXPECT_EQ(calls.size(), 1u); // 0.25 + 0.3 crosses 0.5
     anim->SetBool("open", true);
     anim->Rebind();
     EXPECT_EQ(State(), "Idle");
@@ -188,8 +188,8 @@ TEST_F(AnimatorTest, UnknownNamesWarnAndChangeNothing) {
     LogCapture log;
     anim->Play("Nope", 0);
     anim->SetTrigger("nope");
-    anim->SetBool("gasha_work", true);  // a trigger; bools and triggers share the flag
-    anim->SetFloat("open", 1);          // wrong kind
+    anim->SetBool("gasha_work", true); // a trigger; bools and triggers share the flag
+    anim->SetFloat("open", 1);         // wrong kind
     EXPECT_EQ(State(), "Idle");
     EXPECT_EQ(log.Count(LogLevel::Warning), 3);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Nope"));
@@ -218,7 +218,7 @@ TEST_F(AnimatorTest, EventsStopWhenAHandlerChangesStateOrDestroysTheObject) {
 
     anim->Play("A", 0);
     receiver->Register("OnHit", [&](const AnimationEvent&) { engine.DestroyImmediate(go); });
-    anim->Advance(0.5f);  // must not touch the freed animator
+    anim->Advance(0.5f); // must not touch the freed animator
     EXPECT_EQ(engine.Find("machine"), nullptr);
 }
 
@@ -226,7 +226,8 @@ TEST_F(AnimatorTest, MethodOfADestroyedOwnerIsSkipped) {
     GameObject* other = engine.CreateGameObject("listener");
     auto* owner = other->AddComponent<AnimationEventReceiver>();
     int hits = 0;
-    receiver->Register("TurnLoop", [&] { ++hits; }, owner);
+    receiver->Register(
+        "TurnLoop", [&] { ++hits; }, owner);
     anim->Play("Work", 0);
     anim->Advance(0.6f);
     engine.DestroyImmediate(other);
@@ -244,7 +245,7 @@ TEST_F(AnimatorTest, CurvesMoveObjectAndChildren) {
     anim->Advance(0.25f);
     EXPECT_TRUE(Approximately(go->transform()->localPosition(), {0, 0.5f, 0}));
     EXPECT_TRUE(Approximately(door->transform()->localRotation(), Quat::Euler(0, -30, 0)));
-    anim->Advance(5.0f);  // held at the end
+    anim->Advance(5.0f); // held at the end
     EXPECT_TRUE(Approximately(go->transform()->localPosition(), {0, 1, 2}));
     EXPECT_TRUE(Approximately(door->transform()->localRotation(), Quat::Euler(0, -120, 0)));
 }
@@ -287,7 +288,7 @@ protected:
 TEST_F(SkeletonTest, CompleteAtEachLoopEndAndEndWhenReplaced) {
     TrackEntryPtr idle = skel->SetAnimation(0, "idle", true);
     int ownCompletes = 0;
-    idle->Complete = [&](TrackEntry&) { ++ownCompletes; };  // attached after the call, still heard
+    idle->Complete = [&](TrackEntry&) { ++ownCompletes; }; // attached after the call, still heard
     skel->Advance(2.5f);
     EXPECT_EQ(ownCompletes, 2);
     EXPECT_EQ(skel->currentAnimationName(), "idle");
@@ -295,7 +296,7 @@ TEST_F(SkeletonTest, CompleteAtEachLoopEndAndEndWhenReplaced) {
     skel->SetAnimation(0, "open", false);
     skel->Advance(0.3f);
     skel->Advance(0.3f);
-    skel->Advance(0.3f);  // held at its end: one complete only
+    skel->Advance(0.3f); // held at its end: one complete only
     EXPECT_EQ(log, (std::vector<std::string>{"start idle", "complete idle", "complete idle", "end idle",
                                              "start open", "complete open"}));
     EXPECT_FLOAT_EQ(skel->currentTime(), 0.5f);
@@ -309,14 +310,14 @@ TEST_F(SkeletonTest, QueuedAnimationFollowsTheEndOfTheCurrentLoop) {
     skel->Advance(0.4f);
     TrackEntryPtr open = skel->AddAnimation(0, "open", false);
     EXPECT_FLOAT_EQ(open->delay(), 1.0f);
-    skel->Advance(0.7f);  // 1.1: idle completed its loop and handed over
+    skel->Advance(0.7f); // 1.1: idle completed its loop and handed over
     EXPECT_EQ(skel->currentAnimationName(), "open");
     EXPECT_NEAR(skel->currentTime(), 0.1f, 1e-5f);
-    skel->AddAnimation(0, "stars", true, 0.2f);  // 0.2 s after open started
+    skel->AddAnimation(0, "stars", true, 0.2f); // 0.2 s after open started
     skel->Advance(0.15f);
     EXPECT_EQ(skel->currentAnimationName(), "stars");
-    EXPECT_EQ(log, (std::vector<std::string>{"start idle", "complete idle", "end idle", "start open", "end open",
-                                             "start stars"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start idle", "complete idle", "end idle", "start open",
+                                             "end open", "start stars"}));
 }
 
 TEST_F(SkeletonTest, TracksRunSideBySideAndClearTracksEndsAll) {
@@ -351,7 +352,7 @@ TEST_F(SkeletonTest, HandlersMayReplaceTheAnimationOrDestroyTheObject) {
     skel->Advance(0.6f);
     EXPECT_EQ(skel->currentAnimationName(), "idle");
     skel->OnComplete = [&](TrackEntry&) { engine.DestroyImmediate(skel->gameObject()); };
-    skel->Advance(1.5f);  // must stop at once
+    skel->Advance(1.5f); // must stop at once
     EXPECT_EQ(engine.Find("token"), nullptr);
 }
 
@@ -362,4 +363,4 @@ TEST_F(SkeletonTest, UpdateUsesFrameTime) {
     EXPECT_EQ(skel->color(), Color::White());
 }
 
-}  // namespace
+} // namespace

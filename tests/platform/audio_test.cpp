@@ -20,7 +20,8 @@ void Put16(std::string& s, uint16_t v) {
     s += char(v >> 8);
 }
 void Put32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        s += char((v >> (8 * i)) & 0xff);
 }
 
 struct WavSpec {
@@ -28,9 +29,9 @@ struct WavSpec {
     uint16_t channels = 1;
     uint32_t rate = 8000;
     uint16_t bits = 16;
-    std::string data;  // raw sample bytes
+    std::string data; // raw sample bytes
     bool extensible = false;
-    std::string extraChunk;  // odd-sized chunk before the data, when set
+    std::string extraChunk; // odd-sized chunk before the data, when set
     bool withFormat = true;
     bool withData = true;
     uint32_t dataSizeOverride = 0;
@@ -73,7 +74,8 @@ std::string Wav(const WavSpec& w) {
 
 std::string Pcm16(const std::vector<int16_t>& v) {
     std::string s;
-    for (int16_t x : v) Put16(s, uint16_t(x));
+    for (int16_t x : v)
+        Put16(s, uint16_t(x));
     return s;
 }
 
@@ -90,9 +92,9 @@ TEST(WavTest, ReadsPcmVariants) {
     WavSpec stereo16;
     stereo16.channels = 2;
     stereo16.rate = 44100;
-    stereo16.data = Pcm16({16384, -16384, 32767, -32768}) + "\x01";  // a stray byte: partial frame
+    stereo16.data = Pcm16({16384, -16384, 32767, -32768}) + "\x01"; // a stray byte: partial frame
     WavSpec padded = stereo16;
-    padded.extraChunk = "odd";  // padded to even size
+    padded.extraChunk = "odd"; // padded to even size
     WavSpec ext = stereo16;
     ext.extensible = true;
     const Case cases[] = {
@@ -133,11 +135,23 @@ TEST(WavTest, BrokenFilesLogAnErrorAndGiveNoClip) {
         {"data size beyond the file", with([](WavSpec& w) { w.dataSizeOverride = 0xFFFFFFF0u; })},
         {"no format chunk", with([](WavSpec& w) { w.withFormat = false; })},
         {"no data chunk", with([](WavSpec& w) { w.withData = false; })},
-        {"float samples", with([](WavSpec& w) { w.format = 3; w.bits = 32; })},
-        {"24-bit", with([](WavSpec& w) { w.bits = 24; w.data = std::string(6, '\0'); })},
-        {"three channels", with([](WavSpec& w) { w.channels = 3; w.data = Pcm16({1, 2, 3}); })},
+        {"float samples", with([](WavSpec& w) {
+             w.format = 3;
+             w.bits = 32;
+         })},
+        {"24-bit", with([](WavSpec& w) {
+             w.bits = 24;
+             w.data = std::string(6, '\0');
+         })},
+        {"three channels", with([](WavSpec& w) {
+             w.channels = 3;
+             w.data = Pcm16({1, 2, 3});
+         })},
         {"rate zero", with([](WavSpec& w) { w.rate = 0; })},
-        {"compressed inside extensible", with([](WavSpec& w) { w.extensible = true; w.format = 2; })},
+        {"compressed inside extensible", with([](WavSpec& w) {
+             w.extensible = true;
+             w.format = 2;
+         })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,11 +220,11 @@ TEST_F(AudioTest, OneShotsOverlapWhilePlayRestarts) {
     s->PlayOneShot(click, 0.5f);
     s->PlayOneShot(click, 0.5f);
     EXPECT_EQ(AudioOutput::Get().voiceCount(), 3);
-    s->Play();  // restarts the clip, one-shots go on
+    s->Play(); // restarts the clip, one-shots go on
     EXPECT_EQ(AudioOutput::Get().voiceCount(), 3);
     EXPECT_FLOAT_EQ(s->time(), 0.0f);
     engine.RunSeconds(0.6, 0.05f);
-    EXPECT_EQ(AudioOutput::Get().voiceCount(), 1);  // one-shots ended
+    EXPECT_EQ(AudioOutput::Get().voiceCount(), 1); // one-shots ended
     EXPECT_TRUE(s->isPlaying());
     s->Stop();
     EXPECT_FALSE(s->isPlaying());
@@ -235,7 +249,7 @@ TEST_F(AudioTest, IsPlayingCountsOneShotsAndTurnsFalseWhenClipsEnd) {
     engine.RunSeconds(1.0, 0.05f);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_LT(s->time(), 0.3f);
-    s->SetLoop(false);  // reaches the device at once
+    s->SetLoop(false); // reaches the device at once
     engine.RunSeconds(0.35, 0.05f);
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->time(), 0.0f);
@@ -269,12 +283,14 @@ TEST_F(AudioTest, MixerOutputAppliesVolumePitchPanAndRate) {
     // A constant clip at half volume.
     s->SetClip(Constant(0.5f, 1));
     s->Play();
-    for (float x : Mix(10)) EXPECT_FLOAT_EQ(x, 0.25f);
+    for (float x : Mix(10))
+        EXPECT_FLOAT_EQ(x, 0.25f);
     s->Stop();
 
     // A sine at the output rate comes through sample for sample; pitch 2 skips every other one.
     std::vector<float> sine(100);
-    for (int i = 0; i < 100; ++i) sine[i] = std::sin(2 * kPi * 5 * i / 100.0f);
+    for (int i = 0; i < 100; ++i)
+        sine[i] = std::sin(2 * kPi * 5 * i / 100.0f);
     s->SetClip(std::make_shared<AudioClip>("sine", 1, 100, sine));
     for (float pitch : {1.0f, 2.0f}) {
         SCOPED_TRACE(pitch);
@@ -293,7 +309,8 @@ TEST_F(AudioTest, MixerOutputAppliesVolumePitchPanAndRate) {
     s->SetClip(std::make_shared<AudioClip>("ramp", 1, 50, std::vector<float>{0, 0.2f, 0.4f, 0.6f}));
     s->Play();
     auto ramp = Mix(6);
-    for (int i = 0; i < 6; ++i) EXPECT_NEAR(ramp[2 * i], 0.1f * i * v, 1e-5f) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(ramp[2 * i], 0.1f * i * v, 1e-5f) << i;
     s->Stop();
 
     // Stereo keeps its sides; pan to the left silences the right.
@@ -312,11 +329,12 @@ TEST_F(AudioTest, MixerOutputAppliesVolumePitchPanAndRate) {
 TEST_F(AudioTest, VoicesAddUpAndEndInsideABuffer) {
     AudioSource* a = Source("a");
     AudioSource* b = Source("b");
-    a->SetClip(Constant(0.25f, 0.05f));  // 5 frames
+    a->SetClip(Constant(0.25f, 0.05f)); // 5 frames
     a->Play();
     b->PlayOneShot(Constant(0.5f, 1), 0.5f);
     auto out = Mix(8);
-    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(out[2 * i], i < 5 ? 0.5f : 0.25f) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(out[2 * i], i < 5 ? 0.5f : 0.25f) << i;
     EXPECT_FALSE(a->isPlaying());
     EXPECT_TRUE(b->isPlaying());
 }
@@ -338,7 +356,9 @@ TEST_F(AudioTest, MutedGroupSilencesItsSourcesOnly) {
         bool soundMute, masterMute, sourceMute;
         float expect;
     };
-    const Case cases[] = {{false, false, false, 0.75f}, {true, false, false, 0.25f}, {false, true, false, 0.0f},
+    const Case cases[] = {{false, false, false, 0.75f},
+                          {true, false, false, 0.25f},
+                          {false, true, false, 0.0f},
                           {false, false, true, 0.25f}};
     for (const Case& c : cases) {
         sound->SetMute(c.soundMute);
@@ -349,7 +369,7 @@ TEST_F(AudioTest, MutedGroupSilencesItsSourcesOnly) {
     fx->SetMute(false);
     sound->SetVolume(0.5f);
     EXPECT_FLOAT_EQ(Mix(1)[0], 0.5f);
-    EXPECT_TRUE(fx->isPlaying());  // muted voices still run
+    EXPECT_TRUE(fx->isPlaying()); // muted voices still run
     sound->SetMute(true);
     fx->PlayOneShot(Constant(1, 1));
     EXPECT_TRUE(rec.entries().back().muted);
@@ -396,13 +416,13 @@ TEST_F(AudioTest, DisablingOrDestroyingTheSourceSilencesIt) {
     s->SetClip(Constant(0.5f, 1));
     s->SetPlayOnAwake(true);
     s->gameObject()->SetActive(false);
-    s->gameObject()->SetActive(true);  // plays on enable
+    s->gameObject()->SetActive(true); // plays on enable
     EXPECT_TRUE(s->isPlaying());
     s->PlayOneShot(Constant(1, 1));
     s->SetEnabled(false);
     EXPECT_EQ(AudioOutput::Get().voiceCount(), 0);
     s->SetEnabled(true);
-    s->SetClip(Constant(0.1f, 1));  // another clip stops the old one
+    s->SetClip(Constant(0.1f, 1)); // another clip stops the old one
     EXPECT_EQ(AudioOutput::Get().voiceCount(), 0);
     s->Play();
     s->PlayOneShot(Constant(1, 1));
@@ -430,4 +450,4 @@ TEST_F(AudioTest, NullOneShotIsAnError) {
     EXPECT_EQ(AudioOutput::Get().voiceCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -45,9 +45,10 @@ TEST_F(HapticsTest, PresetsKeepTheLibraryNumbersAndReachTheHook) {
 TEST_F(HapticsTest, OutOfRangeNumbersWarnAndPlayNothing) {
     Haptics::SetSupported(true);
     LogCapture log;
-    for (int bad : {-1, 9, 1000}) Haptics::Play(bad);
+    for (int bad : {-1, 9, 1000})
+        Haptics::Play(bad);
     EXPECT_TRUE(rec.entries().empty());
     EXPECT_EQ(log.Count(LogLevel::Warning), 3);
 }
 
-}  // namespace
+} // namespace

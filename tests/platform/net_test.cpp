@@ -18,7 +18,8 @@ TEST_F(DeviceTest, ReachabilityIsASetting) {
         NetworkReachability r;
         bool reachable;
     };
-    for (Case c : {Case{NetworkReachability::NotReachable, false}, Case{NetworkReachability::ReachableViaCarrier, true},
+    for (Case c : {Case{NetworkReachability::NotReachable, false},
+                   Case{NetworkReachability::ReachableViaCarrier, true},
                    Case{NetworkReachability::ReachableViaLocalAreaNetwork, true}}) {
         Device::SetInternetReachability(c.r);
         EXPECT_EQ(Device::internetReachability(), c.r);
@@ -33,9 +34,10 @@ TEST_F(DeviceTest, OpenedLinksAreRecordedAndHandedToTheHook) {
     Device::OpenURL("market://details?id=x");
     LogCapture log;
     Device::OpenURL("");
-    EXPECT_EQ(Device::openedUrls(), (std::vector<std::string>{"https://example.org/privacy", "market://details?id=x"}));
+    EXPECT_EQ(Device::openedUrls(),
+              (std::vector<std::string>{"https://example.org/privacy", "market://details?id=x"}));
     EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=x"}));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,9 @@ namespace {
 
 using EdgeKey = std::tuple<long, long, long, long, long, long>;
 
-long Q(float v) { return std::lround(v * 1e4f); }
+long Q(float v) {
+    return std::lround(v * 1e4f);
+}
 
 // Every directed edge must meet its reverse: the surface is closed and
 // consistently wound.
@@ -45,7 +47,8 @@ int UnmatchedEdges(const Mesh& m) {
 double SignedVolume(const Mesh& m) {
     double v = 0;
     for (size_t i = 0; i < m.indices.size(); i += 3) {
-        const Vec3 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+        const Vec3 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                   &c = m.vertices[m.indices[i + 2]];
         v += Vec3::Dot(a, Vec3::Cross(b, c)) / 6.0;
     }
     return v;
@@ -55,7 +58,7 @@ struct ClosedShape {
     const char* name;
     MeshPtr mesh;
     double volume;
-    double tolerance;  // relative
+    double tolerance; // relative
 };
 
 TEST(MeshBuilderTest, ClosedShapesAreWatertightWithOutwardNormals) {
@@ -64,9 +67,11 @@ TEST(MeshBuilderTest, ClosedShapesAreWatertightWithOutwardNormals) {
         {"box", MeshBuilder::Box({1, 2, 3}), 6.0, 1e-4},
         {"rounded box", MeshBuilder::RoundedBox({1, 2, 3}, 0.2f, 6),
          // the inner box grown by a ball of radius 0.2
-         0.6 * 1.6 * 2.6 + 0.4 * (0.6 * 1.6 + 1.6 * 2.6 + 0.6 * 2.6) + kPi * 0.04 * 4.8 + 4.0 / 3 * kPi * 0.008,
+         0.6 * 1.6 * 2.6 + 0.4 * (0.6 * 1.6 + 1.6 * 2.6 + 0.6 * 2.6) + kPi * 0.04 * 4.8 +
+             4.0 / 3 * kPi * 0.008,
          0.005},
-        {"rounded box odd segments", MeshBuilder::RoundedBox({1, 1, 1}, 0.5f, 3), 4.0 / 3 * kPi * 0.125, 0.08},
+        {"rounded box odd segments", MeshBuilder::RoundedBox({1, 1, 1}, 0.5f, 3), 4.0 / 3 * kPi * 0.125,
+         0.08},
         {"cylinder", MeshBuilder::Cylinder(r, 2, 48), kPi * r * r * 2, 0.01},
         {"sphere", MeshBuilder::Sphere(r, 48, 32), 4.0 / 3 * kPi * r * r * r, 0.01},
         {"capsule", MeshBuilder::Capsule(r, 3, 48, 16), kPi * r * r * 2 + 4.0 / 3 * kPi * r * r * r, 0.01},
@@ -79,7 +84,8 @@ TEST(MeshBuilderTest, ClosedShapesAreWatertightWithOutwardNormals) {
         ASSERT_EQ(m.indices.size() % 3, 0u);
         EXPECT_EQ(UnmatchedEdges(m), 0);
         EXPECT_NEAR(SignedVolume(m), s.volume, s.volume * s.tolerance);
-        for (const Vec3& n : m.normals) EXPECT_NEAR(n.Length(), 1.0f, 1e-4f);
+        for (const Vec3& n : m.normals)
+            EXPECT_NEAR(n.Length(), 1.0f, 1e-4f);
         for (size_t i = 0; i < m.indices.size(); i += 3) {
             uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
             Vec3 face = Vec3::Cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
@@ -100,7 +106,9 @@ TEST(MeshBuilderTest, BoundsMatchTheRequestedSize) {
     const Case cases[] = {
         {"box", MeshBuilder::Box({1, 2, 3}), {1, 2, 3}},
         {"rounded box", MeshBuilder::RoundedBox({0.4f, 0.3f, 0.9f}, 0.1f, 4), {0.4f, 0.3f, 0.9f}},
-        {"rounded box radius over half the side", MeshBuilder::RoundedBox({1, 0.2f, 1}, 5.0f, 4), {1, 0.2f, 1}},
+        {"rounded box radius over half the side",
+         MeshBuilder::RoundedBox({1, 0.2f, 1}, 5.0f, 4),
+         {1, 0.2f, 1}},
         {"cylinder", MeshBuilder::Cylinder(0.5f, 3, 32), {1, 3, 1}},
         {"capsule", MeshBuilder::Capsule(0.25f, 2, 32, 8), {0.5f, 2, 0.5f}},
         {"capsule shorter than its width", MeshBuilder::Capsule(0.5f, 0.2f, 32, 8), {1, 1, 1}},
@@ -110,7 +118,8 @@ TEST(MeshBuilderTest, BoundsMatchTheRequestedSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bounds b = c.mesh->bounds();
-        EXPECT_TRUE(Approximately(b.size(), c.size, 1e-3f)) << b.size().x << " " << b.size().y << " " << b.size().z;
+        EXPECT_TRUE(Approximately(b.size(), c.size, 1e-3f))
+            << b.size().x << " " << b.size().y << " " << b.size().z;
         EXPECT_TRUE(Approximately(b.center, Vec3::Zero(), 1e-4f));
     }
 }
@@ -135,10 +144,10 @@ TEST(MeshBuilderTest, SameParametersShareOneMesh) {
     EXPECT_EQ(a, MeshBuilder::RoundedBox({1, 1, 1}, 0.1f, 4));
     EXPECT_NE(a, MeshBuilder::RoundedBox({1, 1, 1}, 0.1f, 5));
     EXPECT_NE(a, MeshBuilder::RoundedBox({1, 1, 1.0001f}, 0.1f, 4));
-    EXPECT_EQ(MeshBuilder::Box(), MeshBuilder::RoundedBox({1, 1, 1}, 0, 4));  // no rounding is a box
+    EXPECT_EQ(MeshBuilder::Box(), MeshBuilder::RoundedBox({1, 1, 1}, 0, 4)); // no rounding is a box
     EXPECT_EQ(MeshBuilder::CacheSize(), 4u);
     MeshBuilder::ClearCache();
-    EXPECT_NE(a, MeshBuilder::RoundedBox({1, 1, 1}, 0.1f, 4));  // old users keep theirs
+    EXPECT_NE(a, MeshBuilder::RoundedBox({1, 1, 1}, 0.1f, 4)); // old users keep theirs
 }
 
 TEST(MeshBuilderTest, FromDataDropsBadTrianglesAndFillsNormals) {
@@ -148,7 +157,8 @@ TEST(MeshBuilderTest, FromDataDropsBadTrianglesAndFillsNormals) {
                                       {0, 1, 2, 0, 2, 3, 0, 9, 1, 2}, {{0, 0}});
     EXPECT_EQ(m->indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
     ASSERT_EQ(m->normals.size(), 4u);
-    for (auto& n : m->normals) EXPECT_TRUE(Approximately(n, {0, 0, -1}));
+    for (auto& n : m->normals)
+        EXPECT_TRUE(Approximately(n, {0, 0, -1}));
     EXPECT_EQ(m->uvs.size(), 4u);
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);
 }
@@ -168,7 +178,7 @@ TEST_F(RenderTest, SharedMaterialEditsReachEveryUserButInstancesStayPrivate) {
 
     MaterialPtr own = a->material();
     EXPECT_NE(own, shared);
-    EXPECT_EQ(own, a->material());  // made once
+    EXPECT_EQ(own, a->material()); // made once
     EXPECT_EQ(a->sharedMaterial(), own);
     EXPECT_EQ(own->name(), "Basket (Instance)");
     EXPECT_EQ(own->color(), Color::Red());
@@ -223,7 +233,7 @@ TEST_F(RenderTest, TransparencyMovesTheRenderQueue) {
     EXPECT_EQ(m.renderQueue(), RenderQueue::Geometry);
     m.SetRenderQueue(3100);
     m.SetTransparent(false);
-    EXPECT_EQ(m.renderQueue(), 3100);  // a hand-set queue stays
+    EXPECT_EQ(m.renderQueue(), 3100); // a hand-set queue stays
     uint64_t v = m.version();
     m.SetTexture("_MainTex", "fridge_door");
     EXPECT_GT(m.version(), v);
@@ -256,7 +266,7 @@ TEST_F(RenderTest, ActiveRenderersTrackEnableActiveAndDestroy) {
     auto* ra = a->AddComponent<MeshRenderer>();
     GameObject* b = engine.CreateGameObject("b");
     b->AddComponent<MeshRenderer>();
-    engine.CreateTemplate("t")->AddComponent<MeshRenderer>();  // templates never draw
+    engine.CreateTemplate("t")->AddComponent<MeshRenderer>(); // templates never draw
     EXPECT_EQ(count(), base + 2);
     ra->SetEnabled(false);
     EXPECT_EQ(count(), base + 1);
@@ -264,13 +274,13 @@ TEST_F(RenderTest, ActiveRenderersTrackEnableActiveAndDestroy) {
     b->SetActive(false);
     EXPECT_EQ(count(), base + 1);
     EXPECT_EQ(Renderer::ActiveRenderers().back(), ra);
-    ra->SetVisible(false);  // hidden, still listed
+    ra->SetVisible(false); // hidden, still listed
     EXPECT_FALSE(ra->isVisible());
     engine.DestroyImmediate(a);
     EXPECT_EQ(count(), base);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -291,12 +301,12 @@ protected:
 TEST_F(ParticleTest, NonLoopingSystemStopsAfterItsDurationAndLastParticle) {
     ParticleSystem* ps = Make(false, 1.0f, 0.5f);
     ps->emission().bursts = {{0.0f, 5}, {0.5f, 3}};
-    EXPECT_TRUE(ps->isPlaying());  // play on awake
+    EXPECT_TRUE(ps->isPlaying()); // play on awake
     engine.RunSeconds(0.1, 0.05f);
-    EXPECT_EQ(ps->particleCount(), 5 + 1);  // burst at 0 plus 0.1 s of rate
+    EXPECT_EQ(ps->particleCount(), 5 + 1); // burst at 0 plus 0.1 s of rate
     engine.RunSeconds(0.95, 0.05f);
     EXPECT_FALSE(ps->isEmitting());
-    EXPECT_TRUE(ps->isPlaying());  // its last particles still live
+    EXPECT_TRUE(ps->isPlaying()); // its last particles still live
     EXPECT_GT(ps->particleCount(), 0);
     engine.RunSeconds(0.55, 0.05f);
     EXPECT_FALSE(ps->isPlaying());
@@ -314,12 +324,12 @@ TEST_F(ParticleTest, LoopingSystemRepeatsBurstsUntilStopped) {
     ParticleSystem* ps = Make(true, 0.5f, 10.0f);
     ps->emission().rateOverTime = 0;
     ps->emission().bursts = {{0.0f, 2}};
-    ps->Simulate(1.6f);  // cycles start at 0, 0.5, 1.0, 1.5
+    ps->Simulate(1.6f); // cycles start at 0, 0.5, 1.0, 1.5
     EXPECT_EQ(ps->particleCount(), 8);
     EXPECT_TRUE(ps->isPlaying());
     ps->Stop();
     EXPECT_FALSE(ps->isPlaying());
-    EXPECT_FALSE(ps->isStopped());  // particles still fading out
+    EXPECT_FALSE(ps->isStopped()); // particles still fading out
     ps->Simulate(1.0f);
     EXPECT_EQ(ps->particleCount(), 8);
     ps->Clear();
@@ -364,7 +374,7 @@ TEST_F(ParticleTest, DisablingClearsAndEnablingReplays) {
     EXPECT_EQ(ps->time(), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -387,4 +397,4 @@ TEST(LightTest, SunIsTheChosenLightWhileItLivesElseTheBrightestDirectional) {
     RenderSettings::Reset();
 }
 
-}  // namespace
+} // namespace
