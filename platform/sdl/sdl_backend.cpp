@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cmath>
 
+#include "platform/audio/audio.h"
 #include "platform/core/debug_panel.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -140,6 +141,7 @@ void SdlBackend::Close() {
     if (audioDevice_) {
         SDL_CloseAudioDevice(audioDevice_);
         audioDevice_ = 0;
+        AudioOutput::Get().SetDeviceDriven(false);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     ShutdownImGui();
@@ -411,18 +413,22 @@ void SdlBackend::OpenAudio() {
         return;
     }
     audioRate_ = have.freq;
+    AudioOutput::Get().SetDeviceDriven(true);  // the device's pace moves the voices on now
     SDL_PauseAudioDevice(audioDevice_, 0);
 }
 
 void SdlBackend::PumpAudio() {
-    if (!audioDevice_ || !mixer_ || audioRate_ <= 0) return;
+    if (!audioDevice_ || audioRate_ <= 0) return;
     // Keep about 60 ms queued: enough to ride out a slow frame, short enough to stay in sync.
     const int target = audioRate_ * 60 / 1000;
     const int queued = int(SDL_GetQueuedAudioSize(audioDevice_) / (2 * sizeof(float)));
     if (queued >= target) return;
     const int frames = target - queued;
     mixBuffer_.assign(size_t(frames) * 2, 0.0f);
-    mixer_(mixBuffer_.data(), frames, audioRate_);
+    if (mixer_)
+        mixer_(mixBuffer_.data(), frames, audioRate_);
+    else
+        AudioOutput::Get().Mix(mixBuffer_.data(), frames, audioRate_);
     for (float& v : mixBuffer_) v = std::isfinite(v) ? Clamp(v, -1.0f, 1.0f) : 0.0f;
     SDL_QueueAudio(audioDevice_, mixBuffer_.data(), Uint32(mixBuffer_.size() * sizeof(float)));
 }

@@ -77,6 +77,7 @@ public:
     int64_t framesPresented() const { return framesPresented_; }
 
     // ---- sound ----
+    // Replaces the audio model's mixer (tests); empty restores it.
     void SetAudioMixer(AudioMixer mixer);
     bool audioOpen() const { return audioDevice_ != 0; }
     int audioRate() const { return audioRate_; }

@@ -1,10 +1,12 @@
 // The window's app lifecycle, keys, the debug panel overlay and sound.
 #if TIDYUP_HAS_WINDOW
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "e2e/window_fixture.h"
+#include "platform/audio/audio.h"
 #include "platform/core/debug_panel.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -150,6 +152,8 @@ TEST_F(WindowLifecycleTest, SoundDeviceCallsTheMixerAndAMissingDeviceIsNotAnErro
         std::string error;
         ASSERT_TRUE(window_->Open(o, &error)) << error;
         EXPECT_EQ(window_->audioOpen(), c.sound);
+        // With a device its pace moves the voices; without one the engine's frames do.
+        EXPECT_EQ(eng::AudioOutput::Get().deviceDriven(), c.sound);
         EXPECT_EQ(log.Contains(eng::LogLevel::Info, "running without sound"), !c.sound);
         EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
         int frames = 0, rate = 0;
@@ -165,7 +169,34 @@ TEST_F(WindowLifecycleTest, SoundDeviceCallsTheMixerAndAMissingDeviceIsNotAnErro
             EXPECT_EQ(frames, 0);
         }
     }
+    window_.reset();
+    EXPECT_FALSE(eng::AudioOutput::Get().deviceDriven());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST_F(WindowLifecycleTest, SourcesPlayThroughTheSoundDevice) {
+    window_.reset();
+    window_ = std::make_unique<eng::SdlBackend>(*engine_);
+    eng::WindowOptions o = options();
+    o.audio = true;
+    o.fixedDeltaTime = 0;  // the device's real pace
+    std::string error;
+    ASSERT_TRUE(window_->Open(o, &error)) << error;
+    ASSERT_TRUE(window_->audioOpen());
+    // A 0.1-second tone: the device pulls it through the audio model's mixer and it ends.
+    std::vector<float> tone(4800);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.2f * std::sin(float(i) * 0.06f);
+    auto clip = std::make_shared<eng::AudioClip>("tone", 1, 48000, tone);
+    auto* source = engine_->CreateGameObject("speaker")->AddComponent<eng::AudioSource>();
+    source->SetClip(clip);
+    source->Play();
+    window_->Step();
+    EXPECT_TRUE(source->isPlaying());
+    for (int i = 0; i < 200 && source->isPlaying(); ++i) {
+        window_->Step();
+        SDL_Delay(5);
+    }
+    EXPECT_FALSE(source->isPlaying());
 }
 
 }  // namespace
