@@ -74,11 +74,13 @@ void SequenceCore::Startup() {
 void SequenceCore::Apply(int c, double ct, bool callbacks) {
     if (c != appliedCycle_) {
         // A new loop: restart loops put the tweens back to their start values first.
-        if (loopType == LoopType::Yoyo) {
+        // A yoyo turning to run forward again from the start re-arms its callbacks
+        // (running back re-arms those it passes on the way).
+        if (loopType != LoopType::Yoyo) {
+            RewindEntries();
+        } else if (!(c & 1)) {
             for (auto& e : entries_)
                 e.fired = false;
-        } else {
-            RewindEntries();
         }
         appliedCycle_ = c;
     }

@@ -38,6 +38,8 @@ TweenCore::TweenCore(TweenManager* m, bool seq) : manager(m), isSequence(seq) {
 void TweenCore::SetTarget(Object* t) {
     target.Reset(t);
     targetKey = t ? dynamic_cast<const void*>(t) : nullptr;
+    targetComponent = dynamic_cast<const Component*>(t);
+    targetObject = dynamic_cast<const GameObject*>(t);
 }
 
 double TweenCore::TotalDuration() const {
@@ -81,7 +83,7 @@ void TweenCore::Goto(double t, bool callbacks) {
             Apply(0, 0, false);
             cycle = 0;
         }
-        complete = completeFired = false;
+        complete = false;
         return;
     }
     if (!started) {
@@ -122,17 +124,12 @@ void TweenCore::Goto(double t, bool callbacks) {
     cycle = c;
     Apply(c, ct, callbacks);
     if (killed) return;
-    if (!atEnd) complete = completeFired = false;
+    if (!atEnd) complete = false; // moved off the end: a later arrival completes again
     if (callbacks && !Fire(onUpdate)) return;
+    // Set before the callbacks, so a Complete or Kill(true) from inside them can't repeat it.
     if (atEnd && !complete) {
         complete = true;
-        if (callbacks) {
-            if (!Fire(onStepComplete)) return;
-            if (!completeFired) {
-                completeFired = true;
-                Fire(onComplete);
-            }
-        }
+        if (callbacks && Fire(onStepComplete)) Fire(onComplete);
     }
 }
 
@@ -141,7 +138,7 @@ void TweenCore::Rewind() {
     if (started && !TargetGone()) ResetToStart();
     time = 0;
     cycle = 0;
-    complete = completeFired = false;
+    complete = false;
 }
 
 void TweenCore::CompleteNow() {

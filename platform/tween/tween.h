@@ -18,8 +18,9 @@
 // last loop step-complete, complete (at most once per play-through) and kill.
 //
 // Safety: every tween target and callback guard is held through a Handle. A
-// tween whose target is destroyed is killed silently: none of its callbacks
-// run again. A callback whose guard object is gone is skipped.
+// tween whose target is destroyed (or flagged for destruction) is killed
+// silently: none of its callbacks run again. A callback whose guard object is
+// gone is skipped.
 //
 // Handles are weak: a killed (or auto-killed, completed) tween reads inactive
 // and ignores every call. Tweens inside a sequence are driven by it and ignore

@@ -38,6 +38,8 @@ public:
     TweenId id;
     Handle<Object> target;
     const void* targetKey = nullptr;
+    const Component* targetComponent = nullptr; // read only while `target` is alive
+    const GameObject* targetObject = nullptr;
     bool unscaled = false;
     bool autoKill = true;
     TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
@@ -51,12 +53,19 @@ public:
     bool started = false;
     bool playing = true;
     bool complete = false;
-    bool completeFired = false;
     bool killed = false;
     int64_t createdFrame = 0;
 
     void SetTarget(Object* t);
-    bool TargetGone() const { return targetKey != nullptr && !target; }
+    // Gone, or flagged for destruction at the end of this frame.
+    bool TargetGone() const {
+        if (!targetKey) return false;
+        if (!target) return true;
+        if (targetComponent)
+            return targetComponent->destroyed() || !targetComponent->gameObject() ||
+                   targetComponent->gameObject()->destroyRequested();
+        return targetObject && targetObject->destroyRequested();
+    }
     bool Infinite() const { return loops < 0 && CycleDuration() > 0; }
     int LoopCount() const { return loops < 0 ? -1 : (loops == 0 ? 1 : loops); }
     // Delay plus every loop; infinity for endless loops.
