@@ -4,7 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -441,6 +443,33 @@ TEST_F(AudioTest, TimeSetWhileStoppedIsWhereTheNextPlayStarts) {
     s->Stop();
     s->Play();
     EXPECT_FLOAT_EQ(s->time(), 0.0f);
+}
+
+TEST_F(AudioTest, DeviceThreadMixesWhileTheGameChangesSources) {
+    AudioOutput::Get().SetDeviceDriven(true);
+    std::atomic<bool> done{false};
+    std::atomic<int> buffers{0};
+    std::thread device([&] {
+        std::vector<float> out(256 * 2);
+        while (!done.load()) {
+            std::fill(out.begin(), out.end(), 0.0f);
+            AudioOutput::Get().Mix(out.data(), 256, 48000);
+            buffers.fetch_add(1);
+        }
+    });
+    AudioSource* s = Source();
+    for (int i = 0; i < 2000; ++i) {
+        s->SetClip(Constant(0.1f, 0.01f * (i % 7 + 1), 8000));  // the old clip is released here
+        s->Play();
+        s->PlayOneShot(Constant(0.2f, 0.005f, 8000), 0.5f);
+        s->SetVolume(float(i % 10) / 10);
+        if (i % 3 == 0) s->Stop();
+    }
+    while (buffers.load() < 10) std::this_thread::yield();
+    done.store(true);
+    device.join();
+    s->Stop();
+    EXPECT_EQ(AudioOutput::Get().voiceCount(), 0);
 }
 
 TEST_F(AudioTest, NullOneShotIsAnError) {
