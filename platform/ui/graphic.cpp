@@ -127,7 +127,7 @@ void RadialFill(MeshBuilder& b, const Rect& r, Image::FillMethod method, int ori
                                  {r.xMax(), r.center().y}};
         c = centres[origin];
         sweep = 180;
-        start = outward[origin] - sign * 90;
+        start = outward[origin] + sign * 90;
     } else {
         static const float inward[4] = {45, -45, -135, 135};  // BottomLeft, TopLeft, TopRight, BottomRight
         const Vec2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()},
