@@ -33,8 +33,8 @@
 //   next pass.
 // A routine with an owner is stopped, never to resume, once the owner is
 // destroyed (or flagged for destruction) or no longer active and enabled
-// (checked at every pass). An
-// exception escaping a routine is logged as an error and ends that routine only.
+// (checked at every pass). An exception escaping a routine is logged as an
+// error and ends that routine only.
 //
 // Delayed calls fire in the Update pass just before the routines, with the
 // timing of WaitSeconds, in the order they were scheduled (also when several
