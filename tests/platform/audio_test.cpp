@@ -26,7 +26,7 @@ void Put32(std::string& s, uint32_t v) {
         s += char((v >> (8 * i)) & 0xff);
 }
 
-struct WavSpec {
+struct WavLayout {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 8000;
@@ -39,7 +39,7 @@ struct WavSpec {
     uint32_t dataSizeOverride = 0;
 };
 
-std::string Wav(const WavSpec& w) {
+std::string Wav(const WavLayout& w) {
     std::string body = "WAVE";
     if (w.withFormat) {
         body += "fmt ";
@@ -84,20 +84,20 @@ std::string Pcm16(const std::vector<int16_t>& v) {
 TEST(WavTest, ReadsPcmVariants) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         int channels;
         std::vector<float> samples;
     };
-    WavSpec mono8;
+    WavLayout mono8;
     mono8.bits = 8;
     mono8.data = std::string("\x80\xff\x00\x40", 4);
-    WavSpec stereo16;
+    WavLayout stereo16;
     stereo16.channels = 2;
     stereo16.rate = 44100;
     stereo16.data = Pcm16({16384, -16384, 32767, -32768}) + "\x01"; // a stray byte: partial frame
-    WavSpec padded = stereo16;
+    WavLayout padded = stereo16;
     padded.extraChunk = "odd"; // padded to even size
-    WavSpec ext = stereo16;
+    WavLayout ext = stereo16;
     ext.extensible = true;
     const Case cases[] = {
         {"8-bit mono", mono8, 1, {0.0f, 127 / 128.0f, -1.0f, -0.5f}},
@@ -108,21 +108,21 @@ TEST(WavTest, ReadsPcmVariants) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string err;
-        AudioClipPtr clip = AudioClip::FromWav(Wav(c.spec), "clip", &err);
+        AudioClipPtr clip = AudioClip::FromWav(Wav(c.layout), "clip", &err);
         ASSERT_NE(clip, nullptr) << err;
         EXPECT_EQ(clip->channels(), c.channels);
-        EXPECT_EQ(clip->frequency(), int(c.spec.rate));
+        EXPECT_EQ(clip->frequency(), int(c.layout.rate));
         EXPECT_EQ(clip->samples(), c.samples);
         EXPECT_EQ(clip->frames(), int64_t(c.samples.size()) / c.channels);
-        EXPECT_FLOAT_EQ(clip->length(), float(clip->frames()) / c.spec.rate);
+        EXPECT_FLOAT_EQ(clip->length(), float(clip->frames()) / c.layout.rate);
     }
 }
 
 TEST(WavTest, BrokenFilesLogAnErrorAndGiveNoClip) {
-    WavSpec ok;
+    WavLayout ok;
     ok.data = Pcm16({1, 2, 3, 4});
     auto with = [&](auto change) {
-        WavSpec w = ok;
+        WavLayout w = ok;
         change(w);
         return Wav(w);
     };
@@ -134,23 +134,23 @@ TEST(WavTest, BrokenFilesLogAnErrorAndGiveNoClip) {
         {"empty", ""},
         {"not riff", "RIFX" + Wav(ok).substr(4)},
         {"cut inside the data", Wav(ok).substr(0, Wav(ok).size() - 3)},
-        {"data size beyond the file", with([](WavSpec& w) { w.dataSizeOverride = 0xFFFFFFF0u; })},
-        {"no format chunk", with([](WavSpec& w) { w.withFormat = false; })},
-        {"no data chunk", with([](WavSpec& w) { w.withData = false; })},
-        {"float samples", with([](WavSpec& w) {
+        {"data size beyond the file", with([](WavLayout& w) { w.dataSizeOverride = 0xFFFFFFF0u; })},
+        {"no format chunk", with([](WavLayout& w) { w.withFormat = false; })},
+        {"no data chunk", with([](WavLayout& w) { w.withData = false; })},
+        {"float samples", with([](WavLayout& w) {
              w.format = 3;
              w.bits = 32;
          })},
-        {"24-bit", with([](WavSpec& w) {
+        {"24-bit", with([](WavLayout& w) {
              w.bits = 24;
              w.data = std::string(6, '\0');
          })},
-        {"three channels", with([](WavSpec& w) {
+        {"three channels", with([](WavLayout& w) {
              w.channels = 3;
              w.data = Pcm16({1, 2, 3});
          })},
-        {"rate zero", with([](WavSpec& w) { w.rate = 0; })},
-        {"compressed inside extensible", with([](WavSpec& w) {
+        {"rate zero", with([](WavLayout& w) { w.rate = 0; })},
+        {"compressed inside extensible", with([](WavLayout& w) {
              w.extensible = true;
              w.format = 2;
          })},
@@ -168,7 +168,7 @@ TEST(WavTest, BrokenFilesLogAnErrorAndGiveNoClip) {
 TEST(WavTest, LoadsFromFileNamedAfterIt) {
     auto dir = std::filesystem::temp_directory_path() / "tidyup_look_wav";
     std::filesystem::create_directories(dir);
-    WavSpec w;
+    WavLayout w;
     w.data = Pcm16({0, 100});
     {
         std::ofstream f(dir / "click.wav", std::ios::binary);
