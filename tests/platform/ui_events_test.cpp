@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
@@ -123,6 +127,66 @@ TEST_F(UiEventsTest, HitsComeTopmostFirstAcrossCanvasesAndSiblings) {
     EXPECT_EQ(HitNames({120, 120}), (Log{"cover", "front", "back"}));
     cover->transform()->SetAsFirstSibling();
     EXPECT_EQ(HitNames({120, 120}), (Log{"front", "cover", "back"}));
+}
+
+TEST_F(UiEventsTest, NestedCanvasesSortOnTheirOwnOnlyWhenOverriding) {
+    GameObject* windows = MakeCanvas("windows", 0);
+    GameObject* hud = MakeCanvas("hud", 3);
+    Box(hud, "coins", {0, 0, 540, 960});
+    GameObject* badge = Box(windows, "badge", {100, 100, 100, 100});
+    auto* nested = badge->AddComponent<Canvas>();
+    nested->SetSortingOrder(5);
+    EXPECT_EQ(HitNames({150, 150}), (Log{"coins", "badge"}));
+    nested->SetOverrideSorting(true);
+    EXPECT_EQ(HitNames({150, 150}), (Log{"badge", "coins"}));
+
+    // A sorting layer above Default beats any order on Default.
+    int front = SortingLayer::Add("Front");
+    EXPECT_EQ(SortingLayer::Add("Front"), front);
+    nested->SetSortingOrder(-100);
+    nested->SetSortingLayerName("Front");
+    EXPECT_EQ(nested->sortingLayerName(), "Front");
+    EXPECT_EQ(HitNames({150, 150}), (Log{"badge", "coins"}));
+    LogCapture log;
+    nested->SetSortingLayerName("No Such Layer");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No Such Layer"));
+    EXPECT_EQ(nested->sortingLayerID(), front);
+
+    // A disabled canvas hides its subtree, nested canvases included.
+    windows->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(HitNames({150, 150}), (Log{"coins"}));
+}
+
+TEST_F(UiEventsTest, CameraCanvasesLieBelowOverlaysAndMapThroughTheirCamera) {
+    GameObject* camGo = engine.CreateGameObject("main camera");
+    camGo->SetTag("MainCamera");
+    camGo->AddComponent<Camera>();
+    // A 2 x 1 world-unit board 10 units ahead, seen by the main camera.
+    GameObject* board = CreateCanvas("board", RenderMode::WorldSpace);
+    board->transform()->SetPosition({0, 0, 10});
+    board->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+    GetRect(board)->SetSizeDelta({200, 100});
+    board->GetComponent<Canvas>()->SetSortingOrder(100);
+    GameObject* sign = CreateUIObject("sign", board->transform());
+    GetRect(sign)->Stretch();
+    sign->AddComponent<Image>();
+    sign->AddComponent<Clicker>();
+    engine.Tick(1.0f / 60);
+
+    // One world unit at 10 units away is 960 / (2 * 10 * tan 30) pixels.
+    const float unit = 960.0f / (20.0f * std::tan(30.0f * kDeg2Rad));
+    EXPECT_EQ(HitNames({270 + 0.9f * unit, 480}), (Log{"sign"}));
+    EXPECT_EQ(HitNames({270 + 1.1f * unit, 480}), (Log{}));
+    auto hits = events->RaycastAll({270, 480});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 10, 1e-3f);
+
+    GameObject* hud = MakeCanvas("hud", 0);
+    Box(hud, "button", {200, 400, 140, 160});
+    EXPECT_EQ(HitNames({270, 480}), (Log{"button", "sign"}));
+    Down({270 - 0.9f * unit, 480});  // beside the button, still on the board
+    Up({270 - 0.9f * unit, 480});
+    EXPECT_EQ(g_log, (Log{"sign.enter", "sign.down", "sign.up", "sign.click", "sign.exit"}));
 }
 
 TEST_F(UiEventsTest, CanvasGroupThatStopsBlockingLetsThePointerThrough) {
