@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 #include <link.h>
 #endif
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +13,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/debug_panel.h"
+#include "platform/core/file_io.h"
+#include "platform/image/texture.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/sdl/imgui_host.h"
@@ -355,12 +356,19 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) con
         return false;
     };
     if (captured_.empty()) return fail("no frame has been captured yet");
-    int ok = 0;
-    if (EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"))
-        ok = stbi_write_jpg(path.c_str(), capturedW_, capturedH_, 4, captured_.data(), 92);
-    else
-        ok = stbi_write_png(path.c_str(), capturedW_, capturedH_, 4, captured_.data(), capturedW_ * 4);
-    if (!ok) return fail("cannot write " + path);
+    // The image keeps rows bottom-up, as GL reads them; the encoders write the top row first.
+    Texture2D image(capturedW_, capturedH_);
+    std::vector<Color32> px(size_t(capturedW_) * capturedH_);
+    const size_t row = size_t(capturedW_) * 4;
+    for (int y = 0; y < capturedH_; ++y)
+        std::memcpy(&px[size_t(capturedH_ - 1 - y) * capturedW_], &captured_[size_t(y) * row], row);
+    image.SetPixels32(std::move(px));
+    const bool jpeg = EndsWith(path, ".jpg") || EndsWith(path, ".jpeg");
+    const std::string bytes = jpeg ? image.EncodeToJPG(92) : image.EncodeToPNG();
+    if (bytes.empty()) return fail("cannot encode the picture for " + path);
+    std::string why;
+    // Written whole or not at all: a reader never finds half a picture.
+    if (!WriteFileAtomic(path, bytes, &why)) return fail("cannot write " + path + ": " + why);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -72,8 +73,11 @@ TEST_F(WindowAppTest, OptionsAreCheckedBeforeAnythingRuns) {
         {"--size 540", 2},
         {"--size 0x960", 2},
         {"--headless --screenshot " + shot, 2},
-        {"--screenshot " + dir_.string() + "/no/such/dir/x.png --frames 1", 1},
+        {"--screenshot " + (dir_ / "a-file" / "x.png").string() + " --frames 1", 1},  // not a folder
     };
+    std::FILE* f = std::fopen((dir_ / "a-file").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
     for (const Case& c : cases) EXPECT_EQ(RunApp(c.args), c.exitCode) << c.args;
     EXPECT_FALSE(std::filesystem::exists(shot));
 }

@@ -8,6 +8,7 @@
 
 #include "e2e/window_fixture.h"
 #include "platform/camera/camera.h"
+#include "platform/core/screen.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/sdl/demo_scene.h"
 
@@ -173,6 +174,22 @@ TEST_F(WindowDemoTest, TapReachesTheButtonAndOtherwiseTheWorld) {
     window_->Run(3);
     EXPECT_EQ(demo_.buttonPresses(), 2);
     EXPECT_EQ(demo_.worldTaps(), taps);
+}
+
+TEST_F(WindowDemoTest, InterfaceStaysInsideTheSafeArea) {
+    // A phone with a notch at the top and a gesture bar at the bottom.
+    const eng::Rect safe{0, 70, 540, 800};
+    eng::Screen::SetSafeArea(safe);
+    window_->Run(3);
+    tidyup_test::Picture pic = Frame();
+    for (eng::Rect r : {demo_.panelRect(), demo_.buttonRect()}) {
+        EXPECT_GE(r.yMin(), safe.yMin() - 0.5f);
+        EXPECT_LE(r.yMax(), safe.yMax() + 0.5f);
+    }
+    EXPECT_LT(ColorDistance(pic.At(demo_.buttonRect().xMin() + 6, demo_.buttonRect().yMin() + 6),
+                            ToRgb(demo_.buttonColor())),
+              6);
+    EXPECT_LT(demo_.panelRect().yMax(), 0.97f * 960 - 50) << "the panel moved down, clear of the notch";
 }
 
 TEST_F(WindowDemoTest, OutlinedBoxGetsARimOfOutlineColour) {
