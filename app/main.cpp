@@ -15,17 +15,16 @@
 namespace {
 
 void Usage(FILE* out) {
-    std::fprintf(out,
-                 "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
-                 "              [--fps N] [--no-vsync] [--debug-panel]\n"
-                 "  --headless         run without a window\n"
-                 "  --frames N         run N frames, then exit\n"
-                 "  --size WxH         window size in points (default 540x960)\n"
-                 "  --screenshot PATH  save the last frame as PNG (or JPEG for .jpg), then exit\n"
-                 "  --demo             show the demo scene\n"
-                 "  --fps N            frame-rate cap, 0 for none (default 60)\n"
-                 "  --no-vsync         do not wait for the display\n"
-                 "  --debug-panel      allow the debug panel (F1, backquote or a three-finger tap)\n");
+    std::fprintf(out, "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
+                      "              [--fps N] [--no-vsync] [--debug-panel]\n"
+                      "  --headless         run without a window\n"
+                      "  --frames N         run N frames, then exit\n"
+                      "  --size WxH         window size in points (default 540x960)\n"
+                      "  --screenshot PATH  save the last frame as PNG (or JPEG for .jpg), then exit\n"
+                      "  --demo             show the demo scene\n"
+                      "  --fps N            frame-rate cap, 0 for none (default 60)\n"
+                      "  --no-vsync         do not wait for the display\n"
+                      "  --debug-panel      allow the debug panel (F1, backquote or a three-finger tap)\n");
 }
 
 bool ParseInt(std::string_view s, int& out) {
@@ -51,7 +50,7 @@ int BadOption(const char* message) {
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     bool headless = false;

@@ -63,7 +63,7 @@ void BM_DemoFrame500Meshes200Ui(benchmark::State& state) {
     load.extraUiElements = 200;
     demo.Build(engine, load);
     window.SetFrameSource([&demo](eng::Engine& e, eng::RenderFrame& f) { demo.Fill(e, f); });
-    window.Run(3);  // uploads and shader builds out of the way
+    window.Run(3); // uploads and shader builds out of the way
     for (auto _ : state) {
         window.Step();
         glFinish();
@@ -104,7 +104,7 @@ void BM_StartToFirstPresentedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPresentedFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace
 
 #else
 

@@ -39,7 +39,7 @@ int Insert(DebugPanel::Option o) {
     return s.options.back().id;
 }
 
-}  // namespace
+} // namespace
 
 int DebugPanel::AddButton(const std::string& category, const std::string& name, std::function<void()> press) {
     Option o;
@@ -85,7 +85,9 @@ void DebugPanel::Clear() {
     State().open = false;
 }
 
-const std::vector<DebugPanel::Option>& DebugPanel::options() { return State().options; }
+const std::vector<DebugPanel::Option>& DebugPanel::options() {
+    return State().options;
+}
 
 std::vector<std::string> DebugPanel::categories() {
     std::vector<std::string> out;
@@ -124,12 +126,20 @@ void DebugPanel::SetEnabled(bool enabled) {
     if (!enabled) State().open = false;
 }
 
-bool DebugPanel::enabled() { return State().enabled; }
+bool DebugPanel::enabled() {
+    return State().enabled;
+}
 
-void DebugPanel::SetOpen(bool open) { State().open = open && State().enabled; }
+void DebugPanel::SetOpen(bool open) {
+    State().open = open && State().enabled;
+}
 
-bool DebugPanel::open() { return State().enabled && State().open; }
+bool DebugPanel::open() {
+    return State().enabled && State().open;
+}
 
-void DebugPanel::Toggle() { SetOpen(!open()); }
+void DebugPanel::Toggle() {
+    SetOpen(!open());
+}
 
-}  // namespace eng
+} // namespace eng

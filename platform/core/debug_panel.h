@@ -36,19 +36,19 @@ public:
 
     // Options in registration order.
     static const std::vector<Option>& options();
-    static std::vector<std::string> categories();  // in order of first use
+    static std::vector<std::string> categories(); // in order of first use
 
     // What the overlay does with an option; also usable without a window.
     static bool Press(int id);
     static bool SetToggle(int id, bool value);
-    static bool SetNumber(int id, float value);  // clamped to the option's range
+    static bool SetNumber(int id, float value); // clamped to the option's range
 
     // Hidden unless enabled; an enabled panel opens and closes by Toggle.
     static void SetEnabled(bool enabled);
     static bool enabled();
     static void SetOpen(bool open);
-    static bool open();  // enabled and opened
+    static bool open(); // enabled and opened
     static void Toggle();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "platform/camera/camera.h"
+#include "platform/physics/physics.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/physics/physics.h"
 #include "platform/sdl/scene_collect.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -45,13 +45,13 @@ namespace detail {
 class DemoTapTarget : public Component, public ui::IPointerClickHandler {
 public:
     DemoScene* scene = nullptr;
-    Handle<MeshRenderer> box;  // null for the floor
+    Handle<MeshRenderer> box; // null for the floor
     void OnPointerClick(ui::PointerEventData&) override {
         if (scene) scene->Pick(box.get());
     }
 };
 
-}  // namespace detail
+} // namespace detail
 
 using detail::DemoTapTarget;
 
@@ -120,11 +120,11 @@ void DemoScene::Build(Engine& engine, const DemoOptions& options) {
         float x = -2.2f + 4.4f * (float(i % side) + 0.5f) / float(side);
         float z = -1.5f + 5.0f * (float(i / side) + 0.5f) / float(side);
         float h = 0.05f + 0.02f * float(i % 7);
-        add("Load", {x, 1.6f + h, z}, {0.1f, 0.1f, 0.1f}, Color::Lerp({1, 0.4f, 0.3f, 1}, {0.3f, 0.5f, 1, 1},
-                                                                       float(i % 11) / 10.0f),
-            false);
+        add("Load", {x, 1.6f + h, z}, {0.1f, 0.1f, 0.1f},
+            Color::Lerp({1, 0.4f, 0.3f, 1}, {0.3f, 0.5f, 1, 1}, float(i % 11) / 10.0f), false);
     }
-    for (auto& h : boxes_) tappable(h.get(), true);
+    for (auto& h : boxes_)
+        tappable(h.get(), true);
     extraUi_ = std::max(0, options.extraUiElements);
     BuildInterface(engine);
 }
@@ -185,7 +185,8 @@ void DemoScene::BuildInterface(Engine& engine) {
     safe->AddComponent<ui::SafeAreaPanel>();
     Transform* area = safe->transform();
 
-    image("Panel Shadow", area, {0, 0, 0, 0.25f}, {0.077f, 0.854f}, {0.937f, 0.964f})->SetRaycastTarget(false);
+    image("Panel Shadow", area, {0, 0, 0, 0.25f}, {0.077f, 0.854f}, {0.937f, 0.964f})
+        ->SetRaycastTarget(false);
     ui::Image* panel = image("Panel", area, panelColor(), {0.07f, 0.86f}, {0.93f, 0.97f});
     panel_ = ui::GetRect(panel);
     ui::Text* caption = text("Caption", panel->transform(), kCaption, 52, {0.15f, 0.15f, 0.2f, 1},
@@ -193,34 +194,41 @@ void DemoScene::BuildInterface(Engine& engine) {
     caption_ = ui::GetRect(caption);
     place(caption->gameObject(), {0.06f, 0}, {0.94f, 1});
     // A progress bar in the panel: button presses fill it.
-    image("Bar", panel->transform(), {0.8f, 0.78f, 0.72f, 1}, {0.55f, 0.4f}, {0.93f, 0.6f})->SetRaycastTarget(false);
-    ui::Image* fill = image("Bar Fill", panel->transform(), {0.3f, 0.7f, 0.35f, 1}, {0.55f, 0.4f}, {0.93f, 0.6f});
+    image("Bar", panel->transform(), {0.8f, 0.78f, 0.72f, 1}, {0.55f, 0.4f}, {0.93f, 0.6f})
+        ->SetRaycastTarget(false);
+    ui::Image* fill =
+        image("Bar Fill", panel->transform(), {0.3f, 0.7f, 0.35f, 1}, {0.55f, 0.4f}, {0.93f, 0.6f});
     fill->SetType(ui::Image::Type::Filled);
     fill->SetFillMethod(ui::Image::FillMethod::Horizontal);
     fill->SetFillAmount(0.35f);
     fill->SetRaycastTarget(false);
     bar_ = fill;
 
-    image("Button Shadow", area, {0, 0, 0, 0.3f}, {0.256f, 0.054f}, {0.756f, 0.134f})->SetRaycastTarget(false);
+    image("Button Shadow", area, {0, 0, 0, 0.3f}, {0.256f, 0.054f}, {0.756f, 0.134f})
+        ->SetRaycastTarget(false);
     ui::Image* buttonImage = image("Button", area, buttonColor(), {0.25f, 0.06f}, {0.75f, 0.14f});
     auto* button = buttonImage->gameObject()->AddComponent<ui::Button>();
     buttonListener_ = button->onClick.AddListener([this] { PressButton(); });
     buttonComponent_ = button;
     button_ = ui::GetRect(buttonImage);
-    label_ = text("Label", buttonImage->transform(), kButtonLabel, 38, Color::White(), ui::TextAnchor::MiddleCenter);
+    label_ = text("Label", buttonImage->transform(), kButtonLabel, 38, Color::White(),
+                  ui::TextAnchor::MiddleCenter);
 
     // Load: rows of small tiles in a strip above the button.
     for (int i = 0; i < extraUi_; ++i) {
         float x = float(i % 40) / 40.0f, y = 0.16f + float(i / 40 % 3) * 0.014f;
-        image("Tile", area, {0.2f + 0.6f * float(i % 5) / 4.0f, 0.4f, 0.9f, 0.7f}, {x, y}, {x + 0.022f, y + 0.012f})
+        image("Tile", area, {0.2f + 0.6f * float(i % 5) / 4.0f, 0.4f, 0.9f, 0.7f}, {x, y},
+              {x + 0.022f, y + 0.012f})
             ->SetRaycastTarget(false);
     }
 }
 
 void DemoScene::PressButton() {
     ++buttonPresses_;
-    if (ui::Text* t = label_.get()) t->SetText(std::string(kButtonLabel) + " (" + std::to_string(buttonPresses_) + ")");
-    if (ui::Image* b = bar_.get()) b->SetFillAmount(0.35f + 0.65f * float(std::min(buttonPresses_, 4)) / 4.0f);
+    if (ui::Text* t = label_.get())
+        t->SetText(std::string(kButtonLabel) + " (" + std::to_string(buttonPresses_) + ")");
+    if (ui::Image* b = bar_.get())
+        b->SetFillAmount(0.35f + 0.65f * float(std::min(buttonPresses_, 4)) / 4.0f);
 }
 
 void DemoScene::Pick(MeshRenderer* box) {
@@ -230,13 +238,19 @@ void DemoScene::Pick(MeshRenderer* box) {
     lastWorldHit_ = box ? box->name() : "";
 }
 
-Rect DemoScene::panelRect() const { return panel_ ? panel_->ScreenRect() : Rect(); }
-Rect DemoScene::captionRect() const { return caption_ ? caption_->ScreenRect() : Rect(); }
-Rect DemoScene::buttonRect() const { return button_ ? button_->ScreenRect() : Rect(); }
+Rect DemoScene::panelRect() const {
+    return panel_ ? panel_->ScreenRect() : Rect();
+}
+Rect DemoScene::captionRect() const {
+    return caption_ ? caption_->ScreenRect() : Rect();
+}
+Rect DemoScene::buttonRect() const {
+    return button_ ? button_->ScreenRect() : Rect();
+}
 
 void DemoScene::Fill(Engine& engine, RenderFrame& frame) {
     CollectScene(engine, frame);
     CollectUi(engine, frame);
 }
 
-}  // namespace eng
+} // namespace eng

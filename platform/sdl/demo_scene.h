@@ -20,14 +20,14 @@ class Button;
 class Image;
 class RectTransform;
 class Text;
-}  // namespace ui
+} // namespace ui
 namespace detail {
 class DemoTapTarget;
 }
 
 struct DemoOptions {
-    int extraMeshes = 0;      // small cubes added for load (benchmarks)
-    int extraUiElements = 0;  // small UI quads added for load
+    int extraMeshes = 0;     // small cubes added for load (benchmarks)
+    int extraUiElements = 0; // small UI quads added for load
 };
 
 class DemoScene {
@@ -46,7 +46,7 @@ public:
     void Fill(Engine& engine, RenderFrame& frame);
 
     Camera* camera() const { return camera_.get(); }
-    const std::vector<Handle<MeshRenderer>>& boxes() const { return boxes_; }  // floor excluded
+    const std::vector<Handle<MeshRenderer>>& boxes() const { return boxes_; } // floor excluded
     // Screen rects of the interface.
     Rect panelRect() const;
     Rect captionRect() const;
@@ -55,7 +55,7 @@ public:
     Color buttonColor() const { return {0.95f, 0.55f, 0.15f, 1}; }
 
     int buttonPresses() const { return buttonPresses_; }
-    const std::string& lastWorldHit() const { return lastWorldHit_; }  // "" when a tap hit nothing
+    const std::string& lastWorldHit() const { return lastWorldHit_; } // "" when a tap hit nothing
     int worldTaps() const { return worldTaps_; }
 
     // A world object was tapped (a box, or null for the floor).
@@ -82,4 +82,4 @@ private:
 // A unit cube (side 1, centred) with face normals and uvs, wound clockwise seen from outside.
 MeshPtr MakeCubeMesh();
 
-}  // namespace eng
+} // namespace eng

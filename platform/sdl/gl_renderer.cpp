@@ -163,7 +163,8 @@ unsigned Link(const char* vs, const char* fs, std::string* error) {
 void NormalMatrix(const Mat4& model, float out[9]) {
     Mat4 it = model.Inverse().Transposed();
     for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r) out[c * 3 + r] = it.at(r, c);
+        for (int r = 0; r < 3; ++r)
+            out[c * 3 + r] = it.at(r, c);
 }
 
 struct Plane {
@@ -189,9 +190,11 @@ float MaxAxisScale(const Mat4& m) {
     return std::max(sx, std::max(sy, sz));
 }
 
-uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::lround(Clamp01(v) * 255.0f));
+}
 
-}  // namespace
+} // namespace
 
 struct GlRenderer::GpuMesh {
     std::weak_ptr<const Mesh> source;
@@ -210,8 +213,8 @@ struct GlRenderer::GpuTexture {
 
 struct GlRenderer::Programs {
     GLuint lit = 0, depth = 0, ui = 0;
-    GLint litModel, litViewProj, litNormalMat, litShadowMat, litColor, litTex, litShadowMap, litHasTex, litLit,
-        litShadows, litToLight, litLightColor, litAmbient, litShadowStrength, litShadowTexel;
+    GLint litModel, litViewProj, litNormalMat, litShadowMat, litColor, litTex, litShadowMap, litHasTex,
+        litLit, litShadows, litToLight, litLightColor, litAmbient, litShadowStrength, litShadowTexel;
     GLint depthMvp;
     GLint uiScreen, uiTex, uiMode;
 };
@@ -306,7 +309,8 @@ void GlRenderer::Shutdown() {
         glDeleteBuffers(1, &m->ibo);
     }
     meshes_.clear();
-    for (auto& [k, t] : textures_) glDeleteTextures(1, &t->tex);
+    for (auto& [k, t] : textures_)
+        glDeleteTextures(1, &t->tex);
     textures_.clear();
     glDeleteProgram(gl_->lit);
     glDeleteProgram(gl_->depth);
@@ -322,7 +326,9 @@ void GlRenderer::Shutdown() {
     ready_ = false;
 }
 
-void GlRenderer::SetFont(const FontAtlas* font) { font_ = font; }
+void GlRenderer::SetFont(const FontAtlas* font) {
+    font_ = font;
+}
 
 const GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     if (!mesh || mesh->vertices.empty() || mesh->indices.empty()) return nullptr;
@@ -350,7 +356,8 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
             normals[b] += fn;
             normals[c] += fn;
         }
-        for (auto& v : normals) v = v.SqrLength() > 0 ? v.Normalized() : Vec3::Up();
+        for (auto& v : normals)
+            v = v.SqrLength() > 0 ? v.Normalized() : Vec3::Up();
     }
     std::vector<float> data;
     data.reserve(n * 8);
@@ -400,7 +407,8 @@ unsigned GlRenderer::TextureFor(const TexturePtr& image) {
     // Images can be painted on in place: upload again when the pixels change.
     uint64_t version = 1469598103934665603ull ^ (uint64_t(image->width()) << 32 | uint32_t(image->height()));
     const auto* words = reinterpret_cast<const uint32_t*>(px.data());
-    for (size_t i = 0; i < px.size(); ++i) version = (version ^ words[i]) * 1099511628211ull;
+    for (size_t i = 0; i < px.size(); ++i)
+        version = (version ^ words[i]) * 1099511628211ull;
     auto& slot = textures_[image.get()];
     if (!slot) {
         slot = std::make_unique<GpuTexture>();
@@ -456,14 +464,16 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     bool anyClears = false;
-    for (auto& c : frame.cameras) anyClears = anyClears || c.clearColor;
+    for (auto& c : frame.cameras)
+        anyClears = anyClears || c.clearColor;
     if (!anyClears) {
         const Color& b = frame.clearColor;
         glClearColor(b.r, b.g, b.b, 1);
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
-    for (const CameraDraw& cam : frame.cameras) DrawCamera(cam, frame.light, width, height);
+    for (const CameraDraw& cam : frame.cameras)
+        DrawCamera(cam, frame.light, width, height);
     DrawUi(frame.ui, width, height);
     if (++framesSinceSweep_ >= 120) {
         framesSinceSweep_ = 0;
@@ -500,7 +510,7 @@ void GlRenderer::RenderShadowMap(const CameraDraw& cam, const std::vector<const 
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // open meshes cast too
+    glDisable(GL_CULL_FACE); // open meshes cast too
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(gl_->depth);
@@ -539,7 +549,7 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
         bool inside = true;
         for (const Plane& p : planes)
             if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -radius) inside = false;
-        if (d.castShadows && !d.transparent) casters.push_back(&d);  // off-screen objects still shade
+        if (d.castShadows && !d.transparent) casters.push_back(&d); // off-screen objects still shade
         if (!inside) {
             ++stats_.meshesCulled;
             continue;
@@ -570,7 +580,7 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // meshes wind clockwise seen from the front
+    glFrontFace(GL_CW); // meshes wind clockwise seen from the front
     glDisable(GL_BLEND);
 
     const Programs& p = *gl_;
@@ -609,7 +619,8 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
         ++stats_.meshesDrawn;
     };
 
-    for (const MeshDraw* d : opaque) draw(*d, d->model, d->color, d->lit, true);
+    for (const MeshDraw* d : opaque)
+        draw(*d, d->model, d->color, d->lit, true);
 
     if (!transparent.empty()) {
         // Far to near so nearer glass blends over what is behind it.
@@ -622,7 +633,8 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto& [z, d] : order) draw(*d, d->model, d->color, d->lit, true);
+        for (auto& [z, d] : order)
+            draw(*d, d->model, d->color, d->lit, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -667,7 +679,8 @@ void GlRenderer::FlushUi() {
     if (uiVerts_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, uiBatchTex_);
     glUniform1i(gl_->uiMode, uiBatchMode_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(uiVerts_.size()));
     ++stats_.drawCalls;
     uiVerts_.clear();
@@ -680,8 +693,10 @@ void GlRenderer::PushQuad(const Rect& r, const Rect& uv, const Color& c) {
     const float ys[4] = {r.yMin(), r.yMin(), r.yMax(), r.yMax()};
     const float us[4] = {uv.xMin(), uv.xMax(), uv.xMax(), uv.xMin()};
     const float vs[4] = {uv.yMin(), uv.yMin(), uv.yMax(), uv.yMax()};
-    for (int i = 0; i < 4; ++i) v[i] = {xs[i], ys[i], us[i], vs[i], ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-    for (int i : {0, 1, 2, 0, 2, 3}) uiVerts_.push_back(v[i]);
+    for (int i = 0; i < 4; ++i)
+        v[i] = {xs[i], ys[i], us[i], vs[i], ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        uiVerts_.push_back(v[i]);
 }
 
 void GlRenderer::PushTriangle(Vec2 a, Vec2 b, Vec2 c, const Rect& rect, const Rect& uv, const Color& col) {
@@ -689,8 +704,8 @@ void GlRenderer::PushTriangle(Vec2 a, Vec2 b, Vec2 c, const Rect& rect, const Re
     for (Vec2 q : {a, b, c}) {
         float tx = rect.width > 0 ? (q.x - rect.x) / rect.width : 0;
         float ty = rect.height > 0 ? (q.y - rect.y) / rect.height : 0;
-        uiVerts_.push_back({q.x, q.y, uv.x + tx * uv.width, uv.y + ty * uv.height, ToByte(col.r), ToByte(col.g),
-                            ToByte(col.b), ToByte(col.a)});
+        uiVerts_.push_back({q.x, q.y, uv.x + tx * uv.width, uv.y + ty * uv.height, ToByte(col.r),
+                            ToByte(col.g), ToByte(col.b), ToByte(col.a)});
     }
 }
 
@@ -719,8 +734,8 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
         if (!fontTex_) glGenTextures(1, &fontTex_);
         glBindTexture(GL_TEXTURE_2D, fontTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->atlasSize(), font_->atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     font_->atlas().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->atlasSize(), font_->atlasSize(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font_->atlas().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -768,7 +783,8 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
             if (q.color.a <= 0) continue;
             setState(q.texture ? TextureFor(q.texture) : whiteTex_, 0, q.clipped, q.clip);
             ++stats_.uiQuads;
-            const uint8_t r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b), a = ToByte(q.color.a);
+            const uint8_t r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b),
+                          a = ToByte(q.color.a);
             for (size_t i = 0; i + 2 < item.triangles.size(); i += 3)
                 for (size_t k = i; k < i + 3; ++k) {
                     const UiVertex2D& v = item.triangles[k];
@@ -807,7 +823,7 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
             // the rect's corners are breakpoints so every slice lies on one edge.
             Vec2 c = r.center();
             float hw = r.width * 0.5f, hh = r.height * 0.5f;
-            auto edgePoint = [&](float ang) {  // angle clockwise from up, radians
+            auto edgePoint = [&](float ang) { // angle clockwise from up, radians
                 float dx = std::sin(ang), dy = std::cos(ang);
                 float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f,
                                    std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f);
@@ -821,7 +837,8 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
             angles.push_back(total);
             const float sign = q.fillFromEnd ? -1.0f : 1.0f;
             for (size_t i = 0; i + 1 < angles.size(); ++i)
-                PushTriangle(c, edgePoint(sign * angles[i]), edgePoint(sign * angles[i + 1]), r, q.uv, q.color);
+                PushTriangle(c, edgePoint(sign * angles[i]), edgePoint(sign * angles[i + 1]), r, q.uv,
+                             q.color);
         } else if (q.sliced && q.texture && !q.texture->empty()) {
             // Nine-slice: corners keep their pixel size, edges and middle stretch.
             const float tw = float(q.texture->width()), th = float(q.texture->height());
@@ -852,4 +869,4 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
     scissorW_ = -1;
 }
 
-}  // namespace eng
+} // namespace eng

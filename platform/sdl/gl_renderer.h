@@ -73,7 +73,7 @@ private:
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<const Texture2D*, std::unique_ptr<GpuTexture>> textures_;
     int framesSinceSweep_ = 0;
-    int scissorX_ = 0, scissorY_ = 0, scissorW_ = -1, scissorH_ = -1;  // -1: no scissor
+    int scissorX_ = 0, scissorY_ = 0, scissorW_ = -1, scissorH_ = -1; // -1: no scissor
 };
 
-}  // namespace eng
+} // namespace eng

@@ -21,7 +21,7 @@ bool Init(SDL_Window* window, void* glContext) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the game
-    io.FontGlobalScale = 1.5f;  // readable on a phone-sized window
+    io.FontGlobalScale = 1.5f; // readable on a phone-sized window
     ImGui::StyleColorsDark();
     ImGui::GetStyle().ScaleAllSizes(1.5f);
     if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 300 es")) {
@@ -44,13 +44,15 @@ bool ProcessEvent(const SDL_Event& e) {
     if (!g_ready) return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
     const ImGuiIO& io = ImGui::GetIO();
-    bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
-                   e.type == SDL_MOUSEWHEEL;
+    bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                   e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL;
     bool keys = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
     return (pointer && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
 }
 
-bool WantsPointer() { return g_ready && ImGui::GetIO().WantCaptureMouse; }
+bool WantsPointer() {
+    return g_ready && ImGui::GetIO().WantCaptureMouse;
+}
 
 void DrawPanel() {
     if (!g_ready) return;
@@ -95,4 +97,4 @@ void DrawPanel() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-}  // namespace eng::imgui_host
+} // namespace eng::imgui_host

@@ -15,4 +15,4 @@ void DrawPanel();
 // Whether the pointer is over the panel, so game input should not see it.
 bool WantsPointer();
 
-}  // namespace eng::imgui_host
+} // namespace eng::imgui_host

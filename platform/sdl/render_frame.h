@@ -25,7 +25,7 @@ struct MeshDraw {
     bool transparent = false;
     bool outline = false;
     Color outlineColor{1, 0.85f, 0.1f, 1};
-    float outlineWidth = 0.03f;  // world units
+    float outlineWidth = 0.03f; // world units
     bool castShadows = true;
     bool lit = true;
     int layer = 0;
@@ -35,7 +35,7 @@ struct CameraDraw {
     Mat4 view;
     Mat4 projection;
     Vec3 position;
-    Rect viewport{0, 0, 1, 1};  // normalised
+    Rect viewport{0, 0, 1, 1}; // normalised
     bool clearColor = true;
     bool clearDepth = true;
     Color background{0.2f, 0.22f, 0.26f, 1};
@@ -44,7 +44,7 @@ struct CameraDraw {
 };
 
 struct LightSetup {
-    Vec3 direction = Vec3(0.3f, -1.0f, 0.4f).Normalized();  // the way light travels
+    Vec3 direction = Vec3(0.3f, -1.0f, 0.4f).Normalized(); // the way light travels
     Color color{1, 1, 1, 1};
     float intensity = 0.7f;
     Color ambient{0.42f, 0.42f, 0.46f, 1};
@@ -55,27 +55,36 @@ struct LightSetup {
 enum class UiFill { None, Horizontal, Vertical, Radial360 };
 
 struct UiQuad {
-    Rect rect;  // screen pixels, origin bottom-left
+    Rect rect; // screen pixels, origin bottom-left
     Color color = Color::White();
     TexturePtr texture;
     Rect uv{0, 0, 1, 1};
-    Vec4 border;  // nine-slice borders in texture pixels: left, bottom, right, top
+    Vec4 border; // nine-slice borders in texture pixels: left, bottom, right, top
     bool sliced = false;
     float borderScale = 1.0f;
     UiFill fill = UiFill::None;
     float fillAmount = 1.0f;
-    bool fillFromEnd = false;  // right, top, or counter-clockwise for radial
-    Rect clip;                 // scissor in screen pixels
+    bool fillFromEnd = false; // right, top, or counter-clockwise for radial
+    Rect clip;                // scissor in screen pixels
     bool clipped = false;
 };
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                       LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct UiText {
-    std::string text;  // UTF-8
+    std::string text; // UTF-8
     Rect rect;
-    float size = 32;   // pixel height of a line
+    float size = 32; // pixel height of a line
     Color color = Color::Black();
     TextAlign align = TextAlign::MiddleCenter;
     bool wrap = true;
@@ -85,7 +94,7 @@ struct UiText {
 };
 
 struct UiVertex2D {
-    Vec2 position;  // screen pixels
+    Vec2 position; // screen pixels
     Vec2 uv;
 };
 
@@ -94,15 +103,15 @@ struct UiVertex2D {
 struct UiDraw {
     bool isText = false;
     UiQuad quad;
-    std::vector<UiVertex2D> triangles;  // when set, drawn instead of the quad's rect
+    std::vector<UiVertex2D> triangles; // when set, drawn instead of the quad's rect
     UiText text;
 };
 
 struct RenderFrame {
-    std::vector<CameraDraw> cameras;  // in stack order
+    std::vector<CameraDraw> cameras; // in stack order
     LightSetup light;
-    std::vector<UiDraw> ui;           // drawn over every camera, in order
-    Color clearColor{0.2f, 0.22f, 0.26f, 1};  // when no camera clears
+    std::vector<UiDraw> ui;                  // drawn over every camera, in order
+    Color clearColor{0.2f, 0.22f, 0.26f, 1}; // when no camera clears
 };
 
-}  // namespace eng
+} // namespace eng

@@ -67,7 +67,7 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
         frame.light.shadows = sun->shadows() != LightShadows::None;
         frame.light.shadowStrength = sun->shadowStrength();
     } else {
-        frame.light.intensity = 0;  // ambient only
+        frame.light.intensity = 0; // ambient only
         frame.light.shadows = false;
     }
     const Color amb = RenderSettings::ambientLight();
@@ -116,4 +116,4 @@ void CollectUi(Engine& engine, RenderFrame& frame) {
     }
 }
 
-}  // namespace eng
+} // namespace eng

@@ -11,4 +11,4 @@ void CollectScene(Engine& engine, RenderFrame& frame);
 // Appends the UI canvases' images and texts in drawing order.
 void CollectUi(Engine& engine, RenderFrame& frame);
 
-}  // namespace eng
+} // namespace eng

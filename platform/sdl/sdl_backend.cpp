@@ -8,23 +8,25 @@
 #endif
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 #include "platform/audio/audio.h"
 #include "platform/core/debug_panel.h"
 #include "platform/core/file_io.h"
-#include "platform/image/texture.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#include "platform/image/texture.h"
+#include "platform/input/input.h"
 #include "platform/sdl/imgui_host.h"
 #include "platform/sdl/scene_collect.h"
 #include "platform/ui/graphic.h"
-#include "platform/input/input.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // D-Bus, which SDL starts for desktop services, keeps a buffer for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 #endif
 
 namespace eng {
@@ -36,16 +38,26 @@ Key MapKey(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Alpha0) + (k - SDLK_0));
     switch (k) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_RETURN: return Key::Return;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::LeftArrow;
-    case SDLK_RIGHT: return Key::RightArrow;
-    case SDLK_UP: return Key::UpArrow;
-    case SDLK_DOWN: return Key::DownArrow;
-    default: return Key::None;
+    case SDLK_AC_BACK:
+        return Key::Escape;
+    case SDLK_RETURN:
+        return Key::Return;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_LEFT:
+        return Key::LeftArrow;
+    case SDLK_RIGHT:
+        return Key::RightArrow;
+    case SDLK_UP:
+        return Key::UpArrow;
+    case SDLK_DOWN:
+        return Key::DownArrow;
+    default:
+        return Key::None;
     }
 }
 
@@ -73,11 +85,13 @@ void KeepGlDriverLoaded() {
 #endif
 }
 
-}  // namespace
+} // namespace
 
 SdlBackend::SdlBackend(Engine& engine) : engine_(engine) {}
 
-SdlBackend::~SdlBackend() { Close(); }
+SdlBackend::~SdlBackend() {
+    Close();
+}
 
 bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -88,7 +102,7 @@ bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
     if (window_) return true;
     options_ = options;
     if (options_.width <= 0 || options_.height <= 0) return fail("window size must be positive");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is pointer 0, never also a finger
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // a mouse is pointer 0, never also a finger
     // Fingers also move SDL's mouse so the debug overlay works by touch; the game skips those copies.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -106,8 +120,8 @@ bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, flags);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height, flags);
     if (!window_) return fail(std::string("cannot open the window: ") + SDL_GetError());
     glContext_ = SDL_GL_CreateContext(window_);
     if (!glContext_) return fail(std::string("cannot get an OpenGL ES 3.0 context: ") + SDL_GetError());
@@ -127,7 +141,8 @@ bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
         renderer_.SetFont(&font_);
         // UI layout (wrapping, best fit) measures with the font that draws.
         const FontAtlas* font = &font_;
-        ui::Text::SetMeasurer([font](std::string_view line, float size) { return font->MeasureLine(line, size); });
+        ui::Text::SetMeasurer(
+            [font](std::string_view line, float size) { return font->MeasureLine(line, size); });
     }
     UpdateScreen();
     if (options_.audio) OpenAudio();
@@ -176,7 +191,7 @@ void SdlBackend::UpdateScreen() {
     int display = SDL_GetWindowDisplayIndex(window_);
     float dpi = 160.0f;
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
-    if (winW_ > 0) dpi *= float(drawW_) / float(winW_);  // pixels per inch of the drawable
+    if (winW_ > 0) dpi *= float(drawW_) / float(winW_); // pixels per inch of the drawable
     Screen::SetSize(drawW_, drawH_);
     Screen::SetDpi(dpi);
 }
@@ -192,7 +207,7 @@ int SdlBackend::PointerForFinger(int64_t finger, bool create) {
     auto it = fingers_.find(finger);
     if (it != fingers_.end()) return it->second;
     if (!create) return -1;
-    int id = 1;  // 0 is the mouse
+    int id = 1; // 0 is the mouse
     for (bool taken = true; taken; ++id) {
         taken = false;
         for (auto& [f, p] : fingers_)
@@ -220,14 +235,20 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         imguiWantsPointer_ = false;
     }
     switch (e.type) {
-    case SDL_QUIT: BeginQuit(); break;
+    case SDL_QUIT:
+        BeginQuit();
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) BeginQuit();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             UpdateScreen();
         break;
-    case SDL_APP_WILLENTERBACKGROUND: engine_.SendApplicationPause(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: engine_.SendApplicationPause(false); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        engine_.SendApplicationPause(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        engine_.SendApplicationPause(false);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -246,9 +267,12 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERUP: {
         const bool down = e.type == SDL_FINGERDOWN, up = e.type == SDL_FINGERUP;
         int id = PointerForFinger(e.tfinger.fingerId, down);
-        if (id < 0) break;  // a finger that went down before we were watching
+        if (id < 0) break; // a finger that went down before we were watching
         Vec2 p(e.tfinger.x * float(drawW_), (1.0f - e.tfinger.y) * float(drawH_));
-        Input::Queue({down ? PointerEventType::Down : up ? PointerEventType::Up : PointerEventType::Move, id, p});
+        Input::Queue({down ? PointerEventType::Down
+                      : up ? PointerEventType::Up
+                           : PointerEventType::Move,
+                      id, p});
         // Three fingers down together and lifted soon after toggle the debug panel.
         double now = double(SDL_GetTicks()) / 1000.0;
         if (down) {
@@ -278,21 +302,23 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         if (key != Key::None) Input::QueueKey(key, e.type == SDL_KEYDOWN);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 bool SdlBackend::Step() {
     if (!window_ || !running_) return false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
     if (!running_) return false;
 
     uint64_t now = SDL_GetPerformanceCounter();
     double dt = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     if (options_.fixedDeltaTime > 0) dt = options_.fixedDeltaTime;
-    engine_.Tick(float(std::min(dt, 0.25)));  // a stall (breakpoint, drag) is not a huge step
+    engine_.Tick(float(std::min(dt, 0.25))); // a stall (breakpoint, drag) is not a huge step
     if (engine_.quitting()) {
         running_ = false;
         return false;
@@ -320,11 +346,10 @@ bool SdlBackend::Step() {
         const size_t row = size_t(drawW_) * 4;
         for (int y = 0; y < drawH_; ++y)
             std::memcpy(&captured_[size_t(y) * row], &raw[size_t(drawH_ - 1 - y) * row], row);
-        for (size_t i = 3; i < captured_.size(); i += 4) captured_[i] = 255;
+        for (size_t i = 3; i < captured_.size(); i += 4)
+            captured_[i] = 255;
     }
-    {
-            SDL_GL_SwapWindow(window_);
-    }
+    { SDL_GL_SwapWindow(window_); }
     ++framesPresented_;
 
     uint64_t end = SDL_GetPerformanceCounter();
@@ -338,7 +363,8 @@ bool SdlBackend::Step() {
 
 int SdlBackend::Run(int frames) {
     int n = 0;
-    while ((frames < 0 || n < frames) && Step()) ++n;
+    while ((frames < 0 || n < frames) && Step())
+        ++n;
     return n;
 }
 
@@ -413,7 +439,7 @@ void SdlBackend::OpenAudio() {
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;
-    want.callback = nullptr;  // queued from the frame loop, so the mixer never races game code
+    want.callback = nullptr; // queued from the frame loop, so the mixer never races game code
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audioDevice_) {
         Log::Info(std::string("No sound device (") + SDL_GetError() + "); running without sound");
@@ -421,7 +447,7 @@ void SdlBackend::OpenAudio() {
         return;
     }
     audioRate_ = have.freq;
-    AudioOutput::Get().SetDeviceDriven(true);  // the device's pace moves the voices on now
+    AudioOutput::Get().SetDeviceDriven(true); // the device's pace moves the voices on now
     SDL_PauseAudioDevice(audioDevice_, 0);
 }
 
@@ -437,10 +463,13 @@ void SdlBackend::PumpAudio() {
         mixer_(mixBuffer_.data(), frames, audioRate_);
     else
         AudioOutput::Get().Mix(mixBuffer_.data(), frames, audioRate_);
-    for (float& v : mixBuffer_) v = std::isfinite(v) ? Clamp(v, -1.0f, 1.0f) : 0.0f;
+    for (float& v : mixBuffer_)
+        v = std::isfinite(v) ? Clamp(v, -1.0f, 1.0f) : 0.0f;
     SDL_QueueAudio(audioDevice_, mixBuffer_.data(), Uint32(mixBuffer_.size() * sizeof(float)));
 }
 
-void SdlBackend::SetAudioMixer(AudioMixer mixer) { mixer_ = std::move(mixer); }
+void SdlBackend::SetAudioMixer(AudioMixer mixer) {
+    mixer_ = std::move(mixer);
+}
 
-}  // namespace eng
+} // namespace eng

@@ -21,13 +21,13 @@ union SDL_Event;
 namespace eng {
 
 struct WindowOptions {
-    int width = 540;  // window points; portrait phone proportions
+    int width = 540; // window points; portrait phone proportions
     int height = 960;
     std::string title = "tidyup";
     bool vsync = true;
-    int frameRateCap = 60;         // frames per second; 0 = uncapped
-    float fixedDeltaTime = 0;      // > 0: every frame advances by this much (tests, screenshots)
-    bool hidden = false;           // no visible window (offscreen benchmarks)
+    int frameRateCap = 60;    // frames per second; 0 = uncapped
+    float fixedDeltaTime = 0; // > 0: every frame advances by this much (tests, screenshots)
+    bool hidden = false;      // no visible window (offscreen benchmarks)
     bool audio = true;
 };
 
@@ -109,13 +109,13 @@ private:
     RenderFrame frame_;
     bool captureEveryFrame_ = false;
     bool captureNext_ = false;
-    std::vector<uint8_t> captured_;  // top-down RGBA
+    std::vector<uint8_t> captured_; // top-down RGBA
     int capturedW_ = 0, capturedH_ = 0;
     uint64_t lastCounter_ = 0;
     double lastFrameSeconds_ = 0;
     int64_t framesPresented_ = 0;
 
-    std::unordered_map<int64_t, int> fingers_;  // SDL finger -> pointer id (1, 2, ...)
+    std::unordered_map<int64_t, int> fingers_; // SDL finger -> pointer id (1, 2, ...)
     int fingersDown_ = 0, fingerPeak_ = 0;
     double fingerGestureStart_ = 0;
     bool mouseDown_ = false;
@@ -129,4 +129,4 @@ private:
     std::vector<float> mixBuffer_;
 };
 
-}  // namespace eng
+} // namespace eng

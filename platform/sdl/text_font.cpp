@@ -15,10 +15,10 @@ struct Range {
     uint32_t first, count;
 };
 // Latin text, Latin-1 signs and letters, and a few typographic marks games use.
-constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x2013, 2}, {0x2018, 3}, {0x201C, 3}, {0x2022, 1},
-                             {0x2026, 1}, {0x20AC, 1}, {0x2605, 2}, {0x2713, 1}};
+constexpr Range kRanges[] = {{32, 95},    {160, 96},   {0x2013, 2}, {0x2018, 3}, {0x201C, 3},
+                             {0x2022, 1}, {0x2026, 1}, {0x20AC, 1}, {0x2605, 2}, {0x2713, 1}};
 
-}  // namespace
+} // namespace
 
 std::vector<uint32_t> FontAtlas::DecodeUtf8(std::string_view s) {
     std::vector<uint32_t> out;
@@ -28,7 +28,7 @@ std::vector<uint32_t> FontAtlas::DecodeUtf8(std::string_view s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + len > s.size()) {
-            out.push_back(0xFFFD);  // broken byte: show a replacement, keep going
+            out.push_back(0xFFFD); // broken byte: show a replacement, keep going
             ++i;
             continue;
         }
@@ -56,8 +56,7 @@ bool FontAtlas::Load(const std::string& path, std::string* error) {
         return false;
     };
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fail("font not found: " + path + " (install the Debian package fonts-dejavu-core)");
+    if (!in) return fail("font not found: " + path + " (install the Debian package fonts-dejavu-core)");
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
     if (data.empty() || stbtt_GetNumberOfFonts(data.data()) <= 0 ||
@@ -72,18 +71,20 @@ bool FontAtlas::Load(const std::string& path, std::string* error) {
     for (const Range& r : kRanges) {
         std::vector<stbtt_packedchar> chars(r.count);
         if (!stbtt_PackFontRange(&pc, data.data(), 0, kBakeSize, int(r.first), int(r.count), chars.data()))
-            continue;  // a range the font lacks
+            continue; // a range the font lacks
         for (uint32_t k = 0; k < r.count; ++k) {
             float px = 0, py = 0;
             stbtt_aligned_quad q;
             stbtt_GetPackedQuad(chars.data(), kAtlas, kAtlas, int(k), &px, &py, &q, 0);
             if (!stbtt_FindGlyphIndex(&info, int(r.first + k))) continue;
-            glyphs.push_back({r.first + k, q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, chars[k].xadvance});
+            glyphs.push_back(
+                {r.first + k, q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, chars[k].xadvance});
         }
     }
     stbtt_PackEnd(&pc);
     if (glyphs.empty()) return fail("font has no usable glyphs: " + path);
-    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
 
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -148,8 +149,9 @@ std::vector<GlyphQuad> FontAtlas::Layout(const UiText& text) const {
                 lines.push_back({lineStart, lastSpace, widthAtSpace});
                 lineStart = lastSpace + 1;
                 width = 0;
-                for (size_t k = lineStart; k < i; ++k) width += advance(cps[k]);
-            } else {  // one long word: break it where it overflows
+                for (size_t k = lineStart; k < i; ++k)
+                    width += advance(cps[k]);
+            } else { // one long word: break it where it overflows
                 lines.push_back({lineStart, i, width});
                 lineStart = i;
                 width = 0;
@@ -162,7 +164,7 @@ std::vector<GlyphQuad> FontAtlas::Layout(const UiText& text) const {
     const float lh = lineHeight(text.size) * (text.lineSpacing > 0 ? text.lineSpacing : 1.0f);
     const float blockHeight = lh * float(lines.size()) - lineGap_ * s;
     const int col = int(text.align) % 3, row = int(text.align) / 3;
-    float top = text.rect.yMax();  // y of the first line's top
+    float top = text.rect.yMax(); // y of the first line's top
     if (row == 1) top = text.rect.center().y + blockHeight * 0.5f;
     if (row == 2) top = text.rect.yMin() + blockHeight;
 
@@ -187,4 +189,4 @@ std::vector<GlyphQuad> FontAtlas::Layout(const UiText& text) const {
     return out;
 }
 
-}  // namespace eng
+} // namespace eng

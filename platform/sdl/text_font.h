@@ -14,8 +14,8 @@ namespace eng {
 constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct GlyphQuad {
-    Rect rect;  // screen pixels
-    Rect uv;    // atlas, v grows downwards as stored
+    Rect rect; // screen pixels
+    Rect uv;   // atlas, v grows downwards as stored
 };
 
 class FontAtlas {
@@ -26,7 +26,7 @@ public:
     bool loaded() const { return !glyphs_.empty(); }
 
     int atlasSize() const { return kAtlas; }
-    const std::vector<uint8_t>& atlas() const { return atlas_; }  // kAtlas * kAtlas coverage bytes
+    const std::vector<uint8_t>& atlas() const { return atlas_; } // kAtlas * kAtlas coverage bytes
 
     // Quads for a text in its rect: wrapped at the rect width when asked, aligned as asked.
     std::vector<GlyphQuad> Layout(const UiText& text) const;
@@ -41,15 +41,15 @@ private:
     static constexpr float kBakeSize = 48.0f;
     struct Glyph {
         uint32_t codepoint = 0;
-        float x0, y0, x1, y1;  // quad relative to the pen at the baseline, y down, bake pixels
+        float x0, y0, x1, y1; // quad relative to the pen at the baseline, y down, bake pixels
         float u0, v0, u1, v1;
         float advance;
     };
     const Glyph* Find(uint32_t cp) const;
 
     std::vector<uint8_t> atlas_;
-    std::vector<Glyph> glyphs_;  // sorted by codepoint
-    float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // bake pixels
+    std::vector<Glyph> glyphs_;                    // sorted by codepoint
+    float ascent_ = 0, descent_ = 0, lineGap_ = 0; // bake pixels
 };
 
-}  // namespace eng
+} // namespace eng

@@ -54,7 +54,8 @@ TEST_F(WindowAppTest, ScreenshotOptionWritesThePictureAndExits) {
         // Not a blank frame: the top (sky) and the middle (boxes on the floor) differ.
         const unsigned char* top = px + (size_t(5) * w + w / 2) * 3;
         const unsigned char* mid = px + (size_t(h / 2) * w + w / 2) * 3;
-        EXPECT_GT(std::abs(top[0] - mid[0]) + std::abs(top[1] - mid[1]) + std::abs(top[2] - mid[2]), 60) << c.file;
+        EXPECT_GT(std::abs(top[0] - mid[0]) + std::abs(top[1] - mid[1]) + std::abs(top[2] - mid[2]), 60)
+            << c.file;
         stbi_image_free(px);
     }
 }
@@ -73,15 +74,16 @@ TEST_F(WindowAppTest, OptionsAreCheckedBeforeAnythingRuns) {
         {"--size 540", 2},
         {"--size 0x960", 2},
         {"--headless --screenshot " + shot, 2},
-        {"--screenshot " + (dir_ / "a-file" / "x.png").string() + " --frames 1", 1},  // not a folder
+        {"--screenshot " + (dir_ / "a-file" / "x.png").string() + " --frames 1", 1}, // not a folder
     };
     std::FILE* f = std::fopen((dir_ / "a-file").c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    for (const Case& c : cases) EXPECT_EQ(RunApp(c.args), c.exitCode) << c.args;
+    for (const Case& c : cases)
+        EXPECT_EQ(RunApp(c.args), c.exitCode) << c.args;
     EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
-}  // namespace
+} // namespace
 
 #endif

@@ -76,10 +76,13 @@ TEST_F(WindowDemoTest, PictureShowsEachBoxInItsColourWithTextAndSavesAsPng) {
 
     struct Sample {
         const char* box;
-        float u, v;  // a spot of the top face no other box hides
+        float u, v; // a spot of the top face no other box hides
     };
-    const Sample samples[] = {{"Red Box", 0, 0},     {"Green Box", 0, 0},     {"Blue Box", 0, 0},
-                              {"Purple Box", 0, 0},  {"Yellow Box", -0.4f, 0}};
+    const Sample samples[] = {{"Red Box", 0, 0},
+                              {"Green Box", 0, 0},
+                              {"Blue Box", 0, 0},
+                              {"Purple Box", 0, 0},
+                              {"Yellow Box", -0.4f, 0}};
     for (const Sample& s : samples) {
         eng::Vec2 p = TopFacePoint(s.box, s.u, s.v);
         ASSERT_TRUE(p.x > 0 && p.x < pic.width && p.y > 0 && p.y < pic.height) << s.box << " is off screen";
@@ -96,14 +99,16 @@ TEST_F(WindowDemoTest, PictureShowsEachBoxInItsColourWithTextAndSavesAsPng) {
     EXPECT_GT(PixelsUnlike(pic, demo_.buttonRect(), ToRgb(demo_.buttonColor())), 150);
     // The panel itself is there around the text.
     eng::Rect panel = demo_.panelRect();
-    EXPECT_LT(ColorDistance(pic.At(int(panel.xMax()) - 4, int(panel.yMax()) - 4), ToRgb(demo_.panelColor())), 6);
+    EXPECT_LT(ColorDistance(pic.At(int(panel.xMax()) - 4, int(panel.yMax()) - 4), ToRgb(demo_.panelColor())),
+              6);
 
     // Not uniform: several colours each cover a fair share of the screen.
     std::map<int, int> coverage;
     for (size_t i = 0; i < pic.rgba.size(); i += 4)
         ++coverage[(pic.rgba[i] >> 4) << 8 | (pic.rgba[i + 1] >> 4) << 4 | (pic.rgba[i + 2] >> 4)];
     int broad = 0;
-    for (auto& [colour, count] : coverage) broad += count > pic.width * pic.height / 200;
+    for (auto& [colour, count] : coverage)
+        broad += count > pic.width * pic.height / 200;
     EXPECT_GE(broad, 8) << "the picture is nearly uniform";
 
     auto dir = std::filesystem::temp_directory_path() / ("tidyup_window_" + std::to_string(getpid()));
@@ -164,7 +169,8 @@ TEST_F(WindowDemoTest, TapReachesTheButtonAndOtherwiseTheWorld) {
         window_->Run(3);
         EXPECT_EQ(demo_.worldTaps(), ++taps) << c.what;
         EXPECT_EQ(demo_.lastWorldHit(), c.hit) << c.what;
-        for (auto& h : demo_.boxes()) EXPECT_EQ(h->outline().enabled, h->name() == c.hit) << c.what << ": " << h->name();
+        for (auto& h : demo_.boxes())
+            EXPECT_EQ(h->outline().enabled, h->name() == c.hit) << c.what << ": " << h->name();
     }
     EXPECT_EQ(demo_.buttonPresses(), 1);
 
@@ -206,6 +212,6 @@ TEST_F(WindowDemoTest, OutlinedBoxGetsARimOfOutlineColour) {
     EXPECT_TRUE(rim);
 }
 
-}  // namespace
+} // namespace
 
-#endif  // TIDYUP_HAS_WINDOW
+#endif // TIDYUP_HAS_WINDOW

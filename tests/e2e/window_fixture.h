@@ -21,7 +21,9 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-inline int ColorDistance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+inline int ColorDistance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 
 inline Rgb ToRgb(const eng::Color& c) {
     return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
@@ -29,7 +31,7 @@ inline Rgb ToRgb(const eng::Color& c) {
 
 // A captured frame, read in screen pixels (origin bottom-left).
 struct Picture {
-    std::vector<uint8_t> rgba;  // rows top-down
+    std::vector<uint8_t> rgba; // rows top-down
     int width = 0, height = 0;
     Rgb At(int x, int y) const {
         x = std::clamp(x, 0, width - 1);
@@ -75,7 +77,8 @@ protected:
     SDL_Point ToWindow(eng::Vec2 screen) const {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
-        float sx = float(ww) / float(window_->drawableWidth()), sy = float(wh) / float(window_->drawableHeight());
+        float sx = float(ww) / float(window_->drawableWidth()),
+              sy = float(wh) / float(window_->drawableHeight());
         return {int(screen.x * sx), int((float(window_->drawableHeight()) - screen.y) * sy)};
     }
     void PushMouse(Uint32 type, eng::Vec2 screen) {
@@ -115,4 +118,4 @@ protected:
     std::unique_ptr<eng::SdlBackend> window_;
 };
 
-}  // namespace tidyup_test
+} // namespace tidyup_test

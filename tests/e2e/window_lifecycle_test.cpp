@@ -88,14 +88,16 @@ TEST_F(WindowLifecycleTest, EscapeIsTheBackKeyAndScreenFollowsTheWindow) {
 TEST_F(WindowLifecycleTest, DebugPanelOpensOnlyWhenEnabledAndDrawsOverTheFrame) {
     window_->SetFrameSource([](eng::Engine&, eng::RenderFrame& f) { f.clearColor = {0, 0, 0, 1}; });
     bool flag = false;
-    eng::DebugPanel::AddToggle("Cheats", "God mode", [&] { return flag; }, [&](bool v) { flag = v; });
+    eng::DebugPanel::AddToggle(
+        "Cheats", "God mode", [&] { return flag; }, [&](bool v) { flag = v; });
     eng::DebugPanel::AddButton("Cheats", "Add coins", [] {});
 
     auto litPixels = [&] {
         tidyup_test::Picture pic = Frame();
         int n = 0;
         for (int y = 0; y < pic.height; y += 3)
-            for (int x = 0; x < pic.width; x += 3) n += ColorDistance(pic.At(x, y), {0, 0, 0}) > 60;
+            for (int x = 0; x < pic.width; x += 3)
+                n += ColorDistance(pic.At(x, y), {0, 0, 0}) > 60;
         return n;
     };
     struct Step {
@@ -111,14 +113,18 @@ TEST_F(WindowLifecycleTest, DebugPanelOpensOnlyWhenEnabledAndDrawsOverTheFrame) 
         {"backquote", true, [&] { PushKey(SDL_KEYDOWN, SDLK_BACKQUOTE); }, true},
         {"three-finger tap", true,
          [&] {
-             for (int f = 1; f <= 3; ++f) PushFinger(SDL_FINGERDOWN, f, {100.0f * f, 300});
-             for (int f = 1; f <= 3; ++f) PushFinger(SDL_FINGERUP, f, {100.0f * f, 300});
+             for (int f = 1; f <= 3; ++f)
+                 PushFinger(SDL_FINGERDOWN, f, {100.0f * f, 300});
+             for (int f = 1; f <= 3; ++f)
+                 PushFinger(SDL_FINGERUP, f, {100.0f * f, 300});
          },
          false},
         {"two-finger tap", true,
          [&] {
-             for (int f = 1; f <= 2; ++f) PushFinger(SDL_FINGERDOWN, f, {100.0f * f, 300});
-             for (int f = 1; f <= 2; ++f) PushFinger(SDL_FINGERUP, f, {100.0f * f, 300});
+             for (int f = 1; f <= 2; ++f)
+                 PushFinger(SDL_FINGERDOWN, f, {100.0f * f, 300});
+             for (int f = 1; f <= 2; ++f)
+                 PushFinger(SDL_FINGERUP, f, {100.0f * f, 300});
          },
          false},
     };
@@ -179,13 +185,14 @@ TEST_F(WindowLifecycleTest, SourcesPlayThroughTheSoundDevice) {
     window_ = std::make_unique<eng::SdlBackend>(*engine_);
     eng::WindowOptions o = options();
     o.audio = true;
-    o.fixedDeltaTime = 0;  // the device's real pace
+    o.fixedDeltaTime = 0; // the device's real pace
     std::string error;
     ASSERT_TRUE(window_->Open(o, &error)) << error;
     ASSERT_TRUE(window_->audioOpen());
     // A 0.1-second tone: the device pulls it through the audio model's mixer and it ends.
     std::vector<float> tone(4800);
-    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.2f * std::sin(float(i) * 0.06f);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.2f * std::sin(float(i) * 0.06f);
     auto clip = std::make_shared<eng::AudioClip>("tone", 1, 48000, tone);
     auto* source = engine_->CreateGameObject("speaker")->AddComponent<eng::AudioSource>();
     source->SetClip(clip);
@@ -199,6 +206,6 @@ TEST_F(WindowLifecycleTest, SourcesPlayThroughTheSoundDevice) {
     EXPECT_FALSE(source->isPlaying());
 }
 
-}  // namespace
+} // namespace
 
-#endif  // TIDYUP_HAS_WINDOW
+#endif // TIDYUP_HAS_WINDOW

@@ -93,7 +93,7 @@ TEST_F(WindowRendererTest, OverlayCameraDrawsOverTheSceneWhenItClearsDepth) {
         auto overlay = FlatCamera();
         overlay.clearColor = false;
         overlay.clearDepth = clearDepth;
-        overlay.meshes.push_back(Cube({0, 0, 20}, 1, {0, 1, 0, 1}));  // farther, but drawn later
+        overlay.meshes.push_back(Cube({0, 0, 20}, 1, {0, 1, 0, 1})); // farther, but drawn later
         f.cameras = {scene, overlay};
         Rgb seen = Draw(f, kCentre);
         EXPECT_EQ(seen.g > 200, clearDepth) << "clearDepth " << clearDepth;
@@ -104,7 +104,7 @@ TEST_F(WindowRendererTest, OverlayCameraDrawsOverTheSceneWhenItClearsDepth) {
 }
 
 TEST_F(WindowRendererTest, ImageFillsSlicesAndClips) {
-    const eng::Rect r{170, 380, 200, 200};  // centre (270, 480)
+    const eng::Rect r{170, 380, 200, 200}; // centre (270, 480)
     auto solid = [&](std::function<void(eng::UiQuad&)> set) {
         eng::RenderFrame f;
         f.clearColor = {0, 0, 0, 1};
@@ -127,12 +127,14 @@ TEST_F(WindowRendererTest, ImageFillsSlicesAndClips) {
         std::vector<Probe> probes;
     };
     const Case cases[] = {
-        {"horizontal half", [](eng::UiQuad& q) { q.fill = eng::UiFill::Horizontal, q.fillAmount = 0.5f; },
+        {"horizontal half",
+         [](eng::UiQuad& q) { q.fill = eng::UiFill::Horizontal, q.fillAmount = 0.5f; },
          {{left, true}, {right, false}}},
         {"horizontal half from the end",
          [](eng::UiQuad& q) { q.fill = eng::UiFill::Horizontal, q.fillAmount = 0.5f, q.fillFromEnd = true; },
          {{left, false}, {right, true}}},
-        {"vertical half", [](eng::UiQuad& q) { q.fill = eng::UiFill::Vertical, q.fillAmount = 0.5f; },
+        {"vertical half",
+         [](eng::UiQuad& q) { q.fill = eng::UiFill::Vertical, q.fillAmount = 0.5f; },
          {{bottom, true}, {top, false}}},
         {"radial quarter, clockwise from the top",
          [](eng::UiQuad& q) { q.fill = eng::UiFill::Radial360, q.fillAmount = 0.25f; },
@@ -140,10 +142,13 @@ TEST_F(WindowRendererTest, ImageFillsSlicesAndClips) {
         {"radial three quarters",
          [](eng::UiQuad& q) { q.fill = eng::UiFill::Radial360, q.fillAmount = 0.75f; },
          {{topRight, true}, {bottomLeft, true}, {topLeft, false}}},
-        {"fill amount past one is whole", [](eng::UiQuad& q) { q.fill = eng::UiFill::Vertical, q.fillAmount = 3; },
+        {"fill amount past one is whole",
+         [](eng::UiQuad& q) { q.fill = eng::UiFill::Vertical, q.fillAmount = 3; },
          {{bottom, true}, {top, true}}},
         {"clipped to the left half",
-         [&](eng::UiQuad& q) { q.clipped = true, q.clip = {0, 0, 270, 960}; },
+         [&](eng::UiQuad& q) {
+             q.clipped = true, q.clip = {0, 0, 270, 960};
+         },
          {{left, true}, {right, false}}},
         {"transparent colour", [](eng::UiQuad& q) { q.color.a = 0; }, {{left, false}}},
     };
@@ -170,7 +175,7 @@ TEST_F(WindowRendererTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
     d.quad.texture = img;
     d.quad.sliced = true;
     d.quad.border = {2, 2, 2, 2};
-    d.quad.borderScale = 10;  // 20-pixel frame on screen
+    d.quad.borderScale = 10; // 20-pixel frame on screen
     f.ui.push_back(d);
     Draw(f, kCentre);
     auto isRed = [](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; };
@@ -186,6 +191,6 @@ TEST_F(WindowRendererTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
     EXPECT_TRUE(isRed(picture_.At(150, 480)));
 }
 
-}  // namespace
+} // namespace
 
-#endif  // TIDYUP_HAS_WINDOW
+#endif // TIDYUP_HAS_WINDOW

@@ -83,7 +83,8 @@ TEST_F(WindowTextTest, AlignmentPlacesTheTextInTheRect) {
 }
 
 TEST_F(WindowTextTest, BrokenUtf8AndUnknownLettersStillDraw) {
-    EXPECT_EQ(eng::FontAtlas::DecodeUtf8("a\xC3\xA9\xE2\x82\xAC"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC}));
+    EXPECT_EQ(eng::FontAtlas::DecodeUtf8("a\xC3\xA9\xE2\x82\xAC"),
+              (std::vector<uint32_t>{'a', 0xE9, 0x20AC}));
     EXPECT_EQ(eng::FontAtlas::DecodeUtf8("a\xC3"), (std::vector<uint32_t>{'a', 0xFFFD}));
     EXPECT_EQ(eng::FontAtlas::DecodeUtf8("\xE2\x28\xA1"), (std::vector<uint32_t>{0xFFFD, '(', 0xFFFD}));
     // Letters outside the atlas show as a stand-in glyph rather than vanish.
@@ -94,6 +95,6 @@ TEST_F(WindowTextTest, BrokenUtf8AndUnknownLettersStillDraw) {
     EXPECT_TRUE(font_->Layout(zero).empty());
 }
 
-}  // namespace
+} // namespace
 
 #endif

@@ -56,8 +56,8 @@ public:
                 dup2(devnull, 2);
             }
             std::string fd = std::to_string(fds[1]);
-            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten", "tcp",
-                  "-noreset", static_cast<char*>(nullptr));
+            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten",
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -80,7 +80,8 @@ public:
             }
         }
         close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
+        while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
+            number.pop_back();
         if (number.empty()) {
             *why = "Xvfb did not start";
             Stop();
@@ -108,12 +109,12 @@ private:
     std::string display_;
 };
 
-}  // namespace tidyup_test
+} // namespace tidyup_test
 
 // Starts a private X server for the current test, or skips the test when Xvfb is missing.
-#define TIDYUP_START_XVFB(server)                                         \
-    do {                                                                  \
-        std::string why_;                                                 \
-        if (tidyup_test::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)"; \
-        ASSERT_TRUE((server).Start(&why_)) << why_;                       \
+#define TIDYUP_START_XVFB(server)                                                                            \
+    do {                                                                                                     \
+        std::string why_;                                                                                    \
+        if (tidyup_test::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";  \
+        ASSERT_TRUE((server).Start(&why_)) << why_;                                                          \
     } while (0)

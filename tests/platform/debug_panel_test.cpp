@@ -36,8 +36,10 @@ TEST_F(DebugPanelTest, OptionsRegisterWithoutAWindowAndReplaceByName) {
 TEST_F(DebugPanelTest, NumbersStayInRangeAndKindsDoNotMix) {
     float speed = 1;
     bool god = false;
-    int n = DebugPanel::AddNumber("Game", "Speed", [&] { return speed; }, [&](float v) { speed = v; }, 4, 0.5f);
-    int t = DebugPanel::AddToggle("Game", "God", [&] { return god; }, [&](bool v) { god = v; });
+    int n = DebugPanel::AddNumber(
+        "Game", "Speed", [&] { return speed; }, [&](float v) { speed = v; }, 4, 0.5f);
+    int t = DebugPanel::AddToggle(
+        "Game", "God", [&] { return god; }, [&](bool v) { god = v; });
     struct Case {
         float value, expect;
     };
@@ -77,4 +79,4 @@ TEST_F(DebugPanelTest, HiddenUnlessEnabled) {
     EXPECT_FALSE(DebugPanel::open()) << "disabling closed it";
 }
 
-}  // namespace
+} // namespace
