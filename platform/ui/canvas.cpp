@@ -74,7 +74,7 @@ std::vector<std::string> SortingLayer::layerNames() {
 // ---------------------------------------------------------------- Canvas
 
 Canvas::Canvas(const Canvas& o)
-    : Component(o), renderMode_(o.renderMode_), worldCamera_(o.worldCamera_), planeDistance_(o.planeDistance_),
+    : UIBehaviour(o), renderMode_(o.renderMode_), worldCamera_(o.worldCamera_), planeDistance_(o.planeDistance_),
       sortingOrder_(o.sortingOrder_), sortingLayerID_(o.sortingLayerID_), overrideSorting_(o.overrideSorting_),
       scaleFactor_(o.scaleFactor_) {}
 

@@ -16,6 +16,7 @@
 
 #include "platform/camera/camera.h"
 #include "platform/core/object.h"
+#include "platform/ui/ui_behaviour.h"
 
 namespace eng::ui {
 
@@ -36,11 +37,12 @@ public:
     static std::vector<std::string> layerNames();
 };
 
-class Canvas : public Component {
+class Canvas : public UIBehaviour {
 public:
     Canvas() = default;
     Canvas(const Canvas& o);
     ENG_CLONEABLE(Canvas)
+    Kind uiKind() const override { return Kind::Canvas; }
     void OnCloned(const CloneMap& map) override;
 
     RenderMode renderMode() const;  // a nested canvas reports its root's
@@ -123,9 +125,10 @@ public:
 
 // Fades and gates a subtree: alpha multiplies down the hierarchy, and a
 // subtree is interactable or blocks raycasts only when every group above says so.
-class CanvasGroup : public Component {
+class CanvasGroup : public UIBehaviour {
 public:
     ENG_CLONEABLE(CanvasGroup)
+    Kind uiKind() const override { return Kind::CanvasGroup; }
 
     float alpha() const { return alpha_; }
     void SetAlpha(float a) { alpha_ = Clamp01(a); }

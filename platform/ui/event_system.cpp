@@ -66,10 +66,17 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
     auto batches = CollectCanvasBatches(engine);
     for (auto b = batches.rbegin(); b != batches.rend(); ++b) {
         Camera* cam = b->canvas->eventCamera();
-        for (int i = int(b->graphics.size()) - 1; i >= 0; --i) {
-            Graphic* g = b->graphics[size_t(i)];
-            if (!g->raycastTarget() || !CanvasGroup::BlocksRaycastsOf(g->gameObject())) continue;
-            if (!g->Raycast(screen)) continue;
+        Ray ray = b->canvas->ScreenPointToRay(screen);
+        for (int i = int(b->entries.size()) - 1; i >= 0; --i) {
+            const BatchEntry& e = b->entries[size_t(i)];
+            Graphic* g = e.graphic;
+            if (!g->raycastTarget() || !e.blocksRaycasts) continue;
+            // Masks above: their bounds first, the exact shape in the graphic's filter check.
+            if (e.clipped && (screen.x < e.clip.xMin() - 0.5f || screen.x > e.clip.xMax() + 0.5f ||
+                              screen.y < e.clip.yMin() - 0.5f || screen.y > e.clip.yMax() + 0.5f))
+                continue;
+            Vec3 world;
+            if (!g->Raycast(*e.rect, ray, screen, &world)) continue;
             RaycastResult r;
             r.gameObject.Reset(g->gameObject());
             r.graphic.Reset(g);
@@ -78,11 +85,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
             r.sortingLayer = b->sortingLayerValue;
             r.sortingOrder = b->sortingOrder;
             r.depth = i;
-            RectTransform* rt = g->rectTransform();
-            r.worldNormal = rt->rotation() * Vec3::Back();
-            Vec2 local;
-            if (rt->ScreenPointToLocal(screen, local)) r.worldPosition = rt->TransformPoint({local, 0});
-            if (cam) r.distance = Vec3::Distance(cam->transform()->position(), r.worldPosition);
+            r.worldPosition = world;
+            r.worldNormal = e.rect->rotation() * Vec3::Back();
+            if (cam) r.distance = Vec3::Distance(cam->transform()->position(), world);
             hits.push_back(std::move(r));
         }
     }

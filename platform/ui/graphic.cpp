@@ -19,12 +19,21 @@ Color Graphic::finalColor() const {
 }
 
 bool Graphic::Raycast(Vec2 screen) const {
+    Canvas* cv = canvas();
+    return Raycast(cv ? cv->ScreenPointToRay(screen) : Ray{Vec3(screen, -1e6f), Vec3::Forward()}, screen);
+}
+
+bool Graphic::Raycast(const Ray& ray, Vec2 screen, Vec3* world) const {
     RectTransform* rt = rectTransform();
-    if (!rt || !rt->ContainsScreenPoint(screen)) return false;
-    for (const Transform* t = rt; t; t = t->parent())
-        for (ICanvasRaycastFilter* f : t->gameObject()->GetComponents<ICanvasRaycastFilter>()) {
-            auto* c = dynamic_cast<Component*>(f);
-            if (c && !c->enabled()) continue;
+    return rt && Raycast(*rt, ray, screen, world);
+}
+
+bool Graphic::Raycast(const RectTransform& rt, const Ray& ray, Vec2 screen, Vec3* world) const {
+    if (!rt.RaycastRect(ray, nullptr, world)) return false;
+    for (const Transform* t = &rt; t; t = t->parent())
+        for (const auto& comp : t->gameObject()->components()) {
+            auto* f = dynamic_cast<const ICanvasRaycastFilter*>(comp.get());
+            if (!f || comp->destroyed() || !comp->enabled()) continue;
             if (!f->IsRaycastLocationValid(screen)) return false;
         }
     return true;

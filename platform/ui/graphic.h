@@ -12,6 +12,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_behaviour.h"
 
 namespace eng::ui {
 
@@ -24,10 +25,10 @@ public:
     virtual bool IsRaycastLocationValid(Vec2 screen) const = 0;
 };
 
-class Graphic : public Component {
+class Graphic : public UIBehaviour {
 public:
     Graphic() = default;
-    Graphic(const Graphic& o) : Component(o), color_(o.color_), tint_(o.tint_), raycastTarget_(o.raycastTarget_) {}
+    Graphic(const Graphic& o) : UIBehaviour(o), color_(o.color_), tint_(o.tint_), raycastTarget_(o.raycastTarget_) {}
 
     const Color& color() const { return color_; }
     void SetColor(const Color& c) { color_ = c; }
@@ -39,6 +40,7 @@ public:
     const Color& tint() const { return tint_; }
     void SetTint(const Color& c) { tint_ = c; }
 
+    Kind uiKind() const override { return Kind::Graphic; }
     RectTransform* rectTransform() const { return GetRect(this); }
     Canvas* canvas() const;
     // Colour times tint, with the canvas groups' alpha applied: what is drawn.
@@ -46,7 +48,11 @@ public:
     // Whether a pointer at this screen point hits the element itself (its rect,
     // then the raycast filters on it and above: masks, custom filters).
     // Activity, raycastTarget and canvas groups are the event system's checks.
-    virtual bool Raycast(Vec2 screen) const;
+    bool Raycast(Vec2 screen) const;
+    // The same with the canvas's ray through that point already made; the hit point in world space.
+    bool Raycast(const Ray& ray, Vec2 screen, Vec3* world = nullptr) const;
+    // The same on a known rect transform (the graphic's own).
+    bool Raycast(const RectTransform& rt, const Ray& ray, Vec2 screen, Vec3* world) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -201,9 +207,10 @@ private:
 };
 
 // Clips the subtree below to this rect, for drawing and for pointer hits.
-class Mask : public Component, public ICanvasRaycastFilter {
+class Mask : public UIBehaviour, public ICanvasRaycastFilter {
 public:
     ENG_CLONEABLE(Mask)
+    Kind uiKind() const override { return Kind::Mask; }
     // Whether the graphic on the mask object is drawn itself.
     bool showMaskGraphic() const { return showMaskGraphic_; }
     void SetShowMaskGraphic(bool v) { showMaskGraphic_ = v; }
@@ -216,9 +223,10 @@ private:
 };
 
 // A rect clipper that needs no graphic; padding shrinks the clip (left, bottom, right, top).
-class RectMask2D : public Component, public ICanvasRaycastFilter {
+class RectMask2D : public UIBehaviour, public ICanvasRaycastFilter {
 public:
     ENG_CLONEABLE(RectMask2D)
+    Kind uiKind() const override { return Kind::RectMask2D; }
     const Vec4& padding() const { return padding_; }
     void SetPadding(const Vec4& p) { padding_ = p; }
     Rect ClipRect() const;

@@ -12,27 +12,30 @@ namespace eng::ui {
 
 namespace {
 
-enum class Which { Min, Preferred, Flexible };
-
-float Combined(const RectTransform* rt, int axis, Which which) {
-    if (!rt) return 0;
-    int bestPriority = INT_MIN;
-    float best = -1;
-    for (ILayoutElement* e : rt->gameObject()->GetComponents<ILayoutElement>()) {
-        auto* c = dynamic_cast<Component*>(e);
-        if (c && !c->enabled()) continue;
-        LayoutSizes s = e->GetLayoutSizes(axis);
-        float v = which == Which::Min ? s.min : which == Which::Preferred ? s.preferred : s.flexible;
-        if (!(v >= 0)) continue;  // also drops NaN
-        int p = e->layoutPriority();
-        if (p > bestPriority) {
-            bestPriority = p;
-            best = v;
-        } else if (p == bestPriority) {
-            best = std::max(best, v);
+// Min, preferred and flexible sizes in one walk over the object's elements.
+LayoutSizes Combined(const RectTransform* rt, int axis) {
+    float best[3] = {-1, -1, -1};
+    int priority[3] = {INT_MIN, INT_MIN, INT_MIN};
+    if (rt)
+        for (const auto& comp : rt->gameObject()->components()) {
+            auto* e = dynamic_cast<const ILayoutElement*>(comp.get());
+            if (!e || comp->destroyed() || !comp->enabled()) continue;
+            LayoutSizes s = e->GetLayoutSizes(axis);
+            const float v[3] = {s.min, s.preferred, s.flexible};
+            int p = e->layoutPriority();
+            for (int k = 0; k < 3; ++k) {
+                if (!(v[k] >= 0)) continue;  // no opinion (NaN too)
+                if (p > priority[k]) {
+                    priority[k] = p;
+                    best[k] = v[k];
+                } else if (p == priority[k]) {
+                    best[k] = std::max(best[k], v[k]);
+                }
+            }
         }
-    }
-    return best < 0 ? 0 : best;
+    LayoutSizes out{std::max(best[0], 0.0f), std::max(best[1], 0.0f), std::max(best[2], 0.0f)};
+    out.preferred = std::max(out.preferred, out.min);
+    return out;
 }
 
 float Axis(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -40,13 +43,10 @@ float& AxisRef(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 }  // namespace
 
-float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) { return Combined(rt, axis, Which::Min); }
-float LayoutUtility::GetPreferredSize(const RectTransform* rt, int axis) {
-    return std::max(GetMinSize(rt, axis), Combined(rt, axis, Which::Preferred));
-}
-float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis) {
-    return Combined(rt, axis, Which::Flexible);
-}
+float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) { return Combined(rt, axis).min; }
+float LayoutUtility::GetPreferredSize(const RectTransform* rt, int axis) { return Combined(rt, axis).preferred; }
+float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis) { return Combined(rt, axis).flexible; }
+LayoutSizes LayoutUtility::GetSizes(const RectTransform* rt, int axis) { return Combined(rt, axis); }
 
 // ---------------------------------------------------------------- LayoutElement
 
@@ -100,9 +100,11 @@ void LayoutController::OnDisable() {
 namespace {
 
 bool TakesPart(const Transform* t) {
-    if (!t->gameObject()->activeInHierarchy()) return false;
-    for (auto* e : t->gameObject()->GetComponents<LayoutElement>())
-        if (e->enabled() && e->ignoreLayout()) return false;
+    const GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return false;
+    for (const auto& c : go->components())
+        if (auto* e = dynamic_cast<const LayoutElement*>(c.get()); e && !e->destroyed() && e->enabled() && e->ignoreLayout())
+            return false;
     return true;
 }
 
@@ -194,9 +196,10 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis,
         pref = min;
         flex = 0;
     } else {
-        min = LayoutUtility::GetMinSize(child, axis);
-        pref = LayoutUtility::GetPreferredSize(child, axis);
-        flex = LayoutUtility::GetFlexibleSize(child, axis);
+        LayoutSizes s = LayoutUtility::GetSizes(child, axis);
+        min = s.min;
+        pref = s.preferred;
+        flex = s.flexible;
     }
     if (expand_[axis]) flex = std::max(flex, 1.0f);
 }

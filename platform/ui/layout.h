@@ -41,6 +41,8 @@ public:
     static float GetMinSize(const RectTransform* rt, int axis);
     static float GetPreferredSize(const RectTransform* rt, int axis);  // never below the minimum
     static float GetFlexibleSize(const RectTransform* rt, int axis);
+    // All three at once.
+    static LayoutSizes GetSizes(const RectTransform* rt, int axis);
 };
 
 // Overrides the sizes other elements on the object report, or keeps the object out of layout.

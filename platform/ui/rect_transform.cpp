@@ -21,8 +21,18 @@ void RectTransform::OnCloned(const CloneMap&) {
     restoreLocal_ = appliedLocal_;
 }
 
+const RectTransform* RectTransform::ParentRectTransform() const {
+    Transform* p = parent();
+    if (!p) return nullptr;
+    if (seenParent_.get() != p) {
+        seenParent_.Reset(p);
+        seenParentRect_ = dynamic_cast<const RectTransform*>(p);
+    }
+    return seenParentRect_;
+}
+
 Rect RectTransform::parentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (const RectTransform* p = ParentRectTransform()) return p->rect();
     return {};
 }
 
@@ -253,12 +263,35 @@ bool RectTransform::ScreenPointToLocal(Vec2 screen, Vec2& local) const {
     return true;
 }
 
-bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
-    Vec2 local;
-    if (!ScreenPointToLocal(screen, local)) return false;
+bool RectTransform::RaycastRect(const Ray& ray, Vec2* local, Vec3* world) const {
     Rect r = rect();
-    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax() &&
-           r.width > 0 && r.height > 0;
+    if (!(r.width > 0) || !(r.height > 0)) return false;
+    auto c = GetWorldCorners();
+    Vec3 ex = c[3] - c[0], ey = c[1] - c[0];
+    Vec3 n = Vec3::Cross(ey, ex);
+    float denom = Vec3::Dot(ray.direction, n);
+    if (std::fabs(denom) < 1e-12f) return false;
+    float t = Vec3::Dot(c[0] - ray.origin, n) / denom;
+    if (t < 0) return false;
+    Vec3 p = ray.GetPoint(t);
+    // p - c0 = u * ex + v * ey, solved in the plane (the edges may be skewed by scaled parents).
+    Vec3 d = p - c[0];
+    float xx = Vec3::Dot(ex, ex), xy = Vec3::Dot(ex, ey), yy = Vec3::Dot(ey, ey);
+    float det = xx * yy - xy * xy;
+    if (std::fabs(det) < 1e-12f) return false;
+    float dx = Vec3::Dot(d, ex), dy = Vec3::Dot(d, ey);
+    float u = (dx * yy - dy * xy) / det, v = (dy * xx - dx * xy) / det;
+    constexpr float kEdge = 1e-5f;
+    if (u < -kEdge || u > 1 + kEdge || v < -kEdge || v > 1 + kEdge) return false;
+    if (local) *local = {r.x + u * r.width, r.y + v * r.height};
+    if (world) *world = p;
+    return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
+    Canvas* cv = canvas();
+    Ray ray = cv ? cv->ScreenPointToRay(screen) : Ray{Vec3(screen, -1e6f), Vec3::Forward()};
+    return RaycastRect(ray);
 }
 
 RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }

@@ -76,6 +76,9 @@ public:
     // The corners projected to the screen (pixels; z = distance in front of the camera).
     std::array<Vec3, 4> ScreenCorners() const;
     bool ContainsScreenPoint(Vec2 screen) const;
+    // Whether a world ray meets the rect (in front of its origin); the hit in
+    // local and world space when it does.
+    bool RaycastRect(const Ray& ray, Vec2* local = nullptr, Vec3* world = nullptr) const;
     // The point in this rect's local plane under a screen point; false when it is behind the camera.
     bool ScreenPointToLocal(Vec2 screen, Vec2& local) const;
 
@@ -94,6 +97,7 @@ private:
     void RefreshChildren();
     void EditShape();
     Vec2 AnchorPoint() const;
+    const RectTransform* ParentRectTransform() const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
@@ -113,6 +117,10 @@ private:
     bool restorePending_ = false;
     Vec3 restoreLocal_;
     uint64_t shapeVersion_ = 0;
+    // The parent seen last and whether it has a rect, held weakly so a new
+    // object at a dead parent's address is never mistaken for it.
+    mutable Handle<Transform> seenParent_;
+    mutable const RectTransform* seenParentRect_ = nullptr;
 };
 
 // The object's rect transform, or null.

@@ -18,9 +18,20 @@
 
 namespace eng::ui {
 
+// A graphic with what its ancestors hand down to it.
+struct BatchEntry {
+    Graphic* graphic = nullptr;
+    RectTransform* rect = nullptr;  // the graphic's
+    float groupAlpha = 1;         // canvas groups' alpha product
+    bool blocksRaycasts = true;   // every canvas group above blocks raycasts
+    bool hiddenByMask = false;    // a mask on its own object that doesn't show its graphic
+    bool clipped = false;         // masks on it or above clip it to `clip`
+    Rect clip;                    // screen pixels
+};
+
 struct CanvasBatch {
-    Canvas* canvas = nullptr;       // the unit's canvas
-    std::vector<Graphic*> graphics;  // active, enabled, in draw order
+    Canvas* canvas = nullptr;         // the unit's canvas
+    std::vector<BatchEntry> entries;  // active, enabled graphics in draw order
     bool overlay = true;
     int sortingLayerValue = 0;
     int sortingOrder = 0;
@@ -36,8 +47,11 @@ struct DrawCommand {
     const Image* image = nullptr;  // exactly one of image and text is set
     const Text* text = nullptr;
     const Canvas* canvas = nullptr;
-    // The picture's rect on screen: corners bottom-left, top-left, top-right,
-    // bottom-right (pixels), and their bounds.
+    // The element's rect: in local space (where Image::BuildMesh puts its
+    // triangles), and on screen as corners bottom-left, top-left, top-right,
+    // bottom-right (pixels) and their bounds. A preserved-aspect picture is
+    // smaller than the rect: its mesh says where.
+    Rect localRect;
     std::array<Vec3, 4> corners;
     Rect screenRect;
     // Screen pixels per canvas unit (for borders and font sizes).

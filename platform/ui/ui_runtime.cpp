@@ -72,14 +72,18 @@ RectTransform* LayoutRoot(RectTransform* rt) {
 void Control(RectTransform* rt, int axis) {
     GameObject* go = rt->gameObject();
     if (!go->activeInHierarchy()) return;
+    // Self controllers (fitters) first, then the groups.
     std::vector<Handle<LayoutController>> own;
-    for (auto* c : go->GetComponents<LayoutController>())
-        if (c->enabled() && c->isSelfController()) own.emplace_back(c);
-    for (auto* c : go->GetComponents<LayoutController>())
-        if (c->enabled() && !c->isSelfController()) own.emplace_back(c);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& comp : go->components())
+            if (auto* c = dynamic_cast<LayoutController*>(comp.get());
+                c && !c->destroyed() && c->enabled() && c->isSelfController() == (pass == 0))
+                own.emplace_back(c);
     for (auto& h : own)
         if (LayoutController* c = h.get()) c->SetLayout(axis);
+    if (rt->childCount() == 0) return;
     std::vector<Handle<RectTransform>> kids;
+    kids.reserve(size_t(rt->childCount()));
     for (Transform* t : rt->children())
         if (auto* k = AsRect(t)) kids.emplace_back(k);
     for (auto& h : kids)
