@@ -33,7 +33,8 @@ struct Shop {
         GameObject* hud = CreateCanvas("hud");
         for (int i = 0; i < 40; ++i) {
             GameObject* icon = CreateUIObject("icon", hud->transform());
-            GetRect(icon)->Place({0, 1}, {0, 1}, {80, 80}, {60.0f + float(i % 10) * 100, -60.0f - float(i / 10) * 100});
+            GetRect(icon)->Place({0, 1}, {0, 1}, {80, 80},
+                                 {60.0f + float(i % 10) * 100, -60.0f - float(i / 10) * 100});
             icon->AddComponent<Image>();
         }
         GameObject* window = CreateCanvas("shop");
@@ -107,6 +108,6 @@ void BM_UiListRelayout(benchmark::State& state) {
 }
 BENCHMARK(BM_UiListRelayout)->Arg(20)->Arg(200);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

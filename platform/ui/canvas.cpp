@@ -24,9 +24,11 @@ std::vector<LayerEntry>& Layers() {
     return layers;
 }
 
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 
-}  // namespace
+} // namespace
 
 int SortingLayer::Add(const std::string& name) {
     if (name.empty()) {
@@ -37,7 +39,8 @@ int SortingLayer::Add(const std::string& name) {
     if (existing >= 0) return existing;
     auto& layers = Layers();
     int id = 0;
-    for (auto& l : layers) id = std::max(id, l.id + 1);
+    for (auto& l : layers)
+        id = std::max(id, l.id + 1);
     layers.push_back({id, name});
     return id;
 }
@@ -54,7 +57,9 @@ std::string SortingLayer::IDToName(int id) {
     return "";
 }
 
-bool SortingLayer::IsValid(int id) { return !IDToName(id).empty(); }
+bool SortingLayer::IsValid(int id) {
+    return !IDToName(id).empty();
+}
 
 int SortingLayer::GetLayerValueFromID(int id) {
     auto& layers = Layers();
@@ -67,18 +72,21 @@ int SortingLayer::GetLayerValueFromID(int id) {
 
 std::vector<std::string> SortingLayer::layerNames() {
     std::vector<std::string> out;
-    for (auto& l : Layers()) out.push_back(l.name);
+    for (auto& l : Layers())
+        out.push_back(l.name);
     return out;
 }
 
 // ---------------------------------------------------------------- Canvas
 
 Canvas::Canvas(const Canvas& o)
-    : UIBehaviour(o), renderMode_(o.renderMode_), worldCamera_(o.worldCamera_), planeDistance_(o.planeDistance_),
-      sortingOrder_(o.sortingOrder_), sortingLayerID_(o.sortingLayerID_), overrideSorting_(o.overrideSorting_),
-      scaleFactor_(o.scaleFactor_) {}
+    : UIBehaviour(o), renderMode_(o.renderMode_), worldCamera_(o.worldCamera_),
+      planeDistance_(o.planeDistance_), sortingOrder_(o.sortingOrder_), sortingLayerID_(o.sortingLayerID_),
+      overrideSorting_(o.overrideSorting_), scaleFactor_(o.scaleFactor_) {}
 
-void Canvas::OnCloned(const CloneMap& map) { worldCamera_ = map.Remap(worldCamera_); }
+void Canvas::OnCloned(const CloneMap& map) {
+    worldCamera_ = map.Remap(worldCamera_);
+}
 
 void Canvas::SetSortingLayerID(int id) {
     if (!SortingLayer::IsValid(id)) {
@@ -119,13 +127,21 @@ const Canvas* Canvas::sortingCanvas() const {
     return this;
 }
 
-RenderMode Canvas::renderMode() const { return isRootCanvas() ? renderMode_ : rootCanvas()->renderMode_; }
+RenderMode Canvas::renderMode() const {
+    return isRootCanvas() ? renderMode_ : rootCanvas()->renderMode_;
+}
 
-float Canvas::scaleFactor() const { return isRootCanvas() ? scaleFactor_ : rootCanvas()->scaleFactor_; }
+float Canvas::scaleFactor() const {
+    return isRootCanvas() ? scaleFactor_ : rootCanvas()->scaleFactor_;
+}
 
-void Canvas::SetScaleFactor(float s) { scaleFactor_ = Finite(s) && s > 1e-4f ? s : 1.0f; }
+void Canvas::SetScaleFactor(float s) {
+    scaleFactor_ = Finite(s) && s > 1e-4f ? s : 1.0f;
+}
 
-RectTransform* Canvas::rectTransform() const { return GetRect(this); }
+RectTransform* Canvas::rectTransform() const {
+    return GetRect(this);
+}
 
 Camera* Canvas::eventCamera() const {
     const Canvas* root = rootCanvas();
@@ -216,7 +232,8 @@ float CanvasScaler::ComputeScaleFactor(Vec2 screen, float dpi) const {
         s = scaleFactor;
         break;
     case ScaleMode::ScaleWithScreenSize: {
-        if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+        if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+            return 1.0f;
         float sx = screen.x / referenceResolution.x, sy = screen.y / referenceResolution.y;
         switch (screenMatchMode) {
         case ScreenMatchMode::MatchWidthOrHeight: {
@@ -250,8 +267,7 @@ float CanvasScaler::ComputeScaleFactor() const {
 
 namespace {
 
-template <class F>
-void ForGroups(const GameObject* go, F&& f) {
+template <class F> void ForGroups(const GameObject* go, F&& f) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
         for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
@@ -263,7 +279,7 @@ void ForGroups(const GameObject* go, F&& f) {
     }
 }
 
-}  // namespace
+} // namespace
 
 float CanvasGroup::AlphaOf(const GameObject* go) {
     float a = 1.0f;
@@ -285,11 +301,11 @@ bool CanvasGroup::BlocksRaycastsOf(const GameObject* go) {
 
 GameObject* CreateCanvas(const std::string& name, RenderMode mode) {
     GameObject* go = CreateUIObject(name, nullptr);
-    go->SetLayer(5);  // "UI"
+    go->SetLayer(5); // "UI"
     auto* c = go->AddComponent<Canvas>();
     c->SetRenderMode(mode);
     c->UpdateRootRect();
     return go;
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

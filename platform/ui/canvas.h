@@ -29,8 +29,8 @@ class SortingLayer {
 public:
     // Adds a layer on top of the others; an existing name gives its id.
     static int Add(const std::string& name);
-    static int NameToID(const std::string& name);  // -1 when unknown
-    static std::string IDToName(int id);           // "" when unknown
+    static int NameToID(const std::string& name); // -1 when unknown
+    static std::string IDToName(int id);          // "" when unknown
     static bool IsValid(int id);
     // Position in the drawing order (0 = bottom); unknown ids read as Default's.
     static int GetLayerValueFromID(int id);
@@ -45,7 +45,7 @@ public:
     Kind uiKind() const override { return Kind::Canvas; }
     void OnCloned(const CloneMap& map) override;
 
-    RenderMode renderMode() const;  // a nested canvas reports its root's
+    RenderMode renderMode() const; // a nested canvas reports its root's
     RenderMode ownRenderMode() const { return renderMode_; }
     void SetRenderMode(RenderMode m) { renderMode_ = m; }
     Camera* worldCamera() const { return worldCamera_.get(); }
@@ -110,17 +110,17 @@ public:
     ENG_CLONEABLE(CanvasScaler)
 
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-    float scaleFactor = 1.0f;                // ConstantPixelSize
-    Vec2 referenceResolution{800, 600};      // ScaleWithScreenSize
+    float scaleFactor = 1.0f;           // ConstantPixelSize
+    Vec2 referenceResolution{800, 600}; // ScaleWithScreenSize
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-    float matchWidthOrHeight = 0;            // 0 = width, 1 = height, log-blended between
-    float physicalDpi = 96.0f;               // ConstantPhysicalSize: canvas units per inch
-    float fallbackScreenDpi = 96.0f;         // when the screen reports no density
+    float matchWidthOrHeight = 0;    // 0 = width, 1 = height, log-blended between
+    float physicalDpi = 96.0f;       // ConstantPhysicalSize: canvas units per inch
+    float fallbackScreenDpi = 96.0f; // when the screen reports no density
 
     // The factor for a screen of this size and density. Degenerate settings
     // (zero or negative sizes) give 1.
     float ComputeScaleFactor(Vec2 screenSize, float dpi) const;
-    float ComputeScaleFactor() const;  // for eng::Screen
+    float ComputeScaleFactor() const; // for eng::Screen
 };
 
 // Fades and gates a subtree: alpha multiplies down the hierarchy, and a
@@ -155,4 +155,4 @@ private:
 // A new root canvas object (overlay) with a rect transform.
 GameObject* CreateCanvas(const std::string& name, RenderMode mode = RenderMode::ScreenSpaceOverlay);
 
-}  // namespace eng::ui
+} // namespace eng::ui

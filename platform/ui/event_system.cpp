@@ -15,7 +15,7 @@ namespace {
 
 struct EventSystems {
     explicit EventSystems(Engine&) {}
-    std::vector<EventSystem*> enabled;  // in enabling order; the last one runs
+    std::vector<EventSystem*> enabled; // in enabling order; the last one runs
 };
 
 GameObject* CommonRoot(GameObject* a, GameObject* b) {
@@ -26,9 +26,11 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
     return nullptr;
 }
 
-bool Alive(const Handle<GameObject>& h) { return h.get() != nullptr; }
+bool Alive(const Handle<GameObject>& h) {
+    return h.get() != nullptr;
+}
 
-}  // namespace
+} // namespace
 
 EventSystem* EventSystem::current() {
     if (!Engine::HasCurrent()) return nullptr;
@@ -52,7 +54,8 @@ void EventSystem::OnDisable() {
     // Pointers held now are let go: receivers hear exit and end of drag.
     auto held = std::move(pointers_);
     pointers_.clear();
-    for (auto& p : held) Cancel(*p);
+    for (auto& p : held)
+        Cancel(*p);
     hookId_ = 0;
     if (auto* list = FindEngineLocal<EventSystems>(engine)) std::erase(list->enabled, this);
 }
@@ -157,7 +160,8 @@ void EventSystem::Process() {
     auto known = pointers_;
     for (auto& p : known) {
         int id = p->pointerId;
-        bool present = std::any_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+        bool present =
+            std::any_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; });
         if (present || (id == 0 && mouseSeen_)) continue;
         Cancel(*p);
         if (!Running(self)) return;
@@ -165,7 +169,7 @@ void EventSystem::Process() {
     }
 
     bool pointer0Touched = false;
-    std::vector<Touch> frame(touches.begin(), touches.end());  // receivers may feed input
+    std::vector<Touch> frame(touches.begin(), touches.end()); // receivers may feed input
     for (const Touch& t : frame) {
         if (t.fingerId == 0) pointer0Touched = true;
         std::shared_ptr<PointerEventData> p = Pointer(t.fingerId);
@@ -219,7 +223,8 @@ void EventSystem::Press(PointerEventData& d) {
     Handle<GameObject> hitHandle(hit);
 
     // Pressing elsewhere drops the selection.
-    if (ExecuteEvents::GetEventHandler<ISelectHandler>(hit) != selected_.get()) SetSelectedGameObject(nullptr);
+    if (ExecuteEvents::GetEventHandler<ISelectHandler>(hit) != selected_.get())
+        SetSelectedGameObject(nullptr);
     if (!Running(self)) return;
     if (d.pointerEnter() != hit) EnterExit(d, hit);
     if (!Running(self)) return;
@@ -231,10 +236,13 @@ void EventSystem::Press(PointerEventData& d) {
         hit, [&d](IPointerDownHandler& h) { h.OnPointerDown(d); });
     if (!Running(self)) return;
     hit = hitHandle.get();
-    GameObject* pressed = hadDown ? downTarget.get() : ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    GameObject* pressed =
+        hadDown ? downTarget.get() : ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
 
-    if (pressed && pressed == d.lastPressHandle.get() && now - d.clickTime < kDoubleClickSeconds) ++d.clickCount;
-    else d.clickCount = 1;
+    if (pressed && pressed == d.lastPressHandle.get() && now - d.clickTime < kDoubleClickSeconds)
+        ++d.clickCount;
+    else
+        d.clickCount = 1;
     d.clickTime = now;
     d.pointerPressHandle.Reset(pressed);
     d.rawPointerPressHandle.Reset(hit);
@@ -264,7 +272,8 @@ void EventSystem::Release(PointerEventData& d, bool canceled) {
     d.pointerPressHandle.Reset();
     d.rawPointerPressHandle.Reset();
     if (d.pointerDrag() && d.dragging)
-        ExecuteEvents::Execute<IEndDragHandler>(d.pointerDrag(), [&d](IEndDragHandler& h) { h.OnEndDrag(d); });
+        ExecuteEvents::Execute<IEndDragHandler>(d.pointerDrag(),
+                                                [&d](IEndDragHandler& h) { h.OnEndDrag(d); });
     if (!Running(self)) return;
     d.dragging = false;
     d.pointerDragHandle.Reset();
@@ -287,7 +296,8 @@ void EventSystem::Drag(PointerEventData& d) {
         Handle<GameObject> press = d.pointerPressHandle;
         d.pointerPressHandle.Reset();
         d.rawPointerPressHandle.Reset();
-        ExecuteEvents::Execute<IPointerUpHandler>(press.get(), [&d](IPointerUpHandler& h) { h.OnPointerUp(d); });
+        ExecuteEvents::Execute<IPointerUpHandler>(press.get(),
+                                                  [&d](IPointerUpHandler& h) { h.OnPointerUp(d); });
         if (!Running(self)) return;
     }
     ExecuteEvents::Execute<IDragHandler>(d.pointerDrag(), [&d](IDragHandler& h) { h.OnDrag(d); });
@@ -300,7 +310,8 @@ void EventSystem::EnterExit(PointerEventData& d, GameObject* target) {
         auto hovered = d.hovered;
         d.hovered.clear();
         for (auto& h : hovered)
-            ExecuteEvents::Execute<IPointerExitHandler>(h.get(), [&d](IPointerExitHandler& x) { x.OnPointerExit(d); });
+            ExecuteEvents::Execute<IPointerExitHandler>(h.get(),
+                                                        [&d](IPointerExitHandler& x) { x.OnPointerExit(d); });
         if (!Running(self)) return;
         d.pointerEnterHandle.Reset();
         target = targetHandle.get();
@@ -314,7 +325,8 @@ void EventSystem::EnterExit(PointerEventData& d, GameObject* target) {
             leaving.emplace_back(t->gameObject());
         for (auto& h : leaving) {
             std::erase(d.hovered, h);
-            ExecuteEvents::Execute<IPointerExitHandler>(h.get(), [&d](IPointerExitHandler& x) { x.OnPointerExit(d); });
+            ExecuteEvents::Execute<IPointerExitHandler>(h.get(),
+                                                        [&d](IPointerExitHandler& x) { x.OnPointerExit(d); });
             if (!Running(self)) return;
         }
     }
@@ -326,7 +338,8 @@ void EventSystem::EnterExit(PointerEventData& d, GameObject* target) {
         entering.emplace_back(t->gameObject());
     for (auto& h : entering) {
         d.hovered.push_back(h);
-        ExecuteEvents::Execute<IPointerEnterHandler>(h.get(), [&d](IPointerEnterHandler& x) { x.OnPointerEnter(d); });
+        ExecuteEvents::Execute<IPointerEnterHandler>(h.get(),
+                                                     [&d](IPointerEnterHandler& x) { x.OnPointerEnter(d); });
         if (!Running(self)) return;
     }
     std::erase_if(d.hovered, [](const Handle<GameObject>& h) { return !Alive(h); });
@@ -339,4 +352,4 @@ void EventSystem::Cancel(PointerEventData& d) {
     EnterExit(d, nullptr);
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

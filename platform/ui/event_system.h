@@ -36,16 +36,16 @@ enum class InputButton { Left, Right, Middle };
 
 struct RaycastResult {
     Handle<GameObject> gameObject;
-    Handle<Graphic> graphic;  // UI hits
-    Handle<Canvas> canvas;    // UI hits
-    bool isWorld = false;     // hit by the world raycaster
-    float distance = 0;       // from the camera (0 for overlay canvases)
+    Handle<Graphic> graphic; // UI hits
+    Handle<Canvas> canvas;   // UI hits
+    bool isWorld = false;    // hit by the world raycaster
+    float distance = 0;      // from the camera (0 for overlay canvases)
     Vec3 worldPosition;
     Vec3 worldNormal;
     Vec2 screenPosition;
-    int sortingLayer = 0;  // layer value of the canvas
+    int sortingLayer = 0; // layer value of the canvas
     int sortingOrder = 0;
-    int depth = 0;  // draw index inside the canvas; higher is on top
+    int depth = 0; // draw index inside the canvas; higher is on top
 
     GameObject* object() const { return gameObject.get(); }
     bool isValid() const { return gameObject.get() != nullptr; }
@@ -57,9 +57,9 @@ using WorldRaycaster = std::function<std::vector<RaycastResult>(Vec2 screenPosit
 class PointerEventData {
 public:
     int pointerId = 0;
-    Vec2 position;       // pixels, origin bottom-left
-    Vec2 delta;          // since the last frame
-    Vec2 pressPosition;  // where the pointer went down
+    Vec2 position;      // pixels, origin bottom-left
+    Vec2 delta;         // since the last frame
+    Vec2 pressPosition; // where the pointer went down
     Vec2 scrollDelta;
     InputButton button = InputButton::Left;
     int clickCount = 0;
@@ -157,8 +157,7 @@ public:
 class ExecuteEvents {
 public:
     // Calls `fn` on every receiver of kind H on `go`; true when there was one.
-    template <class H, class F>
-    static bool Execute(GameObject* go, F&& fn) {
+    template <class H, class F> static bool Execute(GameObject* go, F&& fn) {
         if (!go) return false;
         std::vector<Handle<Component>> targets;
         for (H* h : go->GetComponents<H>())
@@ -169,16 +168,15 @@ public:
         return !targets.empty();
     }
     // The nearest object from `go` upwards with a receiver of kind H.
-    template <class H>
-    static GameObject* GetEventHandler(GameObject* go) {
+    template <class H> static GameObject* GetEventHandler(GameObject* go) {
         for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
             for (H* h : t->gameObject()->GetComponents<H>())
-                if (auto* c = dynamic_cast<Component*>(h); c && c->isActiveAndEnabled()) return t->gameObject();
+                if (auto* c = dynamic_cast<Component*>(h); c && c->isActiveAndEnabled())
+                    return t->gameObject();
         return nullptr;
     }
     // Execute on GetEventHandler's object; returns it (reads null if a receiver destroyed it).
-    template <class H, class F>
-    static Handle<GameObject> ExecuteHierarchy(GameObject* go, F&& fn) {
+    template <class H, class F> static Handle<GameObject> ExecuteHierarchy(GameObject* go, F&& fn) {
         Handle<GameObject> target(GetEventHandler<H>(go));
         if (target) Execute<H>(target.get(), fn);
         return target;
@@ -237,4 +235,4 @@ private:
     int hookId_ = 0;
 };
 
-}  // namespace eng::ui
+} // namespace eng::ui

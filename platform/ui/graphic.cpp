@@ -10,7 +10,9 @@ namespace eng::ui {
 
 // ---------------------------------------------------------------- Graphic
 
-Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(true); }
+Canvas* Graphic::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>(true);
+}
 
 Color Graphic::finalColor() const {
     Color c = color_ * tint_;
@@ -39,10 +41,16 @@ bool Graphic::Raycast(const RectTransform& rt, const Ray& ray, Vec2 screen, Vec3
     return true;
 }
 
-void Graphic::SetLayoutDirty() const { LayoutRebuilder::MarkLayoutForRebuild(rectTransform()); }
+void Graphic::SetLayoutDirty() const {
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
 
-void Graphic::OnEnable() { SetLayoutDirty(); }
-void Graphic::OnDisable() { SetLayoutDirty(); }
+void Graphic::OnEnable() {
+    SetLayoutDirty();
+}
+void Graphic::OnDisable() {
+    SetLayoutDirty();
+}
 
 // ---------------------------------------------------------------- SpriteTable
 
@@ -51,16 +59,22 @@ std::unordered_map<std::string, SpriteInfo>& Sprites() {
     static std::unordered_map<std::string, SpriteInfo> table;
     return table;
 }
-}  // namespace
+} // namespace
 
-void SpriteTable::Set(const std::string& name, const SpriteInfo& info) { Sprites()[name] = info; }
+void SpriteTable::Set(const std::string& name, const SpriteInfo& info) {
+    Sprites()[name] = info;
+}
 std::optional<SpriteInfo> SpriteTable::Find(const std::string& name) {
     auto it = Sprites().find(name);
     if (it == Sprites().end()) return std::nullopt;
     return it->second;
 }
-void SpriteTable::Remove(const std::string& name) { Sprites().erase(name); }
-void SpriteTable::Clear() { Sprites().clear(); }
+void SpriteTable::Remove(const std::string& name) {
+    Sprites().erase(name);
+}
+void SpriteTable::Clear() {
+    Sprites().clear();
+}
 
 // ---------------------------------------------------------------- UIMesh
 
@@ -84,11 +98,12 @@ int OriginCount(Image::FillMethod m) {
 
 struct MeshBuilder {
     UIMesh& mesh;
-    Rect area;  // the picture's rect, for uvs
+    Rect area; // the picture's rect, for uvs
     Color color;
 
     uint32_t Vertex(Vec2 p) {
-        Vec2 uv{area.width != 0 ? (p.x - area.x) / area.width : 0, area.height != 0 ? (p.y - area.y) / area.height : 0};
+        Vec2 uv{area.width != 0 ? (p.x - area.x) / area.width : 0,
+                area.height != 0 ? (p.y - area.y) / area.height : 0};
         mesh.vertices.push_back({p, uv, color});
         return uint32_t(mesh.vertices.size() - 1);
     }
@@ -98,7 +113,8 @@ struct MeshBuilder {
         mesh.vertices.push_back({{mn.x, mx.y}, {uvMin.x, uvMax.y}, color});
         mesh.vertices.push_back({mx, uvMax, color});
         mesh.vertices.push_back({{mx.x, mn.y}, {uvMax.x, uvMin.y}, color});
-        for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) mesh.indices.push_back(base + i);
+        for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u})
+            mesh.indices.push_back(base + i);
     }
     void Quad(Vec2 mn, Vec2 mx) {
         Vertex(mn);
@@ -106,7 +122,8 @@ struct MeshBuilder {
         Vertex(mx);
         Vertex({mx.x, mn.y});
         auto base = uint32_t(mesh.vertices.size() - 4);
-        for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) mesh.indices.push_back(base + i);
+        for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u})
+            mesh.indices.push_back(base + i);
     }
 };
 
@@ -120,27 +137,32 @@ float ToBorder(const Rect& r, Vec2 c, Vec2 d) {
     return std::isfinite(t) ? std::max(t, 0.0f) : 0.0f;
 }
 
-Vec2 Dir(float deg) { return {std::cos(deg * kDeg2Rad), std::sin(deg * kDeg2Rad)}; }
+Vec2 Dir(float deg) {
+    return {std::cos(deg * kDeg2Rad), std::sin(deg * kDeg2Rad)};
+}
 
-void RadialFill(MeshBuilder& b, const Rect& r, Image::FillMethod method, int origin, float amount, bool clockwise) {
+void RadialFill(MeshBuilder& b, const Rect& r, Image::FillMethod method, int origin, float amount,
+                bool clockwise) {
     Vec2 c;
     float start = 0, sweep = 360;
     float sign = clockwise ? -1.0f : 1.0f;
     if (method == Image::FillMethod::Radial360) {
-        static const float outward[4] = {-90, 0, 90, 180};  // Bottom, Right, Top, Left
+        static const float outward[4] = {-90, 0, 90, 180}; // Bottom, Right, Top, Left
         c = r.center();
         start = outward[origin];
     } else if (method == Image::FillMethod::Radial180) {
-        static const float outward[4] = {-90, 180, 90, 0};  // Bottom, Left, Top, Right
-        const Vec2 centres[4] = {{r.center().x, r.yMin()}, {r.xMin(), r.center().y}, {r.center().x, r.yMax()},
+        static const float outward[4] = {-90, 180, 90, 0}; // Bottom, Left, Top, Right
+        const Vec2 centres[4] = {{r.center().x, r.yMin()},
+                                 {r.xMin(), r.center().y},
+                                 {r.center().x, r.yMax()},
                                  {r.xMax(), r.center().y}};
         c = centres[origin];
         sweep = 180;
         start = outward[origin] + sign * 90;
     } else {
-        static const float inward[4] = {45, -45, -135, 135};  // BottomLeft, TopLeft, TopRight, BottomRight
-        const Vec2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()},
-                                 {r.xMax(), r.yMin()}};
+        static const float inward[4] = {45, -45, -135, 135}; // BottomLeft, TopLeft, TopRight, BottomRight
+        const Vec2 corners[4] = {
+            {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
         c = corners[origin];
         sweep = 90;
         start = inward[origin] - sign * 45;
@@ -148,13 +170,15 @@ void RadialFill(MeshBuilder& b, const Rect& r, Image::FillMethod method, int ori
     float end = amount * sweep;
     if (end <= 0) return;
 
-    // The wedge: centre, border point at the start, the rect corners inside the sweep, border point at the end.
+    // The wedge: centre, border point at the start, the rect corners inside the sweep, border point at the
+    // end.
     struct Pt {
         float at;
         Vec2 p;
     };
     std::vector<Pt> pts;
-    const Vec2 rc[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    const Vec2 rc[4] = {
+        {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
     for (Vec2 k : rc) {
         Vec2 v = k - c;
         if (v.Length() < 1e-5f) continue;
@@ -176,7 +200,7 @@ void RadialFill(MeshBuilder& b, const Rect& r, Image::FillMethod method, int ori
     }
 }
 
-}  // namespace
+} // namespace
 
 void Image::SetSprite(const std::string& name) {
     if (name == sprite_) return;
@@ -277,13 +301,17 @@ UIMesh Image::BuildMesh() const {
     if (a <= 0) return mesh;
     switch (fillMethod_) {
     case FillMethod::Horizontal:
-        if (fillOrigin_ == 0) mx.x = mn.x + r.width * a;
-        else mn.x = mx.x - r.width * a;
+        if (fillOrigin_ == 0)
+            mx.x = mn.x + r.width * a;
+        else
+            mn.x = mx.x - r.width * a;
         b.Quad(mn, mx);
         break;
     case FillMethod::Vertical:
-        if (fillOrigin_ == 0) mx.y = mn.y + r.height * a;
-        else mn.y = mx.y - r.height * a;
+        if (fillOrigin_ == 0)
+            mx.y = mn.y + r.height * a;
+        else
+            mn.y = mx.y - r.height * a;
         b.Quad(mn, mx);
         break;
     default:
@@ -313,9 +341,11 @@ Text::Measurer& TextMeasurer() {
     static Text::Measurer m;
     return m;
 }
-}  // namespace
+} // namespace
 
-void Text::SetMeasurer(Measurer m) { TextMeasurer() = std::move(m); }
+void Text::SetMeasurer(Measurer m) {
+    TextMeasurer() = std::move(m);
+}
 
 float Text::MeasureLine(std::string_view line, float fontSize, float characterSpacing) {
     size_t n = utf8::Length(line);
@@ -352,7 +382,9 @@ void Text::SetWrap(bool w) {
     SetLayoutDirty();
 }
 
-void Text::SetBestFit(bool b) { bestFit_ = b; }
+void Text::SetBestFit(bool b) {
+    bestFit_ = b;
+}
 
 void Text::SetBestFitRange(int minSize, int maxSize) {
     minSize = std::clamp(minSize, 0, 1000);
@@ -365,7 +397,9 @@ void Text::SetBestFitRange(int minSize, int maxSize) {
 std::vector<std::string> Text::Lines(float fontSize, float width) const {
     std::vector<std::string> out;
     if (text_.empty()) return out;
-    auto fits = [&](std::string_view s) { return MeasureLine(s, fontSize, characterSpacing_) <= width + 1e-3f; };
+    auto fits = [&](std::string_view s) {
+        return MeasureLine(s, fontSize, characterSpacing_) <= width + 1e-3f;
+    };
     size_t begin = 0;
     while (begin <= text_.size()) {
         size_t nl = text_.find('\n', begin);
@@ -411,7 +445,8 @@ Vec2 Text::Measure(float fontSize, float width) const {
     auto lines = Lines(fontSize, width);
     if (lines.empty()) return {};
     float w = 0;
-    for (auto& l : lines) w = std::max(w, MeasureLine(l, fontSize, characterSpacing_));
+    for (auto& l : lines)
+        w = std::max(w, MeasureLine(l, fontSize, characterSpacing_));
     return {w, float(lines.size()) * fontSize * lineSpacing_};
 }
 
@@ -428,8 +463,10 @@ int Text::resolvedFontSize() const {
     if (!fitsAt(lo)) return lo;
     while (lo < hi) {
         int mid = lo + (hi - lo + 1) / 2;
-        if (fitsAt(mid)) lo = mid;
-        else hi = mid - 1;
+        if (fitsAt(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }
@@ -455,8 +492,10 @@ bool Mask::IsRaycastLocationValid(Vec2 screen) const {
 }
 
 namespace {
-Rect Shrunk(const Rect& r, const Vec4& p) { return {r.x + p.x, r.y + p.y, r.width - p.x - p.z, r.height - p.y - p.w}; }
-}  // namespace
+Rect Shrunk(const Rect& r, const Vec4& p) {
+    return {r.x + p.x, r.y + p.y, r.width - p.x - p.z, r.height - p.y - p.w};
+}
+} // namespace
 
 Rect RectMask2D::ClipRect() const {
     RectTransform* rt = GetRect(this);
@@ -464,7 +503,8 @@ Rect RectMask2D::ClipRect() const {
     Rect r = Shrunk(rt->rect(), padding_);
     Canvas* cv = rt->canvas();
     const Mat4& m = rt->localToWorldMatrix();
-    Vec3 pts[4] = {{r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
+    Vec3 pts[4] = {
+        {r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (auto& p : pts) {
         Vec3 w = m.MultiplyPoint3x4(p);
@@ -506,4 +546,4 @@ bool ClipRectFor(const GameObject* go, Rect& clip) {
     return any;
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -28,7 +28,8 @@ public:
 class Graphic : public UIBehaviour {
 public:
     Graphic() = default;
-    Graphic(const Graphic& o) : UIBehaviour(o), color_(o.color_), tint_(o.tint_), raycastTarget_(o.raycastTarget_) {}
+    Graphic(const Graphic& o)
+        : UIBehaviour(o), color_(o.color_), tint_(o.tint_), raycastTarget_(o.raycastTarget_) {}
 
     const Color& color() const { return color_; }
     void SetColor(const Color& c) { color_ = c; }
@@ -83,15 +84,15 @@ public:
 };
 
 struct UIVertex {
-    Vec2 position;  // local rect space
-    Vec2 uv;        // 0..1 across the sprite
+    Vec2 position; // local rect space
+    Vec2 uv;       // 0..1 across the sprite
     Color color;
 };
 
 struct UIMesh {
     std::vector<UIVertex> vertices;
-    std::vector<uint32_t> indices;  // triangles
-    float Area() const;             // summed triangle area, for checks
+    std::vector<uint32_t> indices; // triangles
+    float Area() const;            // summed triangle area, for checks
 };
 
 class Image : public Graphic, public ILayoutElement {
@@ -240,4 +241,4 @@ private:
 // `go` and above; false when nothing clips.
 bool ClipRectFor(const GameObject* go, Rect& clip);
 
-}  // namespace eng::ui
+} // namespace eng::ui

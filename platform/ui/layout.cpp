@@ -24,7 +24,7 @@ LayoutSizes Combined(const RectTransform* rt, int axis) {
             const float v[3] = {s.min, s.preferred, s.flexible};
             int p = e->layoutPriority();
             for (int k = 0; k < 3; ++k) {
-                if (!(v[k] >= 0)) continue;  // no opinion (NaN too)
+                if (!(v[k] >= 0)) continue; // no opinion (NaN too)
                 if (p > priority[k]) {
                     priority[k] = p;
                     best[k] = v[k];
@@ -38,19 +38,33 @@ LayoutSizes Combined(const RectTransform* rt, int axis) {
     return out;
 }
 
-float Axis(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
-float& AxisRef(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float Axis(Vec2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float& AxisRef(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
-}  // namespace
+} // namespace
 
-float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) { return Combined(rt, axis).min; }
-float LayoutUtility::GetPreferredSize(const RectTransform* rt, int axis) { return Combined(rt, axis).preferred; }
-float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis) { return Combined(rt, axis).flexible; }
-LayoutSizes LayoutUtility::GetSizes(const RectTransform* rt, int axis) { return Combined(rt, axis); }
+float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) {
+    return Combined(rt, axis).min;
+}
+float LayoutUtility::GetPreferredSize(const RectTransform* rt, int axis) {
+    return Combined(rt, axis).preferred;
+}
+float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis) {
+    return Combined(rt, axis).flexible;
+}
+LayoutSizes LayoutUtility::GetSizes(const RectTransform* rt, int axis) {
+    return Combined(rt, axis);
+}
 
 // ---------------------------------------------------------------- LayoutElement
 
-void LayoutElement::Changed() { LayoutRebuilder::MarkLayoutForRebuild(GetRect(this)); }
+void LayoutElement::Changed() {
+    LayoutRebuilder::MarkLayoutForRebuild(GetRect(this));
+}
 
 void LayoutElement::SetIgnoreLayout(bool v) {
     if (v == ignoreLayout_) return;
@@ -77,12 +91,18 @@ LayoutSizes LayoutElement::GetLayoutSizes(int axis) const {
     return {min_[a], preferred_[a], flexible_[a]};
 }
 
-void LayoutElement::OnEnable() { Changed(); }
-void LayoutElement::OnDisable() { Changed(); }
+void LayoutElement::OnEnable() {
+    Changed();
+}
+void LayoutElement::OnDisable() {
+    Changed();
+}
 
 // ---------------------------------------------------------------- LayoutController
 
-void LayoutController::SetDirty() { dirty_ = true; }
+void LayoutController::SetDirty() {
+    dirty_ = true;
+}
 
 void LayoutController::OnEnable() {
     UIRuntime::For(gameObject()->engine()).Add(this);
@@ -103,12 +123,13 @@ bool TakesPart(const Transform* t) {
     const GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return false;
     for (const auto& c : go->components())
-        if (auto* e = dynamic_cast<const LayoutElement*>(c.get()); e && !e->destroyed() && e->enabled() && e->ignoreLayout())
+        if (auto* e = dynamic_cast<const LayoutElement*>(c.get());
+            e && !e->destroyed() && e->enabled() && e->ignoreLayout())
             return false;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void LayoutGroup::SetPadding(const Padding& p) {
     padding_ = p;
@@ -204,8 +225,8 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis,
     if (expand_[axis]) flex = std::max(flex, 1.0f);
 }
 
-HorizontalOrVerticalLayoutGroup::Totals HorizontalOrVerticalLayoutGroup::Calc(
-    int axis, const std::vector<RectTransform*>& kids) const {
+HorizontalOrVerticalLayoutGroup::Totals
+HorizontalOrVerticalLayoutGroup::Calc(int axis, const std::vector<RectTransform*>& kids) const {
     float pad = axis == 0 ? padding_.horizontal() : padding_.vertical();
     bool across = vertical_ != (axis == 1);
     Totals t{pad, pad, 0};
@@ -269,8 +290,10 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
     float perFlexible = 0;
     float surplus = size - t.preferred;
     if (surplus > 0) {
-        if (t.flexible <= 0) pos = StartOffset(axis, t.preferred - pad);
-        else perFlexible = surplus / t.flexible;
+        if (t.flexible <= 0)
+            pos = StartOffset(axis, t.preferred - pad);
+        else
+            perFlexible = surplus / t.flexible;
     }
     float minToPreferred = t.min != t.preferred ? Clamp01((size - t.min) / (t.preferred - t.min)) : 0;
     for (RectTransform* c : kids) {
@@ -292,9 +315,13 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
 namespace {
 
 // Length of k cells of `cell` with `gap` between them.
-float Span(int k, float cell, float gap) { return k > 0 ? float(k) * cell + float(k - 1) * gap : 0.0f; }
+float Span(int k, float cell, float gap) {
+    return k > 0 ? float(k) * cell + float(k - 1) * gap : 0.0f;
+}
 
-int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : a; }
+int CeilDiv(int a, int b) {
+    return b > 0 ? (a + b - 1) / b : a;
+}
 
 // How many cells of `cell` + `gap` fit in `length`; at least one.
 int Fit(float length, float cell, float gap) {
@@ -303,7 +330,7 @@ int Fit(float length, float cell, float gap) {
     return n >= 1 ? (n > 1e9f ? INT_MAX : int(n)) : 1;
 }
 
-}  // namespace
+} // namespace
 
 void GridLayoutGroup::SetCellSize(Vec2 v) {
     cellSize_ = v;
@@ -334,8 +361,10 @@ LayoutSizes GridLayoutGroup::GetLayoutSizes(int axis) const {
     int n = int(LayoutChildren().size());
     if (axis == 0) {
         int minCols = 1, prefCols = int(std::ceil(std::sqrt(double(n))));
-        if (constraint_ == Constraint::FixedColumnCount) minCols = prefCols = constraintCount_;
-        else if (constraint_ == Constraint::FixedRowCount) minCols = prefCols = CeilDiv(n, constraintCount_);
+        if (constraint_ == Constraint::FixedColumnCount)
+            minCols = prefCols = constraintCount_;
+        else if (constraint_ == Constraint::FixedRowCount)
+            minCols = prefCols = CeilDiv(n, constraintCount_);
         float mn = padding_.horizontal() + Span(minCols, cellSize_.x, spacing_.x);
         float pf = padding_.horizontal() + Span(prefCols, cellSize_.x, spacing_.x);
         return {mn, std::max(mn, pf), -1};
@@ -417,8 +446,10 @@ void ContentSizeFitter::SetLayout(int axis) {
     RectTransform* rt = rectTransform();
     FitMode m = fit_[axis & 1];
     if (!rt || m == FitMode::Unconstrained) return;
-    float size = m == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
-    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+    float size = m == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                       : LayoutUtility::GetPreferredSize(rt, axis);
+    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                                  size);
 }
 
 // ---------------------------------------------------------------- LayoutRebuilder
@@ -427,17 +458,20 @@ void LayoutRebuilder::MarkLayoutForRebuild(const RectTransform* rt) {
     if (!rt || !rt->gameObject()) return;
     auto* runtime = UIRuntime::Find(rt->gameObject()->engine());
     if (!runtime || runtime->inLayoutPass()) return;
-    for (auto* c : rt->gameObject()->GetComponents<LayoutController>()) c->SetDirty();
+    for (auto* c : rt->gameObject()->GetComponents<LayoutController>())
+        c->SetDirty();
     if (const Transform* p = rt->parent())
-        for (auto* c : p->gameObject()->GetComponents<LayoutController>()) c->SetDirty();
+        for (auto* c : p->gameObject()->GetComponents<LayoutController>())
+            c->SetDirty();
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
     if (!rt) return;
     auto* runtime = UIRuntime::Find(rt->gameObject()->engine());
     if (!runtime) return;
-    for (auto* c : rt->gameObject()->GetComponents<LayoutController>()) c->SetDirty();
+    for (auto* c : rt->gameObject()->GetComponents<LayoutController>())
+        c->SetDirty();
     runtime->RebuildLayout();
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -18,8 +18,17 @@
 namespace eng::ui {
 
 // Nine alignment positions, rows top to bottom.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct LayoutSizes {
     // Negative means "no opinion" for the combination below.
@@ -39,7 +48,7 @@ class LayoutUtility {
 public:
     // Combined over the active, enabled layout elements of the rect's object; 0 when none says.
     static float GetMinSize(const RectTransform* rt, int axis);
-    static float GetPreferredSize(const RectTransform* rt, int axis);  // never below the minimum
+    static float GetPreferredSize(const RectTransform* rt, int axis); // never below the minimum
     static float GetFlexibleSize(const RectTransform* rt, int axis);
     // All three at once.
     static LayoutSizes GetSizes(const RectTransform* rt, int axis);
@@ -204,7 +213,7 @@ public:
     Constraint constraint() const { return constraint_; }
     void SetConstraint(Constraint c);
     int constraintCount() const { return constraintCount_; }
-    void SetConstraintCount(int n);  // at least 1
+    void SetConstraintCount(int n); // at least 1
 
     LayoutSizes GetLayoutSizes(int axis) const override;
     void SetLayout(int axis) override;
@@ -248,4 +257,4 @@ public:
     static void ForceRebuildLayoutImmediate(RectTransform* rt);
 };
 
-}  // namespace eng::ui
+} // namespace eng::ui

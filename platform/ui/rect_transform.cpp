@@ -67,7 +67,7 @@ void RectTransform::OnTransformChanged() {
     const Transform* p = parent();
     Vec3 lp = localPosition();
     bool parentChanged = p != appliedParent_;
-    if (synced_ && !parentChanged && lp == appliedLocal_) return;  // moved with its parent, or a child changed
+    if (synced_ && !parentChanged && lp == appliedLocal_) return; // moved with its parent, or a child changed
     if (!synced_) {
         // A fresh rect transform takes over the pose the object had.
         anchoredPosition_ = lp.xy() - AnchorPoint();
@@ -193,7 +193,9 @@ void RectTransform::Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 sizeDelta, Vec2 a
     }
 }
 
-void RectTransform::Stretch() { Place({0, 0}, {1, 1}, {}, {}); }
+void RectTransform::Stretch() {
+    Place({0, 0}, {1, 1}, {}, {});
+}
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int a = int(axis);
@@ -226,16 +228,20 @@ std::array<Vec3, 4> RectTransform::GetLocalCorners() const {
 std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
     auto c = GetLocalCorners();
     const Mat4& m = localToWorldMatrix();
-    for (auto& p : c) p = m.MultiplyPoint3x4(p);
+    for (auto& p : c)
+        p = m.MultiplyPoint3x4(p);
     return c;
 }
 
-Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(true); }
+Canvas* RectTransform::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>(true);
+}
 
 std::array<Vec3, 4> RectTransform::ScreenCorners() const {
     auto c = GetWorldCorners();
     if (Canvas* cv = canvas())
-        for (auto& p : c) p = cv->WorldToScreen(p);
+        for (auto& p : c)
+            p = cv->WorldToScreen(p);
     return c;
 }
 
@@ -294,9 +300,15 @@ bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
     return RaycastRect(ray);
 }
 
-RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
-RectTransform* GetRect(const GameObject* go) { return go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr; }
-RectTransform* GetRect(const Component* c) { return c ? GetRect(c->gameObject()) : nullptr; }
+RectTransform* AsRect(Transform* t) {
+    return dynamic_cast<RectTransform*>(t);
+}
+RectTransform* GetRect(const GameObject* go) {
+    return go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;
+}
+RectTransform* GetRect(const Component* c) {
+    return c ? GetRect(c->gameObject()) : nullptr;
+}
 
 GameObject* CreateUIObject(const std::string& name, Transform* parent) {
     Engine& engine = parent ? parent->gameObject()->engine() : Engine::Current();
@@ -307,4 +319,4 @@ GameObject* CreateUIObject(const std::string& name, Transform* parent) {
     return go;
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

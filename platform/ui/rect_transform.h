@@ -131,4 +131,4 @@ RectTransform* GetRect(const Component* c);
 // A new UI object: a rect transform centred in `parent` (100 x 100), active.
 GameObject* CreateUIObject(const std::string& name, Transform* parent = nullptr);
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -46,8 +46,9 @@ void SafeAreaPanel::Apply() {
     Vec2 mn{r.x / w, r.y / h};
     Vec2 mx{(r.x + r.width) / w, (r.y + r.height) / h};
     if (!(mn.x >= 0 && mn.y >= 0 && mx.x >= mn.x && mx.y >= mn.y)) {
-        Log::WarningF("Safe area ({0}, {1}, {2}, {3}) doesn't fit a {4} x {5} screen; '{6}' keeps its anchors", r.x,
-                      r.y, r.width, r.height, w, h, name());
+        Log::WarningF(
+            "Safe area ({0}, {1}, {2}, {3}) doesn't fit a {4} x {5} screen; '{6}' keeps its anchors", r.x,
+            r.y, r.width, r.height, w, h, name());
         return;
     }
     rt->SetAnchors(mn, {std::min(mx.x, 1.0f), std::min(mx.y, 1.0f)});
@@ -66,4 +67,4 @@ void SafeAreaPanel::OnDisable() {
     if (auto* rt = UIRuntime::Find(gameObject()->engine())) rt->Remove(this);
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

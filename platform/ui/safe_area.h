@@ -37,4 +37,4 @@ private:
     ScreenOrientation lastOrientation_ = ScreenOrientation::Portrait;
 };
 
-}  // namespace eng::ui
+} // namespace eng::ui

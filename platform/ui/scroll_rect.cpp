@@ -8,8 +8,12 @@ namespace eng::ui {
 
 namespace {
 
-float& At(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float At(const Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 // How far content dragged `over` past the edge shows: less and less the further it goes.
 float RubberDelta(float over, float viewSize) {
@@ -36,13 +40,14 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
     return out;
 }
 
-}  // namespace
+} // namespace
 
 ScrollRect::ScrollRect(const ScrollRect& o)
-    : Component(o), IInitializePotentialDragHandler(o), IBeginDragHandler(o), IDragHandler(o), IEndDragHandler(o),
-      IScrollHandler(o), horizontal(o.horizontal), vertical(o.vertical), movementType(o.movementType),
-      elasticity(o.elasticity), inertia(o.inertia), decelerationRate(o.decelerationRate),
-      scrollSensitivity(o.scrollSensitivity), content_(o.content_), viewport_(o.viewport_) {}
+    : Component(o), IInitializePotentialDragHandler(o), IBeginDragHandler(o), IDragHandler(o),
+      IEndDragHandler(o), IScrollHandler(o), horizontal(o.horizontal), vertical(o.vertical),
+      movementType(o.movementType), elasticity(o.elasticity), inertia(o.inertia),
+      decelerationRate(o.decelerationRate), scrollSensitivity(o.scrollSensitivity), content_(o.content_),
+      viewport_(o.viewport_) {}
 
 void ScrollRect::OnCloned(const CloneMap& map) {
     content_ = map.Remap(content_);
@@ -93,8 +98,10 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
         float mn = At(content.min, a) + At(delta, a), mx = At(content.max, a) + At(delta, a);
         float maxOffset = At(view.max, a) - mx;
         float minOffset = At(view.min, a) - mn;
-        if (minOffset < -0.001f) At(offset, a) = minOffset;
-        else if (maxOffset > 0.001f) At(offset, a) = maxOffset;
+        if (minOffset < -0.001f)
+            At(offset, a) = minOffset;
+        else if (maxOffset > 0.001f)
+            At(offset, a) = maxOffset;
     }
     return offset;
 }
@@ -186,7 +193,9 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     SetContentAnchoredPosition(pos);
 }
 
-void ScrollRect::OnEnable() { Remember(); }
+void ScrollRect::OnEnable() {
+    Remember();
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;
@@ -240,4 +249,4 @@ void ScrollRect::LateUpdate() {
     }
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -25,7 +25,7 @@ public:
     ENG_CLONEABLE(ScrollRect)
     void OnCloned(const CloneMap& map) override;
 
-    Signal<Vec2> onValueChanged;  // normalized position, when the view moved
+    Signal<Vec2> onValueChanged; // normalized position, when the view moved
 
     RectTransform* content() const { return content_.get(); }
     void SetContent(RectTransform* c) { content_.Reset(c); }
@@ -36,10 +36,10 @@ public:
     bool horizontal = false;
     bool vertical = true;
     MovementType movementType = MovementType::Clamped;
-    float elasticity = 0.1f;        // seconds to spring back (elastic)
+    float elasticity = 0.1f; // seconds to spring back (elastic)
     bool inertia = true;
-    float decelerationRate = 0.135f;  // fraction of the speed kept after one second
-    float scrollSensitivity = 1.0f;   // content units per scroll step
+    float decelerationRate = 0.135f; // fraction of the speed kept after one second
+    float scrollSensitivity = 1.0f;  // content units per scroll step
 
     Vec2 velocity() const { return velocity_; }
     void SetVelocity(Vec2 v) { velocity_ = v; }
@@ -60,7 +60,7 @@ public:
         bool operator==(const Bounds2&) const = default;
     };
     Bounds2 viewBounds() const;
-    Bounds2 contentBounds() const;  // widened to the view size around the pivot when smaller
+    Bounds2 contentBounds() const; // widened to the view size around the pivot when smaller
 
     void OnInitializePotentialDrag(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
@@ -90,4 +90,4 @@ private:
     Bounds2 prevView_, prevContent_;
 };
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -11,11 +11,13 @@ namespace eng::ui {
 // ---------------------------------------------------------------- Selectable
 
 Selectable::Selectable(const Selectable& o)
-    : Component(o), IPointerDownHandler(o), IPointerUpHandler(o), IPointerEnterHandler(o), IPointerExitHandler(o),
-      ISelectHandler(o), IDeselectHandler(o), interactable_(o.interactable_), targetGraphic_(o.targetGraphic_),
-      transition_(o.transition_), colors_(o.colors_) {}
+    : Component(o), IPointerDownHandler(o), IPointerUpHandler(o), IPointerEnterHandler(o),
+      IPointerExitHandler(o), ISelectHandler(o), IDeselectHandler(o), interactable_(o.interactable_),
+      targetGraphic_(o.targetGraphic_), transition_(o.transition_), colors_(o.colors_) {}
 
-void Selectable::OnCloned(const CloneMap& map) { targetGraphic_ = map.Remap(targetGraphic_); }
+void Selectable::OnCloned(const CloneMap& map) {
+    targetGraphic_ = map.Remap(targetGraphic_);
+}
 
 void Selectable::SetInteractable(bool v) {
     interactable_ = v;
@@ -58,11 +60,21 @@ void Selectable::ApplyState() {
     Graphic* g = targetGraphic_.get();
     if (!g) return;
     switch (shown_) {
-    case State::Normal: g->SetTint(colors_.normal); break;
-    case State::Highlighted: g->SetTint(colors_.highlighted); break;
-    case State::Pressed: g->SetTint(colors_.pressed); break;
-    case State::Selected: g->SetTint(colors_.selected); break;
-    case State::Disabled: g->SetTint(colors_.disabled); break;
+    case State::Normal:
+        g->SetTint(colors_.normal);
+        break;
+    case State::Highlighted:
+        g->SetTint(colors_.highlighted);
+        break;
+    case State::Pressed:
+        g->SetTint(colors_.pressed);
+        break;
+    case State::Selected:
+        g->SetTint(colors_.selected);
+        break;
+    case State::Disabled:
+        g->SetTint(colors_.disabled);
+        break;
     }
 }
 
@@ -100,11 +112,14 @@ void Selectable::OnDeselect() {
     ApplyState();
 }
 
-void Selectable::OnEnable() { ApplyState(); }
+void Selectable::OnEnable() {
+    ApplyState();
+}
 
 void Selectable::OnDisable() {
     pointerDown_ = pointerInside_ = selected_ = false;
-    if (Graphic* g = targetGraphic_.get(); g && transition_ == Transition::ColorTint) g->SetTint(colors_.normal);
+    if (Graphic* g = targetGraphic_.get(); g && transition_ == Transition::ColorTint)
+        g->SetTint(colors_.normal);
 }
 
 void Selectable::Update() {
@@ -163,7 +178,8 @@ void ToggleGroup::NotifyToggleOn(Toggle* on, bool notify) {
 }
 
 void ToggleGroup::SetAllTogglesOff(bool notify) {
-    for (Toggle* t : toggles()) t->Set(false, notify, true);
+    for (Toggle* t : toggles())
+        t->Set(false, notify, true);
 }
 
 void ToggleGroup::Start() {
@@ -178,7 +194,8 @@ void ToggleGroup::Start() {
 
 // ---------------------------------------------------------------- Toggle
 
-Toggle::Toggle(const Toggle& o) : Selectable(o), IPointerClickHandler(o), isOn_(o.isOn_), group_(o.group_), graphic_(o.graphic_) {}
+Toggle::Toggle(const Toggle& o)
+    : Selectable(o), IPointerClickHandler(o), isOn_(o.isOn_), group_(o.group_), graphic_(o.graphic_) {}
 
 void Toggle::OnCloned(const CloneMap& map) {
     Selectable::OnCloned(map);
@@ -289,9 +306,13 @@ void Slider::SetDirection(Direction d) {
     UpdateVisuals();
 }
 
-float Slider::normalizedValue() const { return InverseLerp(min_, max_, value_); }
+float Slider::normalizedValue() const {
+    return InverseLerp(min_, max_, value_);
+}
 
-void Slider::SetNormalizedValue(float n) { SetValue(Lerp(min_, max_, std::isnan(n) ? 0.0f : n)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(Lerp(min_, max_, std::isnan(n) ? 0.0f : n));
+}
 
 void Slider::SetFillRect(RectTransform* r) {
     fill_.Reset(r);
@@ -349,8 +370,8 @@ void Slider::OnDrag(PointerEventData& e) {
 // ---------------------------------------------------------------- InputField
 
 InputField::InputField(const InputField& o)
-    : Selectable(o), IPointerClickHandler(o), text_(o.text_), limit_(o.limit_), textComponent_(o.textComponent_),
-      placeholder_(o.placeholder_) {}
+    : Selectable(o), IPointerClickHandler(o), text_(o.text_), limit_(o.limit_),
+      textComponent_(o.textComponent_), placeholder_(o.placeholder_) {}
 
 void InputField::OnCloned(const CloneMap& map) {
     Selectable::OnCloned(map);
@@ -454,4 +475,4 @@ void InputField::Update() {
     if (Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::Escape)) DeactivateInputField();
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -14,4 +14,4 @@ public:
     virtual Kind uiKind() const = 0;
 };
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -15,15 +15,17 @@ public:
         for (const auto& comp : go->components())
             if (auto* u = dynamic_cast<const UIBehaviour*>(comp.get()); u && !u->destroyed()) Push(u);
     }
-    template <class F>
-    void ForEach(F&& f) const {
-        for (size_t i = 0; i < n_; ++i) f(*at(i));
+    template <class F> void ForEach(F&& f) const {
+        for (size_t i = 0; i < n_; ++i)
+            f(*at(i));
     }
 
 private:
     void Push(const UIBehaviour* u) {
-        if (n_ < kInline) inline_[n_] = u;
-        else more_.push_back(u);
+        if (n_ < kInline)
+            inline_[n_] = u;
+        else
+            more_.push_back(u);
         ++n_;
     }
     const UIBehaviour* at(size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
@@ -33,8 +35,7 @@ private:
     size_t n_ = 0;
 };
 
-template <class F>
-void ForUi(const GameObject* go, F&& f) {
+template <class F> void ForUi(const GameObject* go, F&& f) {
     UiParts(go).ForEach(f);
 }
 
@@ -66,7 +67,8 @@ Inherited Apply(const UiParts& parts, Inherited in, bool* hidesGraphic) {
     using K = UIBehaviour::Kind;
     bool ignoring = false;
     parts.ForEach([&](const UIBehaviour& u) {
-        if (u.uiKind() == K::CanvasGroup && u.enabled() && static_cast<const CanvasGroup&>(u).ignoreParentGroups())
+        if (u.uiKind() == K::CanvasGroup && u.enabled() &&
+            static_cast<const CanvasGroup&>(u).ignoreParentGroups())
             ignoring = true;
     });
     if (ignoring) {
@@ -105,9 +107,11 @@ Inherited Apply(const UiParts& parts, Inherited in, bool* hidesGraphic) {
 // What the ancestors of a unit's root hand down to it.
 Inherited Above(const Transform* root) {
     std::vector<const GameObject*> chain;
-    for (const Transform* t = root->parent(); t; t = t->parent()) chain.push_back(t->gameObject());
+    for (const Transform* t = root->parent(); t; t = t->parent())
+        chain.push_back(t->gameObject());
     Inherited s;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = Apply(UiParts(*it), s, nullptr);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        s = Apply(UiParts(*it), s, nullptr);
     return s;
 }
 
@@ -115,7 +119,7 @@ void Collect(const Transform* t, const Canvas* unit, Inherited in, std::vector<B
     GameObject* go = t->gameObject();
     if (!go->activeSelf()) return;
     UiParts parts(go);
-    bool own = false;  // hidden, or a unit of its own
+    bool own = false; // hidden, or a unit of its own
     bool graphics = false;
     parts.ForEach([&](const UIBehaviour& u) {
         if (u.uiKind() == UIBehaviour::Kind::Graphic) graphics = true;
@@ -129,21 +133,23 @@ void Collect(const Transform* t, const Canvas* unit, Inherited in, std::vector<B
         RectTransform* rt = AsRect(const_cast<Transform*>(t));
         parts.ForEach([&](const UIBehaviour& u) {
             if (u.uiKind() == UIBehaviour::Kind::Graphic && u.enabled() && rt)
-                out.push_back({const_cast<Graphic*>(static_cast<const Graphic*>(&u)), rt, here.alpha, here.blocks,
-                               hides, here.clipped, here.clip});
+                out.push_back({const_cast<Graphic*>(static_cast<const Graphic*>(&u)), rt, here.alpha,
+                               here.blocks, hides, here.clipped, here.clip});
         });
     }
-    for (const Transform* ch : t->children()) Collect(ch, unit, here, out);
+    for (const Transform* ch : t->children())
+        Collect(ch, unit, here, out);
 }
 
 float DistanceFrom(const Canvas* c, const Camera* cam) {
     if (!cam) return 0;
-    if (c->rootCanvas()->ownRenderMode() == RenderMode::ScreenSpaceCamera) return c->rootCanvas()->planeDistance();
+    if (c->rootCanvas()->ownRenderMode() == RenderMode::ScreenSpaceCamera)
+        return c->rootCanvas()->planeDistance();
     const Transform* ct = cam->transform();
     return Vec3::Dot(c->transform()->position() - ct->position(), ct->forward());
 }
 
-}  // namespace
+} // namespace
 
 std::vector<CanvasBatch> CollectCanvasBatches(Engine& engine) {
     std::vector<CanvasBatch> out;
@@ -151,7 +157,8 @@ std::vector<CanvasBatch> CollectCanvasBatches(Engine& engine) {
     if (!rt) return out;
     std::vector<Canvas*> units;
     for (Canvas* c : rt->canvases())
-        if (c->isActiveAndEnabled() && (c->isRootCanvas() || (c->overrideSorting() && CanvasesEnabledAbove(c))))
+        if (c->isActiveAndEnabled() &&
+            (c->isRootCanvas() || (c->overrideSorting() && CanvasesEnabledAbove(c))))
             units.push_back(c);
     std::sort(units.begin(), units.end(), [](Canvas* a, Canvas* b) { return a->sequence() < b->sequence(); });
     for (Canvas* c : units) {
@@ -221,4 +228,4 @@ std::vector<DrawCommand> BuildDrawList(Engine& engine) {
     return out;
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

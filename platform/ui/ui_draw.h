@@ -21,17 +21,17 @@ namespace eng::ui {
 // A graphic with what its ancestors hand down to it.
 struct BatchEntry {
     Graphic* graphic = nullptr;
-    RectTransform* rect = nullptr;  // the graphic's
-    float groupAlpha = 1;         // canvas groups' alpha product
-    bool blocksRaycasts = true;   // every canvas group above blocks raycasts
-    bool hiddenByMask = false;    // a mask on its own object that doesn't show its graphic
-    bool clipped = false;         // masks on it or above clip it to `clip`
-    Rect clip;                    // screen pixels
+    RectTransform* rect = nullptr; // the graphic's
+    float groupAlpha = 1;          // canvas groups' alpha product
+    bool blocksRaycasts = true;    // every canvas group above blocks raycasts
+    bool hiddenByMask = false;     // a mask on its own object that doesn't show its graphic
+    bool clipped = false;          // masks on it or above clip it to `clip`
+    Rect clip;                     // screen pixels
 };
 
 struct CanvasBatch {
-    Canvas* canvas = nullptr;         // the unit's canvas
-    std::vector<BatchEntry> entries;  // active, enabled graphics in draw order
+    Canvas* canvas = nullptr;        // the unit's canvas
+    std::vector<BatchEntry> entries; // active, enabled graphics in draw order
     bool overlay = true;
     int sortingLayerValue = 0;
     int sortingOrder = 0;
@@ -44,7 +44,7 @@ std::vector<CanvasBatch> CollectCanvasBatches(Engine& engine);
 
 struct DrawCommand {
     const Graphic* graphic = nullptr;
-    const Image* image = nullptr;  // exactly one of image and text is set
+    const Image* image = nullptr; // exactly one of image and text is set
     const Text* text = nullptr;
     const Canvas* canvas = nullptr;
     // The element's rect: in local space (where Image::BuildMesh puts its
@@ -56,17 +56,17 @@ struct DrawCommand {
     Rect screenRect;
     // Screen pixels per canvas unit (for borders and font sizes).
     float pixelScale = 1.0f;
-    Color color;  // with canvas-group alpha and the selectable tint
+    Color color; // with canvas-group alpha and the selectable tint
     bool clipped = false;
-    Rect clip;  // screen pixels
-    float fontPixels = 0;  // text: resolved font size on screen
+    Rect clip;            // screen pixels
+    float fontPixels = 0; // text: resolved font size on screen
     int sortingLayerValue = 0;
     int sortingOrder = 0;
-    int depth = 0;  // index in the unit
+    int depth = 0; // index in the unit
 };
 
 // Everything visible this frame, in drawing order. Fully transparent graphics
 // and the graphics of masks that hide them are left out (they still take hits).
 std::vector<DrawCommand> BuildDrawList(Engine& engine);
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -15,27 +15,43 @@ UIRuntime::UIRuntime(Engine& engine) {
     engine.AddHook(Phase::Render, kRenderHookOrder, [this] { Refresh(); });
 }
 
-UIRuntime& UIRuntime::For(Engine& engine) { return EngineLocal<UIRuntime>(engine); }
-UIRuntime* UIRuntime::Find(Engine& engine) { return FindEngineLocal<UIRuntime>(engine); }
-UIRuntime* UIRuntime::Current() { return Engine::HasCurrent() ? Find(Engine::Current()) : nullptr; }
+UIRuntime& UIRuntime::For(Engine& engine) {
+    return EngineLocal<UIRuntime>(engine);
+}
+UIRuntime* UIRuntime::Find(Engine& engine) {
+    return FindEngineLocal<UIRuntime>(engine);
+}
+UIRuntime* UIRuntime::Current() {
+    return Engine::HasCurrent() ? Find(Engine::Current()) : nullptr;
+}
 
 namespace {
-template <class T>
-void AddUnique(std::vector<T*>& v, T* p) {
+template <class T> void AddUnique(std::vector<T*>& v, T* p) {
     if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
 }
-template <class T>
-void Erase(std::vector<T*>& v, T* p) {
+template <class T> void Erase(std::vector<T*>& v, T* p) {
     std::erase(v, p);
 }
-}  // namespace
+} // namespace
 
-void UIRuntime::Add(Canvas* c) { AddUnique(canvases_, c); }
-void UIRuntime::Remove(Canvas* c) { Erase(canvases_, c); }
-void UIRuntime::Add(LayoutController* c) { AddUnique(layouts_, c); }
-void UIRuntime::Remove(LayoutController* c) { Erase(layouts_, c); }
-void UIRuntime::Add(SafeAreaPanel* p) { AddUnique(safeAreas_, p); }
-void UIRuntime::Remove(SafeAreaPanel* p) { Erase(safeAreas_, p); }
+void UIRuntime::Add(Canvas* c) {
+    AddUnique(canvases_, c);
+}
+void UIRuntime::Remove(Canvas* c) {
+    Erase(canvases_, c);
+}
+void UIRuntime::Add(LayoutController* c) {
+    AddUnique(layouts_, c);
+}
+void UIRuntime::Remove(LayoutController* c) {
+    Erase(layouts_, c);
+}
+void UIRuntime::Add(SafeAreaPanel* p) {
+    AddUnique(safeAreas_, p);
+}
+void UIRuntime::Remove(SafeAreaPanel* p) {
+    Erase(safeAreas_, p);
+}
 
 void UIRuntime::Refresh() {
     if (refreshing_) return;
@@ -91,12 +107,13 @@ void Control(RectTransform* rt, int axis) {
 }
 
 void ClearDirty(RectTransform* rt, std::vector<LayoutController*>& done) {
-    for (auto* c : rt->gameObject()->GetComponents<LayoutController>()) done.push_back(c);
+    for (auto* c : rt->gameObject()->GetComponents<LayoutController>())
+        done.push_back(c);
     for (Transform* t : rt->children())
         if (auto* k = AsRect(t)) ClearDirty(k, done);
 }
 
-}  // namespace
+} // namespace
 
 void UIRuntime::RebuildLayout() {
     if (inLayoutPass_) return;
@@ -122,11 +139,12 @@ void UIRuntime::RebuildLayout() {
             if (RectTransform* r = h.get()) {
                 std::vector<LayoutController*> done;
                 ClearDirty(r, done);
-                for (auto* c : done) c->dirty_ = false;
+                for (auto* c : done)
+                    c->dirty_ = false;
             }
         }
         inLayoutPass_ = false;
     }
 }
 
-}  // namespace eng::ui
+} // namespace eng::ui

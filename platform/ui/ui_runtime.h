@@ -25,7 +25,7 @@ public:
 
     static UIRuntime& For(Engine& engine);
     static UIRuntime* Find(Engine& engine);
-    static UIRuntime* Current();  // of the running engine, if made
+    static UIRuntime* Current(); // of the running engine, if made
 
     void Add(Canvas* c);
     void Remove(Canvas* c);
@@ -52,4 +52,4 @@ private:
     uint64_t canvasSequence_ = 0;
 };
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -15,8 +15,7 @@
 
 namespace eng::ui {
 
-template <class... Args>
-class Signal {
+template <class... Args> class Signal {
 public:
     using Fn = std::function<void(Args...)>;
 
@@ -28,11 +27,14 @@ public:
     int AddListener(const Object* owner, Fn fn) {
         return Add(Handle<Object>(const_cast<Object*>(owner)), owner != nullptr, std::move(fn));
     }
-    void RemoveListener(int id) { std::erase_if(entries_, [id](const Entry& e) { return e.id == id; }); }
+    void RemoveListener(int id) {
+        std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+    }
     void RemoveAllListeners() { entries_.clear(); }
     int listenerCount() const {
         int n = 0;
-        for (auto& e : entries_) n += e.Live() ? 1 : 0;
+        for (auto& e : entries_)
+            n += e.Live() ? 1 : 0;
         return n;
     }
 
@@ -61,4 +63,4 @@ private:
     int nextId_ = 0;
 };
 
-}  // namespace eng::ui
+} // namespace eng::ui

@@ -11,7 +11,7 @@ bool Check(const void* p, const char* what) {
     return p != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 Tween Fade(ui::CanvasGroup* g, float to, float duration) {
     if (!Check(g, "fade")) return {};
@@ -30,13 +30,14 @@ Tween ColorTo(ui::Graphic* g, const Color& to, float duration) {
 
 Tween FillAmount(ui::Image* image, float to, float duration) {
     if (!Check(image, "fill")) return {};
-    return To<float>([image] { return image->fillAmount(); }, [image](float v) { image->SetFillAmount(v); }, to,
-                     duration, image);
+    return To<float>([image] { return image->fillAmount(); }, [image](float v) { image->SetFillAmount(v); },
+                     to, duration, image);
 }
 
 Tween SizeDelta(ui::RectTransform* rt, Vec2 to, float duration) {
     if (!Check(rt, "size")) return {};
-    return To<Vec2>([rt] { return rt->sizeDelta(); }, [rt](Vec2 v) { rt->SetSizeDelta(v); }, to, duration, rt);
+    return To<Vec2>([rt] { return rt->sizeDelta(); }, [rt](Vec2 v) { rt->SetSizeDelta(v); }, to, duration,
+                    rt);
 }
 
 Tween AnchorPos(ui::RectTransform* rt, Vec2 to, float duration) {
@@ -48,13 +49,19 @@ Tween AnchorPos(ui::RectTransform* rt, Vec2 to, float duration) {
 Tween AnchorPosX(ui::RectTransform* rt, float to, float duration) {
     if (!Check(rt, "anchored position")) return {};
     return To<float>([rt] { return rt->anchoredPosition().x; },
-                     [rt](float x) { rt->SetAnchoredPosition({x, rt->anchoredPosition().y}); }, to, duration, rt);
+                     [rt](float x) {
+                         rt->SetAnchoredPosition({x, rt->anchoredPosition().y});
+                     },
+                     to, duration, rt);
 }
 
 Tween AnchorPosY(ui::RectTransform* rt, float to, float duration) {
     if (!Check(rt, "anchored position")) return {};
     return To<float>([rt] { return rt->anchoredPosition().y; },
-                     [rt](float y) { rt->SetAnchoredPosition({rt->anchoredPosition().x, y}); }, to, duration, rt);
+                     [rt](float y) {
+                         rt->SetAnchoredPosition({rt->anchoredPosition().x, y});
+                     },
+                     to, duration, rt);
 }
 
-}  // namespace eng::tween
+} // namespace eng::tween

@@ -22,4 +22,4 @@ Tween AnchorPos(ui::RectTransform* rt, Vec2 to, float duration);
 Tween AnchorPosX(ui::RectTransform* rt, float to, float duration);
 Tween AnchorPosY(ui::RectTransform* rt, float to, float duration);
 
-}  // namespace eng::tween
+} // namespace eng::tween

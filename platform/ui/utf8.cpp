@@ -15,7 +15,8 @@ size_t CharLength(std::string_view s, size_t i) {
 
 size_t Length(std::string_view s) {
     size_t n = 0;
-    for (size_t i = 0; i < s.size(); i += CharLength(s, i)) ++n;
+    for (size_t i = 0; i < s.size(); i += CharLength(s, i))
+        ++n;
     return n;
 }
 
@@ -30,7 +31,8 @@ std::string Truncate(std::string_view s, size_t maxChars) {
 
 std::vector<size_t> CharStarts(std::string_view s) {
     std::vector<size_t> out;
-    for (size_t i = 0; i < s.size(); i += CharLength(s, i)) out.push_back(i);
+    for (size_t i = 0; i < s.size(); i += CharLength(s, i))
+        out.push_back(i);
     return out;
 }
 
@@ -41,4 +43,4 @@ bool PopBack(std::string& s) {
     return true;
 }
 
-}  // namespace eng::ui::utf8
+} // namespace eng::ui::utf8

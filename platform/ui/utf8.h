@@ -19,4 +19,4 @@ std::vector<size_t> CharStarts(std::string_view s);
 // Drops the last character; false when the text is empty.
 bool PopBack(std::string& s);
 
-}  // namespace eng::ui::utf8
+} // namespace eng::ui::utf8

@@ -75,8 +75,7 @@ protected:
         return go;
     }
     // An image covering `r` in screen pixels (canvases here are 1:1 with the screen).
-    template <class Receiver = Clicker>
-    GameObject* Box(GameObject* parent, const char* name, Rect r) {
+    template <class Receiver = Clicker> GameObject* Box(GameObject* parent, const char* name, Rect r) {
         GameObject* go = CreateUIObject(name, parent->transform());
         RectTransform* parentRect = GetRect(parent);
         Vec2 origin = parentRect->GetWorldCorners()[0].xy();
@@ -87,7 +86,8 @@ protected:
     }
     std::vector<std::string> HitNames(Vec2 p) {
         std::vector<std::string> out;
-        for (auto& h : events->RaycastAll(p)) out.push_back(h.object()->name());
+        for (auto& h : events->RaycastAll(p))
+            out.push_back(h.object()->name());
         return out;
     }
     void Send(PointerEventType type, Vec2 p, int id = 1) {
@@ -184,7 +184,7 @@ TEST_F(UiEventsTest, CameraCanvasesLieBelowOverlaysAndMapThroughTheirCamera) {
     GameObject* hud = MakeCanvas("hud", 0);
     Box(hud, "button", {200, 400, 140, 160});
     EXPECT_EQ(HitNames({270, 480}), (Log{"button", "sign"}));
-    Down({270 - 0.9f * unit, 480});  // beside the button, still on the board
+    Down({270 - 0.9f * unit, 480}); // beside the button, still on the board
     Up({270 - 0.9f * unit, 480});
     EXPECT_EQ(g_log, (Log{"sign.enter", "sign.down", "sign.up", "sign.click", "sign.exit"}));
 }
@@ -209,7 +209,8 @@ TEST_F(UiEventsTest, CanvasGroupThatStopsBlockingLetsThePointerThrough) {
     Down({250, 420});
     Up({250, 420});
     EXPECT_EQ(g_log, (Log{"board.enter", "board.down", "board.up", "board.click", "board.exit"}));
-    EXPECT_FLOAT_EQ(panel->transform()->GetChild(0)->gameObject()->GetComponent<Image>()->finalColor().a, 0.5f);
+    EXPECT_FLOAT_EQ(panel->transform()->GetChild(0)->gameObject()->GetComponent<Image>()->finalColor().a,
+                    0.5f);
 }
 
 TEST_F(UiEventsTest, ClickOnlyWhenPressAndReleaseHitTheSameReceiver) {
@@ -236,7 +237,7 @@ TEST_F(UiEventsTest, DragPastTheThresholdBeginsDragsAndEndsWithoutAClick) {
     engine.Tick(1.0f / 60);
 
     Down({100, 100});
-    Move({106, 100});  // under 10 pixels: not yet a drag
+    Move({106, 100}); // under 10 pixels: not yet a drag
     EXPECT_EQ(g_log, (Log{"strip.enter", "strip.down"}));
     Move({120, 100});
     Move({140, 110});
@@ -266,8 +267,8 @@ TEST_F(UiEventsTest, DragOverAPressedChildLetsTheChildGoAndDragsTheParent) {
     Down({150, 150});
     Move({150, 200});
     Up({150, 200});
-    EXPECT_EQ(g_log, (Log{"item.enter", "view.enter", "item.down", "view.begin", "item.up", "view.drag", "view.end",
-                          "item.exit", "view.exit"}));
+    EXPECT_EQ(g_log, (Log{"item.enter", "view.enter", "item.down", "view.begin", "item.up", "view.drag",
+                          "view.end", "item.exit", "view.exit"}));
 }
 
 TEST_F(UiEventsTest, EachTouchHasItsOwnPressAndDrag) {
@@ -278,7 +279,7 @@ TEST_F(UiEventsTest, EachTouchHasItsOwnPressAndDrag) {
 
     Down({100, 100}, 1);
     Down({400, 100}, 2);
-    Move({100, 160}, 1);  // finger 1 drags while finger 2 rests
+    Move({100, 160}, 1); // finger 1 drags while finger 2 rests
     Up({400, 100}, 2);
     Up({100, 160}, 1);
     EXPECT_EQ(g_log, (Log{"left.enter", "left.down", "right.enter", "right.down", "left.begin", "left.drag",
@@ -325,7 +326,7 @@ TEST_F(UiEventsTest, MasksCutHitsToTheirRect) {
     Box(canvas, "backdrop", {0, 0, 540, 960});
     GameObject* viewport = Box<void>(canvas, "viewport", {100, 100, 300, 300});
     viewport->AddComponent<RectMask2D>();
-    Box(viewport, "item", {300, 150, 200, 100});  // sticks out on the right
+    Box(viewport, "item", {300, 150, 200, 100}); // sticks out on the right
     engine.Tick(1.0f / 60);
 
     EXPECT_EQ(HitNames({350, 200}), (Log{"item", "viewport", "backdrop"}));
@@ -345,4 +346,4 @@ TEST_F(UiEventsTest, ReceiverDestroyedDuringItsPressIsSafelyForgotten) {
     EXPECT_EQ(events->RaycastAll({100, 100}).size(), 0u);
 }
 
-}  // namespace
+} // namespace

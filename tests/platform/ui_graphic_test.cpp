@@ -41,11 +41,12 @@ TEST_F(UiGraphicTest, FilledImageCoversTheFilledShare) {
         int origin;
         bool clockwise;
         float amount;
-        float area;  // of a 100 x 100 rect centred on its pivot
+        float area; // of a 100 x 100 rect centred on its pivot
         std::function<bool(Vec2)> inside;
     };
     const Case cases[] = {
-        {"horizontal from the right", F::Horizontal, 1, true, 0.25f, 2500, [](Vec2 p) { return p.x >= 25 - 1e-3f; }},
+        {"horizontal from the right", F::Horizontal, 1, true, 0.25f, 2500,
+         [](Vec2 p) { return p.x >= 25 - 1e-3f; }},
         {"vertical from the bottom", F::Vertical, 0, true, 0.5f, 5000, [](Vec2 p) { return p.y <= 1e-3f; }},
         {"radial 360 from the top, clockwise", F::Radial360, 2, true, 0.25f, 2500,
          [](Vec2 p) { return p.x >= -1e-3f && p.y >= -1e-3f; }},
@@ -53,7 +54,8 @@ TEST_F(UiGraphicTest, FilledImageCoversTheFilledShare) {
          [](Vec2 p) { return p.x <= 1e-3f && p.y >= -1e-3f; }},
         {"radial 360 eighth from the bottom", F::Radial360, 0, true, 0.125f, 1250,
          [](Vec2 p) { return p.x <= 1e-3f && p.y <= 1e-3f; }},
-        {"radial 180 from the bottom, half", F::Radial180, 0, true, 0.5f, 5000, [](Vec2 p) { return p.x <= 1e-3f; }},
+        {"radial 180 from the bottom, half", F::Radial180, 0, true, 0.5f, 5000,
+         [](Vec2 p) { return p.x <= 1e-3f; }},
         {"radial 90 from the bottom left, half", F::Radial90, 0, true, 0.5f, 5000,
          [](Vec2 p) { return p.y >= p.x - 1e-3f; }},
         {"radial full", F::Radial360, 0, true, 1.0f, 10000, all},
@@ -69,7 +71,8 @@ TEST_F(UiGraphicTest, FilledImageCoversTheFilledShare) {
         img->SetFillAmount(c.amount);
         UIMesh mesh = img->BuildMesh();
         EXPECT_NEAR(mesh.Area(), c.area, 0.5f);
-        for (auto& v : mesh.vertices) EXPECT_TRUE(c.inside(v.position)) << v.position.x << ", " << v.position.y;
+        for (auto& v : mesh.vertices)
+            EXPECT_TRUE(c.inside(v.position)) << v.position.x << ", " << v.position.y;
     }
 }
 
@@ -92,7 +95,7 @@ TEST_F(UiGraphicTest, SlicedBordersShrinkToFitASmallRect) {
     EXPECT_NEAR(img->BuildMesh().Area(), 200 * 100, 1e-2f);
     EXPECT_EQ(img->ScaledBorders(), Vec4(20, 10, 20, 10));
 
-    GetRect(img)->SetSizeDelta({20, 100});  // narrower than the two side borders
+    GetRect(img)->SetSizeDelta({20, 100}); // narrower than the two side borders
     EXPECT_EQ(img->ScaledBorders(), Vec4(10, 10, 10, 10));
     img->SetFillCenter(false);
     GetRect(img)->SetSizeDelta({200, 100});
@@ -102,7 +105,7 @@ TEST_F(UiGraphicTest, SlicedBordersShrinkToFitASmallRect) {
 TEST_F(UiGraphicTest, NativeSizeAndPreservedAspectUseTheSpriteTable) {
     SpriteTable::Set("coin", {{64, 32}, {}});
     Image* img = MakeImage({300, 300});
-    EXPECT_FALSE(img->SetNativeSize());  // no sprite yet
+    EXPECT_FALSE(img->SetNativeSize()); // no sprite yet
     img->SetSprite("coin");
     img->SetPreserveAspect(true);
     Rect r = img->DrawRect();
@@ -119,23 +122,23 @@ TEST_F(UiGraphicTest, TextWrapsAndFitsItsRect) {
     GameObject* go = CreateUIObject("label", canvas->transform());
     GetRect(go)->SetSizeDelta({100, 40});
     auto* text = go->AddComponent<Text>();
-    text->SetFontSize(10);  // 5.5 units a character
+    text->SetFontSize(10); // 5.5 units a character
     text->SetText("aaa bbb ccc\nlongerthantheline");
     EXPECT_EQ(text->Lines(10, 45), (std::vector<std::string>{"aaa bbb", "ccc", "longerth", "anthelin", "e"}));
     text->SetWrap(false);
     EXPECT_EQ(text->Lines(10, 45).size(), 2u);
 
-    text->SetText("Hello world");  // 11 characters
+    text->SetText("Hello world"); // 11 characters
     text->SetBestFit(true);
     text->SetBestFitRange(5, 40);
-    EXPECT_EQ(text->resolvedFontSize(), 16);  // 11 * 0.55 * 16 = 96.8 wide
-    text->SetCharacterSpacing(2);               // ten gaps of 2
+    EXPECT_EQ(text->resolvedFontSize(), 16); // 11 * 0.55 * 16 = 96.8 wide
+    text->SetCharacterSpacing(2);            // ten gaps of 2
     EXPECT_EQ(text->resolvedFontSize(), 13);
     GetRect(go)->SetSizeDelta({1000, 12});
-    EXPECT_EQ(text->resolvedFontSize(), 12);  // now the height limits it
-    text->SetBestFitRange(30, 20);            // swapped into order
+    EXPECT_EQ(text->resolvedFontSize(), 12); // now the height limits it
+    text->SetBestFitRange(30, 20);           // swapped into order
     EXPECT_EQ(text->minSize(), 20);
-    EXPECT_EQ(text->resolvedFontSize(), 20);  // nothing fits: the smallest allowed
+    EXPECT_EQ(text->resolvedFontSize(), 20); // nothing fits: the smallest allowed
 }
 
 TEST_F(UiGraphicTest, DrawListIsInSortOrderWithAlphaAndClipping) {
@@ -156,7 +159,8 @@ TEST_F(UiGraphicTest, DrawListIsInSortOrderWithAlphaAndClipping) {
 
     auto list = BuildDrawList(engine);
     std::vector<const Graphic*> order;
-    for (auto& c : list) order.push_back(c.graphic);
+    for (auto& c : list)
+        order.push_back(c.graphic);
     EXPECT_EQ(order, (std::vector<const Graphic*>{back, clipped, top}));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_FLOAT_EQ(list[0].color.a, 0.25f);
@@ -168,4 +172,4 @@ TEST_F(UiGraphicTest, DrawListIsInSortOrderWithAlphaAndClipping) {
     EXPECT_EQ(list[2].canvas, front->GetComponent<Canvas>());
 }
 
-}  // namespace
+} // namespace

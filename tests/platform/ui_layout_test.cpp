@@ -66,13 +66,29 @@ TEST_F(UiLayoutTest, HorizontalGroupPlacesAndSizesChildren) {
     };
     // 400 x 100 panel, padding 10 / 10 / 5 / 5, spacing 10, three 50 x 30 children.
     const Case cases[] = {
-        {"kept sizes, middle left", false, false, false, TextAnchor::MiddleLeft,
+        {"kept sizes, middle left",
+         false,
+         false,
+         false,
+         TextAnchor::MiddleLeft,
          {{10, 35, 50, 30}, {70, 35, 50, 30}, {130, 35, 50, 30}}},
-        {"kept sizes, lower right", false, false, false, TextAnchor::LowerRight,
+        {"kept sizes, lower right",
+         false,
+         false,
+         false,
+         TextAnchor::LowerRight,
          {{220, 65, 50, 30}, {280, 65, 50, 30}, {340, 65, 50, 30}}},
-        {"kept sizes, spread by expansion", false, true, false, TextAnchor::UpperLeft,
+        {"kept sizes, spread by expansion",
+         false,
+         true,
+         false,
+         TextAnchor::UpperLeft,
          {{10, 5, 50, 30}, {140, 5, 50, 30}, {270, 5, 50, 30}}},
-        {"controlled and expanded", true, true, true, TextAnchor::UpperLeft,
+        {"controlled and expanded",
+         true,
+         true,
+         true,
+         TextAnchor::UpperLeft,
          {{10, 5, 120, 90}, {140, 5, 120, 90}, {270, 5, 120, 90}}},
     };
     for (const auto& c : cases) {
@@ -88,7 +104,8 @@ TEST_F(UiLayoutTest, HorizontalGroupPlacesAndSizesChildren) {
         group->SetChildAlignment(c.align);
         auto kids = Children(panel, 3, {50, 30});
         Frame();
-        for (size_t i = 0; i < kids.size(); ++i) ExpectPlaced(kids[i], c.want[i]);
+        for (size_t i = 0; i < kids.size(); ++i)
+            ExpectPlaced(kids[i], c.want[i]);
     }
 }
 
@@ -147,7 +164,7 @@ TEST_F(UiLayoutTest, GridFillsCellsFromItsStartCorner) {
         const char* name;
         GridLayoutGroup::Corner corner;
         GridLayoutGroup::StartAxis axis;
-        std::vector<Vec2> cells;  // column, row of each child
+        std::vector<Vec2> cells; // column, row of each child
     };
     using C = GridLayoutGroup::Corner;
     using A = GridLayoutGroup::StartAxis;
@@ -229,4 +246,4 @@ TEST_F(UiLayoutTest, ContentSizeFitterWrapsAListAndItsText) {
     EXPECT_NEAR(GetRect(labelGo)->size().x, 11 * 0.55f * 20, 1e-3f);
 }
 
-}  // namespace
+} // namespace

@@ -91,8 +91,8 @@ TEST_F(UiRectTest, EdgeInsetAndSizeWithAnchors) {
     rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 10, 30);
     rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 20, 50);
     auto c = rt->GetWorldCorners();
-    ExpectVec(c[0].xy(), -80, 10);  // bottom-left
-    ExpectVec(c[2].xy(), -30, 40);  // top-right
+    ExpectVec(c[0].xy(), -80, 10); // bottom-left
+    ExpectVec(c[2].xy(), -30, 40); // top-right
 
     rt->SetAnchors({0, 0}, {1, 1});
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 120);
@@ -159,11 +159,45 @@ TEST(UiCanvasScaler, ScaleFactorForScreenSizes) {
     using M = CanvasScaler::ScaleMode;
     using S = CanvasScaler::ScreenMatchMode;
     const Case cases[] = {
-        {"half size, width", M::ScaleWithScreenSize, S::MatchWidthOrHeight, 0, {1080, 1920}, {540, 960}, 160, 0.5f},
-        {"square, width", M::ScaleWithScreenSize, S::MatchWidthOrHeight, 0, {1080, 1920}, {1080, 1080}, 160, 1.0f},
-        {"square, height", M::ScaleWithScreenSize, S::MatchWidthOrHeight, 1, {1080, 1920}, {1080, 1080}, 160, 0.5625f},
-        {"square, halfway", M::ScaleWithScreenSize, S::MatchWidthOrHeight, 0.5f, {1080, 1920}, {1080, 1080}, 160, 0.75f},
-        {"match above 1 clamps", M::ScaleWithScreenSize, S::MatchWidthOrHeight, 3, {1080, 1920}, {1080, 1080}, 160,
+        {"half size, width",
+         M::ScaleWithScreenSize,
+         S::MatchWidthOrHeight,
+         0,
+         {1080, 1920},
+         {540, 960},
+         160,
+         0.5f},
+        {"square, width",
+         M::ScaleWithScreenSize,
+         S::MatchWidthOrHeight,
+         0,
+         {1080, 1920},
+         {1080, 1080},
+         160,
+         1.0f},
+        {"square, height",
+         M::ScaleWithScreenSize,
+         S::MatchWidthOrHeight,
+         1,
+         {1080, 1920},
+         {1080, 1080},
+         160,
+         0.5625f},
+        {"square, halfway",
+         M::ScaleWithScreenSize,
+         S::MatchWidthOrHeight,
+         0.5f,
+         {1080, 1920},
+         {1080, 1080},
+         160,
+         0.75f},
+        {"match above 1 clamps",
+         M::ScaleWithScreenSize,
+         S::MatchWidthOrHeight,
+         3,
+         {1080, 1920},
+         {1080, 1080},
+         160,
          0.5625f},
         {"expand", M::ScaleWithScreenSize, S::Expand, 0, {1080, 1920}, {1080, 1080}, 160, 0.5625f},
         {"shrink", M::ScaleWithScreenSize, S::Shrink, 0, {1080, 1920}, {1080, 1080}, 160, 1.0f},
@@ -193,7 +227,7 @@ TEST_F(UiRectTest, OverlayCanvasCoversTheScreenAtItsScale) {
     auto* panel = GetRect(CreateUIObject("panel", go->transform()));
     panel->Stretch();
     auto* button = GetRect(CreateUIObject("button", panel));
-    button->Place({1, 0}, {1, 0}, {200, 100}, {-100, 50});  // centred 100 units in from the bottom-right
+    button->Place({1, 0}, {1, 0}, {200, 100}, {-100, 50}); // centred 100 units in from the bottom-right
 
     engine.Tick(0.016f);
     auto* canvas = go->GetComponent<Canvas>();
@@ -224,7 +258,7 @@ TEST_F(UiRectTest, ScreenSpaceCameraCanvasFillsTheCameraView) {
     canvas->SetWorldCamera(cam);
     canvas->SetPlaneDistance(100);
     auto* panel = GetRect(CreateUIObject("panel", go->transform()));
-    panel->Place({0.5f, 0.5f}, {1, 1}, {}, {});  // the top-right quarter
+    panel->Place({0.5f, 0.5f}, {1, 1}, {}, {}); // the top-right quarter
 
     engine.Tick(0.016f);
     EXPECT_TRUE(Approximately(canvas->transform()->position(), Vec3(0, 0, 90), 1e-3f));
@@ -267,4 +301,4 @@ TEST_F(UiRectTest, SafeAreaPanelFollowsTheScreen) {
     ExpectVec(panel->anchorMax(), 0.95f, 1);
 }
 
-}  // namespace
+} // namespace

@@ -73,4 +73,4 @@ TEST_F(UiTweensTest, ElementsKeyTheirTweensAndEndThemWhenDestroyed) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "null"));
 }
 
-}  // namespace
+} // namespace

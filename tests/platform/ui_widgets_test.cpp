@@ -111,7 +111,7 @@ TEST_F(UiWidgetsTest, ToggleNotifiesOnlyWhenAsked) {
     EXPECT_TRUE(toggle->isOn());
     EXPECT_TRUE(check->enabled());
     EXPECT_TRUE(heard.empty());
-    toggle->SetIsOn(true);  // unchanged: nothing to say
+    toggle->SetIsOn(true); // unchanged: nothing to say
     EXPECT_TRUE(heard.empty());
     toggle->SetIsOn(false);
     EXPECT_FALSE(check->enabled());
@@ -127,16 +127,17 @@ TEST_F(UiWidgetsTest, ToggleGroupKeepsOneOn) {
     for (int i = 0; i < 3; ++i) {
         auto* t = Box(canvas->transform(), "tab", {float(i) * 100, 0, 100, 100})->AddComponent<Toggle>();
         t->SetGroup(group);
-        t->onValueChanged.AddListener([&heard, i](bool on) { heard.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        t->onValueChanged.AddListener(
+            [&heard, i](bool on) { heard.push_back(std::to_string(i) + (on ? "+" : "-")); });
         tabs.push_back(t);
     }
-    engine.Tick(1.0f / 60);  // the group switches its first toggle on when it starts
+    engine.Tick(1.0f / 60); // the group switches its first toggle on when it starts
     EXPECT_TRUE(tabs[0]->isOn());
 
     Tap({250, 50});
     EXPECT_FALSE(tabs[0]->isOn());
     EXPECT_TRUE(tabs[2]->isOn());
-    Tap({250, 50});  // the one that is on can't be clicked off
+    Tap({250, 50}); // the one that is on can't be clicked off
     EXPECT_TRUE(tabs[2]->isOn());
     EXPECT_EQ(heard, (std::vector<std::string>{"0+", "0-", "2+"}));
 
@@ -153,7 +154,7 @@ TEST_F(UiWidgetsTest, SliderClampsAndRounds) {
         bool whole;
         float want;
     };
-    const Case cases[] = {{15, false, 10}, {-3, false, 0}, {3.4f, true, 3}, {2.5f, true, 2},
+    const Case cases[] = {{15, false, 10},  {-3, false, 0},  {3.4f, true, 3},      {2.5f, true, 2},
                           {9.7f, true, 10}, {NAN, false, 0}, {6.25f, false, 6.25f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
@@ -164,7 +165,7 @@ TEST_F(UiWidgetsTest, SliderClampsAndRounds) {
     std::vector<float> heard;
     slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
     slider->SetValue(8);
-    slider->SetMaxValue(5);  // the value follows a range that shrinks under it
+    slider->SetMaxValue(5); // the value follows a range that shrinks under it
     EXPECT_FLOAT_EQ(slider->value(), 5);
     EXPECT_FLOAT_EQ(slider->normalizedValue(), 1);
     slider->SetNormalizedValue(0.5f);
@@ -208,10 +209,11 @@ TEST_F(UiWidgetsTest, InputFieldEditsSafely) {
     engine.Tick(1.0f / 60);
     Tap({100, 30});
     ASSERT_TRUE(field->isFocused());
-    EXPECT_TRUE(field->AppendText("gr\xC3\xBC\x01n\xFF\n"));  // a control byte, a stray byte and a newline are dropped
+    EXPECT_TRUE(
+        field->AppendText("gr\xC3\xBC\x01n\xFF\n")); // a control byte, a stray byte and a newline are dropped
     EXPECT_EQ(field->text(), "gr\xC3\xBCn");
     EXPECT_FALSE(hint->enabled());
-    field->AppendText("\xC3\xA9t\xC3\xA9");  // the limit cuts between characters, not inside one
+    field->AppendText("\xC3\xA9t\xC3\xA9"); // the limit cuts between characters, not inside one
     EXPECT_EQ(field->text(), "gr\xC3\xBCn\xC3\xA9t");
     EXPECT_EQ(label->text(), field->text());
     EXPECT_TRUE(field->Backspace());
@@ -243,7 +245,7 @@ protected:
 };
 
 TEST_F(UiScrollTest, NormalizedPositionMapsTheHiddenPart) {
-    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);  // at the top
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1); // at the top
     scroll->SetVerticalNormalizedPosition(0);
     EXPECT_NEAR(content->anchoredPosition().y, 600, 1e-3f);
     scroll->SetVerticalNormalizedPosition(0.25f);
@@ -267,7 +269,7 @@ TEST_F(UiScrollTest, DraggingScrollsWithinTheContent) {
     std::vector<Vec2> heard;
     scroll->onValueChanged.AddListener([&](Vec2 v) { heard.push_back(v); });
     Send(PointerEventType::Down, {250, 200});
-    Send(PointerEventType::Move, {250, 250});  // the drag starts here, past the threshold
+    Send(PointerEventType::Move, {250, 250}); // the drag starts here, past the threshold
     Send(PointerEventType::Move, {250, 300});
     EXPECT_NEAR(content->anchoredPosition().y, 50, 1e-3f);
     EXPECT_FALSE(heard.empty());
@@ -281,7 +283,8 @@ TEST_F(UiScrollTest, DraggingScrollsWithinTheContent) {
 TEST_F(UiScrollTest, FlickCarriesOnAndStopsAtTheEnd) {
     auto flick = [&](float step) {
         Send(PointerEventType::Down, {250, 110});
-        for (int i = 1; i <= 4; ++i) Send(PointerEventType::Move, {250, 110 + step * float(i)});
+        for (int i = 1; i <= 4; ++i)
+            Send(PointerEventType::Move, {250, 110 + step * float(i)});
         Send(PointerEventType::Up, {250, 110 + step * 4});
     };
     flick(20);
@@ -313,16 +316,16 @@ TEST_F(UiScrollTest, FlickCarriesOnAndStopsAtTheEnd) {
 }
 
 TEST_F(UiScrollTest, ItemsOutsideTheViewportTakeNoTaps) {
-    auto* item = Box(content, "item", {120, 50, 100, 40})->AddComponent<Button>();  // below the viewport
+    auto* item = Box(content, "item", {120, 50, 100, 40})->AddComponent<Button>(); // below the viewport
     int clicks = 0;
     item->onClick.AddListener([&] { ++clicks; });
     engine.Tick(1.0f / 60);
     Tap({150, 70});
     EXPECT_EQ(clicks, 0);
-    scroll->SetVerticalNormalizedPosition(0.5f);  // brings it into view at y 350
+    scroll->SetVerticalNormalizedPosition(0.5f); // brings it into view at y 350
     engine.Tick(1.0f / 60);
     Tap({150, 370});
     EXPECT_EQ(clicks, 1);
 }
 
-}  // namespace
+} // namespace
