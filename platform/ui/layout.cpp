@@ -156,14 +156,16 @@ bool LayoutGroup::ChildrenChanged() const {
     for (Transform* t : rt->children()) {
         auto* r = AsRect(t);
         if (!r || !TakesPart(r)) continue;
-        if (k >= lastChildren_.size() || lastChildren_[k] != r) return true;
+        if (k >= lastChildren_.size() || lastChildren_[k].get() != r) return true;
         ++k;
     }
     return k != lastChildren_.size();
 }
 
 void LayoutGroup::RememberChildren(const std::vector<RectTransform*>& kids) {
-    lastChildren_.assign(kids.begin(), kids.end());
+    lastChildren_.clear();
+    for (RectTransform* k : kids)
+        lastChildren_.emplace_back(k);
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {

@@ -143,7 +143,8 @@ protected:
     TextAnchor childAlignment_ = TextAnchor::UpperLeft;
 
 private:
-    std::vector<const RectTransform*> lastChildren_;
+    // Held weakly: a new child at a destroyed one's address still counts as a change.
+    std::vector<Handle<RectTransform>> lastChildren_;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
