@@ -8,6 +8,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
 #include "platform/sdl/scene_collect.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -125,6 +126,16 @@ void DemoScene::Build(Engine& engine, const DemoOptions& options) {
     }
     for (auto& h : boxes_)
         tappable(h.get(), true);
+
+    // A label in the world over the boxes, turned to the camera.
+    GameObject* labelGo = engine.CreateGameObject("Label");
+    labelGo->transform()->SetPosition(kLabelPosition);
+    auto* label = labelGo->AddComponent<TextMesh>(kLabel);
+    label->SetFontSize(10);
+    label->SetCharacterSize(0.6f);
+    label->SetColor({0.1f, 0.1f, 0.45f, 1});
+    label->SetFaceCamera(true);
+
     extraUi_ = std::max(0, options.extraUiElements);
     BuildInterface(engine);
 }

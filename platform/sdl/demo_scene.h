@@ -39,6 +39,8 @@ public:
 
     static constexpr const char* kCaption = "Tidy up!";
     static constexpr const char* kButtonLabel = "Tap me";
+    static constexpr const char* kLabel = "Fridge";
+    static constexpr Vec3 kLabelPosition{0, 2.4f, 2.9f};
 
     // Creates the camera, the sun and the boxes in the engine's active scene.
     void Build(Engine& engine, const DemoOptions& options = {});

@@ -40,6 +40,7 @@ uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform bool uHasTex;
+uniform bool uFontAlpha;
 uniform bool uLit;
 uniform bool uShadows;
 uniform vec3 uToLight;
@@ -64,6 +65,7 @@ float Shadow(vec3 n) {
 void main() {
     vec4 c = uColor;
     if (uHasTex) c *= texture(uTex, vUv);
+    if (uFontAlpha) c.a *= texture(uTex, vUv).r;
     if (uLit) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -214,7 +216,8 @@ struct GlRenderer::GpuTexture {
 struct GlRenderer::Programs {
     GLuint lit = 0, depth = 0, ui = 0;
     GLint litModel, litViewProj, litNormalMat, litShadowMat, litColor, litTex, litShadowMap, litHasTex,
-        litLit, litShadows, litToLight, litLightColor, litAmbient, litShadowStrength, litShadowTexel;
+        litFontAlpha, litLit, litShadows, litToLight, litLightColor, litAmbient, litShadowStrength,
+        litShadowTexel;
     GLint depthMvp;
     GLint uiScreen, uiTex, uiMode;
 };
@@ -242,6 +245,7 @@ bool GlRenderer::Init(std::string* error) {
     p.litTex = loc(p.lit, "uTex");
     p.litShadowMap = loc(p.lit, "uShadowMap");
     p.litHasTex = loc(p.lit, "uHasTex");
+    p.litFontAlpha = loc(p.lit, "uFontAlpha");
     p.litLit = loc(p.lit, "uLit");
     p.litShadows = loc(p.lit, "uShadows");
     p.litToLight = loc(p.lit, "uToLight");
@@ -472,6 +476,7 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
+    UploadFont(); // 3-D labels and UI texts both read it
     for (const CameraDraw& cam : frame.cameras)
         DrawCamera(cam, frame.light, width, height);
     DrawUi(frame.ui, width, height);
@@ -610,11 +615,15 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
         glUniformMatrix3fv(p.litNormalMat, 1, GL_FALSE, nm);
         glUniform4f(p.litColor, color.r, color.g, color.b, color.a);
         glUniform1i(p.litLit, lit ? 1 : 0);
-        bool hasTex = textured && d.texture;
+        const bool fontAlpha = textured && d.fontAlpha && fontTex_;
+        const bool hasTex = textured && d.texture && !fontAlpha;
         glUniform1i(p.litHasTex, hasTex ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, hasTex ? TextureFor(d.texture) : whiteTex_);
+        glUniform1i(p.litFontAlpha, fontAlpha ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, fontAlpha ? fontTex_ : hasTex ? TextureFor(d.texture) : whiteTex_);
+        if (d.doubleSided) glDisable(GL_CULL_FACE);
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        if (d.doubleSided) glEnable(GL_CULL_FACE);
         ++stats_.drawCalls;
         ++stats_.meshesDrawn;
     };
@@ -675,6 +684,21 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
 
 // ---------------------------------------------------------------- UI
 
+void GlRenderer::UploadFont() {
+    if (font_ && font_ != fontUploaded_ && font_->loaded()) {
+        if (!fontTex_) glGenTextures(1, &fontTex_);
+        glBindTexture(GL_TEXTURE_2D, fontTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->atlasSize(), font_->atlasSize(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font_->atlas().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        fontUploaded_ = font_;
+    }
+}
+
 void GlRenderer::FlushUi() {
     if (uiVerts_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, uiBatchTex_);
@@ -729,19 +753,6 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
     uiVerts_.clear();
     uiBatchTex_ = whiteTex_;
     uiBatchMode_ = 0;
-
-    if (font_ && font_ != fontUploaded_ && font_->loaded()) {
-        if (!fontTex_) glGenTextures(1, &fontTex_);
-        glBindTexture(GL_TEXTURE_2D, fontTex_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->atlasSize(), font_->atlasSize(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, font_->atlas().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        fontUploaded_ = font_;
-    }
 
     auto setState = [&](unsigned tex, int mode, bool clipped, const Rect& clip) {
         int sx = 0, sy = 0, sw = -1, sh = -1;

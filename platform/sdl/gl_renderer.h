@@ -57,6 +57,7 @@ private:
     void PushQuad(const Rect& r, const Rect& uv, const Color& c);
     void PushTriangle(Vec2 a, Vec2 b, Vec2 c, const Rect& rect, const Rect& uv, const Color& col);
     void FlushUi();
+    void UploadFont();
 
     struct Programs;
     bool ready_ = false;

@@ -28,6 +28,8 @@ struct MeshDraw {
     float outlineWidth = 0.03f; // world units
     bool castShadows = true;
     bool lit = true;
+    bool doubleSided = false;
+    bool fontAlpha = false; // coverage from the font atlas instead of `texture` (3-D text)
     int layer = 0;
 };
 
@@ -107,7 +109,10 @@ struct UiDraw {
     UiText text;
 };
 
+class FontAtlas;
+
 struct RenderFrame {
+    const FontAtlas* font = nullptr; // for texts laid out while collecting (3-D labels)
     std::vector<CameraDraw> cameras; // in stack order
     LightSetup light;
     std::vector<UiDraw> ui;                  // drawn over every camera, in order

@@ -1,22 +1,145 @@
 #include "platform/sdl/scene_collect.h"
 
+#include <unordered_map>
+
 #include "platform/camera/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
+#include "platform/sdl/text_font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_draw.h"
 
 namespace eng {
 
+namespace {
+
+// Glyph quads of a 3-D label in its local xy plane, facing -z, one line = lineHeight() high.
+MeshPtr BuildTextMesh(const TextMesh& t, const FontAtlas& font) {
+    UiText layout;
+    layout.text = t.text();
+    layout.size = 48;
+    layout.wrap = false;
+    layout.lineSpacing = t.lineSpacing();
+    layout.align = TextAlign(int(t.anchor())); // the anchor point sits at the origin
+    std::vector<GlyphQuad> quads = font.Layout(layout);
+    auto m = std::make_shared<Mesh>();
+    m->name = "Text";
+    const float k = font.lineHeight(48) > 0 ? t.lineHeight() / font.lineHeight(48) : 0;
+    for (const GlyphQuad& q : quads) {
+        const float x0 = q.rect.xMin() * k, x1 = q.rect.xMax() * k, y0 = q.rect.yMin() * k,
+                    y1 = q.rect.yMax() * k;
+        const uint32_t base = uint32_t(m->vertices.size());
+        m->vertices.insert(m->vertices.end(), {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
+        m->normals.insert(m->normals.end(), 4, Vec3::Back());
+        m->uvs.insert(m->uvs.end(), {{q.uv.xMin(), q.uv.yMax()},
+                                     {q.uv.xMin(), q.uv.yMin()},
+                                     {q.uv.xMax(), q.uv.yMin()},
+                                     {q.uv.xMax(), q.uv.yMax()}});
+        m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return m;
+}
+
+MeshPtr QuadMesh(bool flipX, bool flipY) {
+    static MeshPtr quads[4];
+    MeshPtr& q = quads[(flipX ? 1 : 0) + (flipY ? 2 : 0)];
+    if (!q) {
+        auto m = std::make_shared<Mesh>();
+        m->name = "Sprite";
+        m->vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+        m->normals.assign(4, Vec3::Back());
+        float u0 = flipX ? 1.0f : 0.0f, u1 = 1 - u0, v0 = flipY ? 1.0f : 0.0f, v1 = 1 - v0;
+        m->uvs = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+        m->indices = {0, 1, 2, 0, 2, 3};
+        q = m;
+    }
+    return q;
+}
+
+// Built label meshes, kept while their text and size stay the same.
+struct LabelCache {
+    struct Entry {
+        Handle<TextMesh> owner;
+        std::string text;
+        float lineHeight = 0, lineSpacing = 0;
+        TextAnchor anchor{};
+        MeshPtr mesh;
+    };
+    std::unordered_map<const TextMesh*, Entry> entries;
+    const FontAtlas* font = nullptr;
+
+    MeshPtr Get(const TextMesh& t, const FontAtlas& f) {
+        if (font != &f) entries.clear(), font = &f;
+        Entry& e = entries[&t];
+        if (e.owner.get() != &t || e.text != t.text() || e.lineHeight != t.lineHeight() ||
+            e.lineSpacing != t.lineSpacing() || e.anchor != t.anchor() || !e.mesh) {
+            e = {Handle<TextMesh>(const_cast<TextMesh*>(&t)),
+                 t.text(),
+                 t.lineHeight(),
+                 t.lineSpacing(),
+                 t.anchor(),
+                 BuildTextMesh(t, f)};
+        }
+        return e.mesh;
+    }
+    void Prune() {
+        for (auto it = entries.begin(); it != entries.end();)
+            it = it->second.owner ? std::next(it) : entries.erase(it);
+    }
+};
+
+LabelCache& Labels() {
+    static LabelCache cache;
+    return cache;
+}
+
+} // namespace
+
 void CollectScene(Engine& engine, RenderFrame& frame) {
     (void)engine;
+    Camera* facing = Camera::main();
+    Labels().Prune();
     // Every mesh that could draw, once; each camera then takes those on its layers.
     std::vector<MeshDraw> all;
     for (Renderer* r : Renderer::ActiveRenderers()) {
+        if (!r->isVisible()) continue;
+        if (auto* t = dynamic_cast<TextMesh*>(r)) {
+            if (!frame.font || t->text().empty() || t->color().a <= 0) continue;
+            MeshDraw d;
+            d.mesh = Labels().Get(*t, *frame.font);
+            d.model = t->transform()->localToWorldMatrix();
+            if (t->faceCamera() && facing)
+                d.model = Mat4::TRS(t->transform()->position(), facing->transform()->rotation(),
+                                    t->transform()->lossyScale());
+            d.color = t->color();
+            d.fontAlpha = true;
+            d.transparent = true;
+            d.lit = false;
+            d.castShadows = false;
+            d.layer = t->gameObject()->layer();
+            all.push_back(std::move(d));
+            continue;
+        }
+        if (auto* sp = dynamic_cast<SpriteRenderer*>(r)) {
+            MeshDraw d;
+            d.mesh = QuadMesh(sp->flipX(), sp->flipY());
+            d.model = sp->transform()->localToWorldMatrix() *
+                      Mat4::TRS(Vec3(), Quat::Identity(), {sp->size().x, sp->size().y, 1});
+            d.color = sp->color();
+            d.texture = sp->texture().texture;
+            d.transparent = true;
+            d.lit = false;
+            d.doubleSided = true;
+            d.castShadows = false;
+            d.layer = sp->gameObject()->layer();
+            all.push_back(std::move(d));
+            continue;
+        }
         auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr || !mr->isVisible()) continue;
+        if (!mr) continue;
         MeshPtr mesh = mr->mesh();
         if (!mesh) continue;
         MeshDraw d;
@@ -32,6 +155,7 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
             d.color = m->color();
             d.transparent = m->transparent() || m->renderQueue() >= RenderQueue::Transparent;
             d.lit = m->lit();
+            d.doubleSided = m->doubleSided();
             TextureRef tex = m->mainTexture();
             if (tex.texture) d.texture = tex.texture;
         }

@@ -326,6 +326,7 @@ bool SdlBackend::Step() {
 
     PumpAudio();
     frame_ = RenderFrame();
+    if (font_.loaded()) frame_.font = &font_;
     if (source_) {
         source_(engine_, frame_);
     } else {

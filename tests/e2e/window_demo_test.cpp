@@ -95,8 +95,13 @@ TEST_F(WindowDemoTest, PictureShowsEachBoxInItsColourWithTextAndSavesAsPng) {
     EXPECT_GT(glass.b, glass.r) << glass.r << "," << glass.g << "," << glass.b;
 
     // Texts: glyph pixels stand out from the panel and the button behind them.
-    EXPECT_GT(PixelsUnlike(pic, demo_.captionRect(), ToRgb(demo_.panelColor())), 150);
-    EXPECT_GT(PixelsUnlike(pic, demo_.buttonRect(), ToRgb(demo_.buttonColor())), 150);
+    // (The caption's left part only: the progress bar sits on the right of the panel.)
+    eng::Rect caption = demo_.captionRect(), button = demo_.buttonRect();
+    caption.width *= 0.45f;
+    button = {button.x + button.width * 0.2f, button.y + button.height * 0.2f, button.width * 0.6f,
+              button.height * 0.6f};
+    EXPECT_GT(PixelsUnlike(pic, caption, ToRgb(demo_.panelColor())), 150);
+    EXPECT_GT(PixelsUnlike(pic, button, ToRgb(demo_.buttonColor())), 150);
     // The panel itself is there around the text.
     eng::Rect panel = demo_.panelRect();
     EXPECT_LT(ColorDistance(pic.At(int(panel.xMax()) - 4, int(panel.yMax()) - 4), ToRgb(demo_.panelColor())),
@@ -180,6 +185,20 @@ TEST_F(WindowDemoTest, TapReachesTheButtonAndOtherwiseTheWorld) {
     window_->Run(3);
     EXPECT_EQ(demo_.buttonPresses(), 2);
     EXPECT_EQ(demo_.worldTaps(), taps);
+}
+
+TEST_F(WindowDemoTest, WorldLabelIsDrawnWhereTheCameraShowsIt) {
+    window_->Run(2);
+    Picture pic = Frame();
+    // Dark blue glyphs on the pale sky and floor around the label's anchor.
+    eng::Vec2 at = ScreenOf(eng::DemoScene::kLabelPosition);
+    int glyph = 0;
+    for (int y = int(at.y) - 20; y < int(at.y) + 20; ++y)
+        for (int x = int(at.x) - 80; x < int(at.x) + 80; ++x) {
+            Rgb p = pic.At(x, y);
+            glyph += p.b > p.r + 60 && p.r < 90;
+        }
+    EXPECT_GT(glyph, 100);
 }
 
 TEST_F(WindowDemoTest, InterfaceStaysInsideTheSafeArea) {

@@ -4,6 +4,11 @@
 #include <functional>
 
 #include "e2e/window_fixture.h"
+#include "platform/camera/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
 #include "platform/sdl/demo_scene.h"
 
 namespace {
@@ -189,6 +194,52 @@ TEST_F(WindowRendererTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
     f.ui[0].quad.sliced = false;
     Draw(f, kCentre);
     EXPECT_TRUE(isRed(picture_.At(150, 480)));
+}
+
+TEST_F(WindowRendererTest, EngineSceneIsDrawnAsItsRenderersSay) {
+    // An orthographic camera at the origin looking along +z: 100 pixels per unit, centre (270, 480).
+    auto* cam = engine_->CreateGameObject("cam")->AddComponent<eng::Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(4.8f);
+    cam->SetClearFlags(eng::CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor({0, 0, 0, 1});
+    cam->SetCullingMask(~(1 << 4));
+    auto unlit = [](eng::Color c) {
+        auto m = eng::MakeMaterial("m", c);
+        m->SetLit(false);
+        return m;
+    };
+    auto box = [&](const char* name, eng::Vec3 at, eng::Color c) {
+        eng::GameObject* go = engine_->CreateGameObject(name);
+        go->transform()->SetPosition(at);
+        go->AddComponent<eng::MeshFilter>(eng::MeshBuilder::Box());
+        return go->AddComponent<eng::MeshRenderer>(unlit(c));
+    };
+    box("shown", {-2, 0, 5}, {1, 0, 0, 1});
+    box("hidden", {-1, 0, 5}, {0, 1, 0, 1})->SetVisible(false);
+    box("other layer", {0, 0, 5}, {0, 0, 1, 1})->gameObject()->SetLayer(4);
+    box("disabled", {1, 0, 5}, {1, 1, 0, 1})->SetEnabled(false);
+    // A sprite showing its texture: left half white, right half magenta.
+    auto tex = std::make_shared<eng::Texture2D>(2, 1);
+    tex->SetPixel32(0, 0, {255, 255, 255});
+    tex->SetPixel32(1, 0, {255, 0, 255});
+    eng::GameObject* sg = engine_->CreateGameObject("sprite");
+    sg->transform()->SetPosition({0, 2, 5});
+    auto* sprite = sg->AddComponent<eng::SpriteRenderer>();
+    sprite->SetTexture(eng::TextureRef(tex));
+    sprite->SetSize({2, 1});
+
+    window_->SetFrameSource(nullptr); // the engine's own scene
+    window_->Run(2);
+    tidyup_test::Picture pic = Frame();
+    auto at = [&](float x, float y) { return pic.At(int(270 + x * 100), int(480 + y * 100)); };
+    EXPECT_GT(at(-2, 0).r, 200);
+    EXPECT_LT(at(-1, 0).g, 30) << "invisible renderer";
+    EXPECT_LT(at(0, 0).b, 30) << "layer left out by the camera";
+    EXPECT_LT(at(1, 0).r, 30) << "disabled renderer";
+    Rgb left = at(-0.6f, 2), right = at(0.6f, 2);
+    EXPECT_GT(left.g, 200) << "white half";
+    EXPECT_TRUE(right.r > 200 && right.g < 60 && right.b > 200) << "magenta half";
 }
 
 } // namespace
