@@ -140,8 +140,22 @@ std::shared_ptr<PointerEventData> EventSystem::Pointer(int id) {
         if (p->pointerId == id) return p;
     auto p = std::make_shared<PointerEventData>();
     p->pointerId = id;
+    for (auto& c : lastClicks_)
+        if (c.pointerId == id) {
+            p->lastPressHandle = c.press;
+            p->clickTime = c.time;
+            p->clickCount = c.count;
+        }
     pointers_.push_back(p);
     return p;
+}
+
+void EventSystem::Forget(const std::shared_ptr<PointerEventData>& p) {
+    std::erase_if(lastClicks_,
+                  [&](const LastClick& c) { return c.pointerId == p->pointerId || c.press.IsGone(); });
+    if (p->lastPress())
+        lastClicks_.push_back({p->pointerId, p->lastPressHandle, p->clickTime, p->clickCount});
+    std::erase(pointers_, p);
 }
 
 void EventSystem::Raycast(PointerEventData& d) {
@@ -165,7 +179,7 @@ void EventSystem::Process() {
         if (present || (id == 0 && mouseSeen_)) continue;
         Cancel(*p);
         if (!Running(self)) return;
-        std::erase(pointers_, p);
+        Forget(p);
     }
 
     bool pointer0Touched = false;
@@ -190,7 +204,7 @@ void EventSystem::Process() {
             if (!(d.pointerId == 0 && mouseSeen_)) {
                 EnterExit(d, nullptr);
                 if (!Running(self)) return;
-                std::erase(pointers_, p);
+                Forget(p);
             }
             continue;
         }

@@ -82,6 +82,7 @@ public:
     GameObject* pointerPress() const { return pointerPressHandle.get(); }
     GameObject* rawPointerPress() const { return rawPointerPressHandle.get(); }
     GameObject* pointerDrag() const { return pointerDragHandle.get(); }
+    GameObject* lastPress() const { return lastPressHandle.get(); }
     bool IsPointerMoving() const { return delta.SqrLength() > 0; }
     void Use() { used = true; }
 };
@@ -229,6 +230,15 @@ private:
     int dragThreshold_ = 10;
     WorldRaycaster world_;
     std::vector<std::shared_ptr<PointerEventData>> pointers_;
+    // A finger's last click outlives its pointer data, so a quick second tap counts as a double tap.
+    struct LastClick {
+        int pointerId;
+        Handle<GameObject> press;
+        double time;
+        int count;
+    };
+    std::vector<LastClick> lastClicks_;
+    void Forget(const std::shared_ptr<PointerEventData>& p);
     bool mouseSeen_ = false;
     Handle<GameObject> selected_;
     bool selecting_ = false;

@@ -41,9 +41,11 @@ public:
     void OnPointerClick(PointerEventData& e) override {
         Log("click");
         lastPointer = e.pointerId;
+        clickCount = e.clickCount;
     }
     void Log(const char* what) { g_log.push_back(name() + "." + what); }
     int lastPointer = -1;
+    int clickCount = 0;
     std::function<void()> onDown;
 };
 
@@ -229,6 +231,16 @@ TEST_F(UiEventsTest, ClickOnlyWhenPressAndReleaseHitTheSameReceiver) {
     Down({60, 360});
     Up({150, 450});
     EXPECT_EQ(g_log, (Log{"c.enter", "c.down", "c.up", "c.click", "c.exit"}));
+
+    // A quick second tap on the same receiver counts as a double click; a slow one starts over.
+    auto* c = canvas->transform()->GetChild(2)->gameObject()->GetComponent<Clicker>();
+    Down({60, 360});
+    Up({60, 360});
+    EXPECT_EQ(c->clickCount, 2);
+    engine.RunFrames(30, 1.0f / 60);
+    Down({60, 360});
+    Up({60, 360});
+    EXPECT_EQ(c->clickCount, 1);
 }
 
 TEST_F(UiEventsTest, DragPastTheThresholdBeginsDragsAndEndsWithoutAClick) {
