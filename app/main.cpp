@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/backend.h"
 #include "platform/core/debug_panel.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/headless/headless.h"
 
 #if TIDYUP_HAS_WINDOW
 #include "platform/sdl/demo_scene.h"
@@ -42,6 +44,34 @@ bool ParseSize(std::string_view s, int& w, int& h) {
     if (x == std::string_view::npos) return false;
     return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 8192 &&
            h <= 8192;
+}
+
+// The same frame loop without a window.
+class HeadlessLoop : public eng::Backend {
+public:
+    explicit HeadlessLoop(eng::Engine& engine) : headless_(engine) {}
+    bool Step() override {
+        headless_.RunFrames(1);
+        return !headless_.engine().quitting();
+    }
+
+private:
+    eng::Headless headless_;
+};
+
+// As a phone ends an app: to the background first, then quit.
+void End(eng::Engine& engine) {
+    if (engine.quitting()) return;
+    engine.SendApplicationPause(true);
+    engine.Quit();
+}
+
+int RunHeadless(eng::Engine& engine, int frames) {
+    HeadlessLoop loop(engine);
+    eng::Backend& backend = loop;
+    backend.Run(frames < 0 ? 60 : frames);
+    End(engine);
+    return 0;
 }
 
 int BadOption(const char* message) {
@@ -90,12 +120,8 @@ int main(int argc, char** argv) {
     eng::DebugPanel::SetEnabled(debugPanel);
 
     eng::Engine engine;
-    if (headless) {
-        engine.RunFrames(frames < 0 ? 60 : frames, 1.0f / 60.0f);
-        engine.Quit();
-        return 0;
-    }
 #if TIDYUP_HAS_WINDOW
+    if (headless) return RunHeadless(engine, frames);
     eng::WindowOptions options;
     options.width = width;
     options.height = height;
@@ -125,19 +151,14 @@ int main(int argc, char** argv) {
         }
         eng::Log::Info("Screenshot saved to " + screenshot);
     } else {
-        window.Run(frames);
+        eng::Backend& backend = window;
+        backend.Run(frames);
     }
-    if (!engine.quitting()) {
-        engine.SendApplicationPause(true);
-        engine.Quit();
-    }
+    End(engine);
     return 0;
 #else
-    (void)width, (void)height, (void)fps, (void)vsync;
+    (void)width, (void)height, (void)fps, (void)vsync, (void)headless;
     if (!screenshot.empty()) return BadOption("this build has no window; --screenshot is not available");
-    // Built without the window: run the engine on its own.
-    engine.RunFrames(frames < 0 ? 60 : frames, 1.0f / 60.0f);
-    engine.Quit();
-    return 0;
+    return RunHeadless(engine, frames);
 #endif
 }

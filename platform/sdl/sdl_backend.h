@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/core/engine.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/render_frame.h"
@@ -37,10 +38,10 @@ using FrameSource = std::function<void(Engine&, RenderFrame&)>;
 // called from the frame loop.
 using AudioMixer = std::function<void(float* out, int frames, int rate)>;
 
-class SdlBackend {
+class SdlBackend : public Backend {
 public:
     explicit SdlBackend(Engine& engine);
-    ~SdlBackend();
+    ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -49,9 +50,9 @@ public:
     bool isOpen() const { return window_ != nullptr; }
 
     // One frame: events, engine tick, render, present. False once the app is ending.
-    bool Step();
+    bool Step() override;
     // Runs `frames` frames, or until the window closes when frames < 0. Returns frames run.
-    int Run(int frames);
+    int Run(int frames) override;
     bool running() const { return running_; }
 
     // ---- picture ----
