@@ -1,0 +1,13 @@
+#pragma once
+// Events of the shops and offers.
+
+#include "game/framework/event_manager.h"
+
+namespace game {
+
+// The buy button of the no-ads offer pop-up was tapped.
+struct NoAdsPopUpBuyButtonClickEvent : Event<NoAdsPopUpBuyButtonClickEvent> {};
+// The "no thanks" button of the no-ads offer pop-up was tapped.
+struct NoAdsPopUpNoThanksButtonClickedEvent : Event<NoAdsPopUpNoThanksButtonClickedEvent> {};
+
+} // namespace game
