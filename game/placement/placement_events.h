@@ -22,15 +22,15 @@ class ObjectGridDataContainer;
 // An accepted placement. The index lists name the rows, columns and floors the object
 // covers (none for a bowl); PitchConstant counts the cells the gesture has passed.
 struct SpawnObjectPoolableEvent : Event<SpawnObjectPoolableEvent> {
-    ::game::TransformData TransformData;
+    ::game::TransformData TransformData{};
     eng::Transform* ParentTransform = nullptr;
     ::game::ObjectGridDataContainer* ObjectGridDataContainer = nullptr;
-    std::optional<std::vector<int>> XIndexList;
-    std::optional<std::vector<int>> YIndexList;
-    std::optional<std::vector<int>> ZIndexList;
+    std::optional<std::vector<int>> XIndexList{};
+    std::optional<std::vector<int>> YIndexList{};
+    std::optional<std::vector<int>> ZIndexList{};
     int PitchConstant = 0;
     ::game::BaseBoxGrid* BaseBoxGrid = nullptr;
-    eng::MeshPtr ObjectMesh;
+    eng::MeshPtr ObjectMesh{};
     int ObjectID = 0;
     ::game::SoundType SoundType = ::game::SoundType::None;
     bool isFilledObj = false; // placed by a pre-filled box at level start

@@ -1,0 +1,43 @@
+#include "game/framework/haptic_manager.h"
+
+namespace game {
+
+void HapticManager::OnEnable() {
+    EventManager::RegisterHandler(this, &HapticManager::OnObjectPlaced);
+    EventManager::RegisterHandler(this, &HapticManager::OnObjectNotPlaceable);
+    EventManager::RegisterHandler(this, &HapticManager::OnNoAdsNoThanks);
+    EventManager::RegisterHandler(this, &HapticManager::OnNoAdsBuy);
+}
+
+void HapticManager::OnDisable() {
+    EventManager::UnregisterHandler(this, &HapticManager::OnObjectPlaced);
+    EventManager::UnregisterHandler(this, &HapticManager::OnObjectNotPlaceable);
+    EventManager::UnregisterHandler(this, &HapticManager::OnNoAdsNoThanks);
+    EventManager::UnregisterHandler(this, &HapticManager::OnNoAdsBuy);
+}
+
+VibrationSystem* HapticManager::System() {
+    if (!vibrationSystem_) vibrationSystem_ = Tovan::GetSystem<VibrationSystem>();
+    return vibrationSystem_.get();
+}
+
+void HapticManager::OnObjectPlaced(const ObjectPlaceHapticEvent&) {
+    if (VibrationSystem* s = System()) s->TriggerMedium();
+}
+
+void HapticManager::OnObjectNotPlaceable(const ObjectNonPlacableHpaticEvent&) {
+    const float now = float(gameObject()->engine().time().time);
+    if (now - lastFailHapticTime <= kFailHapticInterval) return;
+    if (VibrationSystem* s = System()) s->TriggerFailure();
+    lastFailHapticTime = now;
+}
+
+void HapticManager::OnNoAdsNoThanks(const NoAdsPopUpNoThanksButtonClickedEvent&) {
+    if (VibrationSystem* s = System()) s->TriggerLight();
+}
+
+void HapticManager::OnNoAdsBuy(const NoAdsPopUpBuyButtonClickEvent&) {
+    if (VibrationSystem* s = System()) s->TriggerSuccess();
+}
+
+} // namespace game
