@@ -570,6 +570,7 @@ Scene* Engine::LoadScene(const std::string& name, LoadSceneMode mode) {
         for (Scene* s : loadedScenes()) {
             while (!s->roots_.empty()) DestroyNow(s->roots_.back());
             s->loaded_ = false;
+            NotifyScene(*s, false);
         }
     }
     Scene* scene = NewScene(name);
@@ -578,6 +579,7 @@ Scene* Engine::LoadScene(const std::string& name, LoadSceneMode mode) {
     auto builder = it->second;  // the builder may register scenes
     builder(*this, *scene);
     if (mode == LoadSceneMode::Additive && previous && previous->loaded_) active_ = previous;
+    NotifyScene(*scene, true);
     // Drop unloaded scene records.
     scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
                                  [](auto& s) { return !s->loaded_ && s->roots_.empty(); }),
@@ -596,6 +598,7 @@ bool Engine::UnloadScene(const std::string& name) {
     if (!s || s->persistent_) return false;
     while (!s->roots_.empty()) DestroyNow(s->roots_.back());
     s->loaded_ = false;
+    NotifyScene(*s, false);
     if (active_ == s) {
         auto loaded = loadedScenes();
         active_ = loaded.empty() ? NewScene("Untitled") : loaded.front();
@@ -603,6 +606,43 @@ bool Engine::UnloadScene(const std::string& name) {
     scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; }),
                   scenes_.end());
     return true;
+}
+
+std::vector<std::string> Engine::registeredScenes() const {
+    std::vector<std::string> out;
+    out.reserve(builders_.size());
+    for (auto& [name, builder] : builders_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int Engine::AddSceneLoadedListener(SceneListener fn, Handle<Object> owner) {
+    bool hasOwner = bool(owner);
+    sceneListeners_.push_back({nextSceneListener_, true, std::move(fn), std::move(owner), hasOwner});
+    return nextSceneListener_++;
+}
+
+int Engine::AddSceneUnloadedListener(SceneListener fn, Handle<Object> owner) {
+    bool hasOwner = bool(owner);
+    sceneListeners_.push_back({nextSceneListener_, false, std::move(fn), std::move(owner), hasOwner});
+    return nextSceneListener_++;
+}
+
+void Engine::RemoveSceneListener(int id) {
+    std::erase_if(sceneListeners_, [id](const SceneListenerEntry& l) { return l.id == id; });
+}
+
+void Engine::NotifyScene(Scene& scene, bool loaded) {
+    std::erase_if(sceneListeners_, [](const SceneListenerEntry& l) { return l.hasOwner && !l.owner; });
+    // Copy: a listener may add or remove listeners.
+    auto listeners = sceneListeners_;
+    for (auto& l : listeners) {
+        if (l.onLoad != loaded || !l.fn || (l.hasOwner && !l.owner)) continue;
+        if (std::none_of(sceneListeners_.begin(), sceneListeners_.end(),
+                         [&](const SceneListenerEntry& x) { return x.id == l.id; }))
+            continue; // removed by an earlier listener
+        l.fn(scene);
+    }
 }
 
 void Engine::UnloadSceneAsync(const std::string& name, std::function<void(bool)> done) {

@@ -141,6 +141,14 @@ public:
     bool UnloadScene(const std::string& name);
     void UnloadSceneAsync(const std::string& name, std::function<void(bool)> done);
     Scene* persistentScene() const { return persistent_; }
+    // Every registered scene name, sorted.
+    std::vector<std::string> registeredScenes() const;
+    // Told after a scene's builder ran, and after a scene was unloaded (its objects are gone,
+    // the record still readable). A listener with an owner is dropped once the owner is gone.
+    using SceneListener = std::function<void(Scene&)>;
+    int AddSceneLoadedListener(SceneListener fn, Handle<Object> owner = {});
+    int AddSceneUnloadedListener(SceneListener fn, Handle<Object> owner = {});
+    void RemoveSceneListener(int id);
 
     // Number of live (not template) objects, for tests and benchmarks.
     size_t objectCount() const;
@@ -166,6 +174,14 @@ private:
         std::string name;
         std::function<void(bool)> done;
     };
+    struct SceneListenerEntry {
+        int id;
+        bool onLoad;
+        SceneListener fn;
+        Handle<Object> owner;
+        bool hasOwner;
+    };
+    void NotifyScene(Scene& scene, bool loaded);
 
     void Walk(bool includeInactive, const std::function<bool(GameObject*)>& visit) const;
     bool WalkObject(GameObject* g, bool includeInactive, const std::function<bool(GameObject*)>& visit) const;
@@ -211,6 +227,8 @@ private:
     std::vector<Handle<Component>> destroyComponentQueue_;
     std::vector<PendingLoad> pendingLoads_;
     std::vector<PendingUnload> pendingUnloads_;
+    std::vector<SceneListenerEntry> sceneListeners_;
+    int nextSceneListener_ = 1;
 };
 
 // Short forms for game code.
