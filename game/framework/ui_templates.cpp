@@ -1,41 +1,338 @@
 #include "game/framework/ui_templates.h"
 
+#include <cmath>
 #include <map>
+#include <mutex>
 
+#include "game/framework/popup_main_canvas.h"
+#include "game/framework/popup_notice.h"
+#include "game/framework/popup_safe_area.h"
+#include "game/framework/window_loading.h"
+#include "game/framework/window_state_windows.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 
 namespace game {
 
 namespace {
+
+using eng::Json;
+
 std::map<std::string, UiTemplates::ComponentMaker>& Makers() {
     static std::map<std::string, UiTemplates::ComponentMaker> makers;
     return makers;
 }
+
+// ---- reading editor values ----
+
+float Number(const Json& j, const char* key, float fallback) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return fallback;
+    float v = it->get<float>();
+    return std::isfinite(v) ? v : fallback;
+}
+
+bool Flag(const Json& j, const char* key, bool fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+std::string String(const Json& j, const char* key, const std::string& fallback = {}) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+eng::Vec2 Pair(const Json& j, const char* key, eng::Vec2 fallback) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        return fallback;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1.
+eng::Color Colour(const Json& j, const char* key, eng::Color fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (it->is_string()) {
+        std::string s = it->get<std::string>();
+        if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return fallback;
+        uint8_t bytes[4] = {0, 0, 0, 255};
+        for (size_t i = 0; i + 1 < s.size(); i += 2) {
+            int hi = HexDigit(s[i + 1]), lo = i + 2 < s.size() ? HexDigit(s[i + 2]) : -1;
+            if (hi < 0 || lo < 0) return fallback;
+            bytes[i / 2] = uint8_t(hi * 16 + lo);
+        }
+        return eng::Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+    }
+    if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
+        float c[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i < it->size(); ++i) {
+            if (!(*it)[i].is_number()) return fallback;
+            c[i] = eng::Clamp01((*it)[i].get<float>());
+        }
+        return {c[0], c[1], c[2], c[3]};
+    }
+    return fallback;
+}
+
+template <class E, size_t N>
+E Named(const Json& j, const char* key, E fallback, const std::pair<E, const char*> (&names)[N]) {
+    std::string s = String(j, key);
+    if (s.empty()) return fallback;
+    for (const auto& [value, name] : names)
+        if (s == name) return value;
+    eng::Log::WarningF("Unknown {0} '{1}' in a template", key, s);
+    return fallback;
+}
+
+constexpr std::pair<eng::ui::RenderMode, const char*> kRenderModes[] = {
+    {eng::ui::RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+    {eng::ui::RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"},
+    {eng::ui::RenderMode::WorldSpace, "WorldSpace"},
+};
+
+constexpr std::pair<eng::ui::TextAnchor, const char*> kAnchors[] = {
+    {eng::ui::TextAnchor::UpperLeft, "UpperLeft"},       {eng::ui::TextAnchor::UpperCenter, "UpperCenter"},
+    {eng::ui::TextAnchor::UpperRight, "UpperRight"},     {eng::ui::TextAnchor::MiddleLeft, "MiddleLeft"},
+    {eng::ui::TextAnchor::MiddleCenter, "MiddleCenter"}, {eng::ui::TextAnchor::MiddleRight, "MiddleRight"},
+    {eng::ui::TextAnchor::LowerLeft, "LowerLeft"},       {eng::ui::TextAnchor::LowerCenter, "LowerCenter"},
+    {eng::ui::TextAnchor::LowerRight, "LowerRight"},
+};
+
+// A component reference: the component of type T on the object at the path.
+template <class T> eng::Handle<T> Ref(const Json& values, const char* key, eng::GameObject& root) {
+    std::string path = String(values, key);
+    if (!values.contains(key)) return {};
+    eng::GameObject* go = UiTemplates::FindPath(root, path);
+    T* c = go ? go->GetComponent<T>() : nullptr;
+    if (go && !c)
+        eng::Log::ErrorF("Template '{0}': '{1}' at '{2}' lacks the component it needs", root.name(), key,
+                         path);
+    return eng::Handle<T>(c);
+}
+
+eng::Handle<eng::ui::RectTransform> RectRef(const Json& values, const char* key, eng::GameObject& root) {
+    if (!values.contains(key)) return {};
+    eng::GameObject* go = UiTemplates::FindPath(root, String(values, key));
+    return eng::Handle<eng::ui::RectTransform>(go ? eng::ui::GetRect(go) : nullptr);
+}
+
+// ---- building ----
+
+struct Deferred {
+    eng::GameObject* go;
+    const Json* values;
+};
+
+void ApplyRect(eng::ui::RectTransform& rt, const Json& r) {
+    rt.SetPivot(Pair(r, "pivot", rt.pivot()));
+    rt.Place(Pair(r, "anchorMin", rt.anchorMin()), Pair(r, "anchorMax", rt.anchorMax()),
+             Pair(r, "sizeDelta", rt.sizeDelta()), Pair(r, "anchoredPosition", rt.anchoredPosition()));
+    eng::Vec2 scale = Pair(r, "scale", {1, 1});
+    rt.SetLocalScale({scale.x, scale.y, 1});
+}
+
+void ApplyGraphic(eng::ui::Graphic& g, const Json& v) {
+    g.SetColor(Colour(v, "color", g.color()));
+    g.SetRaycastTarget(Flag(v, "raycastTarget", g.raycastTarget()));
+}
+
+void BuildNode(eng::GameObject& go, const Json& node, std::vector<Deferred>& deferred, int depth) {
+    auto* rt = eng::ui::GetRect(&go);
+    if (!rt) rt = go.ReplaceTransform<eng::ui::RectTransform>();
+    if (auto it = node.find("rect"); it != node.end() && it->is_object()) ApplyRect(*rt, *it);
+
+    if (auto it = node.find("canvas"); it != node.end() && it->is_object()) {
+        auto* c = go.AddComponent<eng::ui::Canvas>();
+        c->SetRenderMode(Named(*it, "renderMode", c->ownRenderMode(), kRenderModes));
+        c->SetSortingOrder(int(Number(*it, "sortingOrder", 0)));
+        c->SetOverrideSorting(Flag(*it, "overrideSorting", false));
+        c->SetPlaneDistance(Number(*it, "planeDistance", c->planeDistance()));
+    }
+    if (auto it = node.find("scaler"); it != node.end() && it->is_object()) {
+        auto* s = go.AddComponent<eng::ui::CanvasScaler>();
+        s->uiScaleMode = eng::ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        s->referenceResolution = Pair(*it, "referenceResolution", s->referenceResolution);
+        s->matchWidthOrHeight = eng::Clamp01(Number(*it, "match", s->matchWidthOrHeight));
+    }
+    if (auto it = node.find("canvasGroup"); it != node.end() && it->is_object()) {
+        auto* g = go.AddComponent<eng::ui::CanvasGroup>();
+        g->SetAlpha(Number(*it, "alpha", 1));
+        g->SetInteractable(Flag(*it, "interactable", true));
+        g->SetBlocksRaycasts(Flag(*it, "blocksRaycasts", true));
+    }
+    if (auto it = node.find("image"); it != node.end() && it->is_object()) {
+        auto* img = go.AddComponent<eng::ui::Image>();
+        ApplyGraphic(*img, *it);
+        if (std::string sprite = String(*it, "sprite"); !sprite.empty()) img->SetSprite(sprite);
+    }
+    if (auto it = node.find("text"); it != node.end() && it->is_object()) {
+        auto* t = go.AddComponent<eng::ui::Text>();
+        t->SetColor(eng::Color::Black());
+        ApplyGraphic(*t, *it);
+        t->SetRaycastTarget(Flag(*it, "raycastTarget", false));
+        t->SetText(String(*it, "text"));
+        t->SetFontSize(int(Number(*it, "fontSize", float(t->fontSize()))));
+        t->SetAlignment(Named(*it, "alignment", eng::ui::TextAnchor::MiddleCenter, kAnchors));
+        t->SetWrap(Flag(*it, "wrap", true));
+    }
+    if (auto it = node.find("button"); it != node.end() && it->is_object()) {
+        auto* b = go.AddComponent<eng::ui::Button>();
+        if (String(*it, "transition") == "None") b->SetTransition(eng::ui::Selectable::Transition::None);
+        if (auto* g = go.GetComponent<eng::ui::Graphic>()) b->SetTargetGraphic(g);
+    }
+    if (auto it = node.find("components"); it != node.end() && it->is_array())
+        for (const Json& c : *it)
+            if (c.is_object()) deferred.push_back({&go, &c});
+    if (auto it = node.find("window"); it != node.end() && it->is_object()) deferred.push_back({&go, &*it});
+
+    if (auto it = node.find("children"); it != node.end() && it->is_array()) {
+        if (depth >= 32) {
+            eng::Log::ErrorF("Template '{0}' nests deeper than 32 levels; the rest is left out", go.name());
+            return;
+        }
+        for (const Json& child : *it) {
+            if (!child.is_object()) continue;
+            eng::GameObject* c = go.engine().CreateGameObject(String(child, "name", "Child"), go.transform());
+            BuildNode(*c, child, deferred, depth + 1);
+        }
+    }
+    // Deactivated last, so an inactive part still gets its children.
+    if (!Flag(node, "active", true)) go.SetActive(false);
+}
+
+// ---- the framework's own components ----
+
+template <class W>
+eng::Component* MakeFadingWindow(eng::GameObject& go, const Json& v, eng::GameObject& root) {
+    W* w = go.AddComponent<W>();
+    UiTemplates::ApplyWindowValues(*w, v, root);
+    w->fadeInSeconds = std::max(0.0f, Number(v, "fadeInSeconds", w->fadeInSeconds));
+    w->fadeOutSeconds = std::max(0.0f, Number(v, "fadeOutSeconds", w->fadeOutSeconds));
+    return w;
+}
+
+void RegisterBuiltInTypes() {
+    UiTemplates::RegisterType<LoadingWindow>("LoadingWindow");
+    UiTemplates::RegisterType("MainMenuWindow", MakeFadingWindow<MainMenuWindow>);
+    UiTemplates::RegisterType("GamePlayWindow", MakeFadingWindow<GamePlayWindow>);
+    UiTemplates::RegisterType("GameWonWindow", MakeFadingWindow<GameWonWindow>);
+    UiTemplates::RegisterType("GameFailedWindow", MakeFadingWindow<GameFailedWindow>);
+    UiTemplates::RegisterType("StaticMainCanvas",
+                              [](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+                                  auto* w = go.AddComponent<StaticMainCanvas>();
+                                  UiTemplates::ApplyWindowValues(*w, v, root);
+                                  w->m_MyCanvas = Ref<eng::ui::CanvasGroup>(v, "myCanvas", root);
+                                  w->settingsPanel = RectRef(v, "settingsPanel", root);
+                                  w->levelPanel = RectRef(v, "levelPanel", root);
+                                  w->zoningPanel = RectRef(v, "zoningPanel", root);
+                                  w->timerPanel = RectRef(v, "timerPanel", root);
+                                  w->noAdsButton = RectRef(v, "noAdsButton", root);
+                                  w->shopButtonParent = RectRef(v, "shopButtonParent", root);
+                                  w->bannerBackground = RectRef(v, "bannerBackground", root);
+                                  w->magnetPainterButton = RectRef(v, "magnetPainterButton", root);
+                                  w->levelSegmentsPanel = RectRef(v, "levelSegmentsPanel", root);
+                                  return w;
+                              });
+    UiTemplates::RegisterType("SafeArea", [](eng::GameObject& go, const Json& v, eng::GameObject&) {
+        auto* s = go.AddComponent<SafeArea>();
+        s->ConformX = Flag(v, "ConformX", true);
+        s->ConformY = Flag(v, "ConformY", true);
+        s->Logging = Flag(v, "Logging", false);
+        return static_cast<eng::Component*>(s);
+    });
+    UiTemplates::RegisterType("NoticePopUp", [](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+        auto* p = go.AddComponent<NoticePopUp>();
+        UiTemplates::ApplyWindowValues(*p, v, root);
+        p->appearSeconds = std::max(0.0f, Number(v, "appearSeconds", p->appearSeconds));
+        p->disappearSeconds = std::max(0.0f, Number(v, "disappearSeconds", p->disappearSeconds));
+        p->contentsStartScale = Number(v, "contentsStartScale", p->contentsStartScale);
+        p->backgroundAlpha = eng::Clamp01(Number(v, "backgroundAlpha", p->backgroundAlpha));
+        p->titleText = Ref<eng::ui::Text>(v, "titleText", root);
+        p->messageText = Ref<eng::ui::Text>(v, "messageText", root);
+        p->okButton = Ref<eng::ui::Button>(v, "okButton", root);
+        return static_cast<eng::Component*>(p);
+    });
+}
+
+void RegisterListed(const std::string& listAddress) {
+    for (const std::string& address : UiTemplates::ListedAddresses(listAddress)) {
+        if (eng::Assets::HasTemplate(address)) continue; // a builder from code wins
+        eng::Assets::RegisterTemplate(address, [address](eng::GameObject& root) {
+            auto data = eng::Assets::Load<Json>(address);
+            if (!data.asset()) return; // logged by the loader; the template stays empty
+            UiTemplates::Build(root, *data.asset());
+            data.Release();
+        });
+    }
+}
+
 } // namespace
 
-void UiTemplates::RegisterType(const std::string& name, ComponentMaker maker) { Makers()[name] = std::move(maker); }
+void UiTemplates::RegisterType(const std::string& name, ComponentMaker maker) {
+    Makers()[name] = std::move(maker);
+}
 
-bool UiTemplates::HasType(const std::string& name) { return Makers().count(name) > 0; }
+bool UiTemplates::HasType(const std::string& name) {
+    return Makers().count(name) > 0;
+}
 
 std::vector<std::string> UiTemplates::ListedAddresses(const std::string& listAddress) {
     std::vector<std::string> out;
-    auto h = eng::Assets::Load<eng::Json>(listAddress);
-    const eng::Json* list = h.asset();
+    auto h = eng::Assets::Load<Json>(listAddress);
+    const Json* list = h.asset();
     if (!list) return out;
     const std::string folder = listAddress.substr(0, listAddress.rfind('/') + 1);
-    if (auto it = list->find("templates"); it != list->end() && it->is_array())
+    if (auto it = list->find("templates"); list->is_object() && it != list->end() && it->is_array())
         for (const auto& name : *it)
             if (name.is_string()) out.push_back(folder + name.get<std::string>());
     h.Release();
     return out;
 }
 
-void UiTemplates::RegisterAll() {}
+void UiTemplates::RegisterAll() {
+    static std::once_flag types;
+    std::call_once(types, RegisterBuiltInTypes);
+    RegisterListed("Windows/Templates");
+    RegisterListed("PopUps/Templates");
+}
 
-bool UiTemplates::Build(eng::GameObject&, const eng::Json& data) { return data.is_object(); }
+bool UiTemplates::Build(eng::GameObject& root, const Json& data) {
+    if (!data.is_object()) {
+        eng::Log::ErrorF("Template '{0}' is not described by a JSON object", root.name());
+        return false;
+    }
+    std::vector<Deferred> deferred;
+    BuildNode(root, data, deferred, 0);
+    // Components come last, once every object their values point at exists.
+    for (const Deferred& d : deferred) {
+        std::string type = String(*d.values, "type");
+        auto it = Makers().find(type);
+        if (it == Makers().end()) {
+            eng::Log::ErrorF("Template '{0}' names an unknown component type '{1}'", root.name(), type);
+            continue;
+        }
+        it->second(*d.go, *d.values, root);
+    }
+    return true;
+}
 
-void UiTemplates::ApplyWindowValues(eng::Component&, const eng::Json&, eng::GameObject&) {}
+void UiTemplates::ApplyWindowValues(eng::Component& window, const Json& values, eng::GameObject& root) {
+    auto* w = dynamic_cast<BaseWindow*>(&window);
+    if (!w) return;
+    w->SetCameraRenderMode(Named(values, "cameraRenderMode", w->CameraRenderMode(), kRenderModes));
+    if (values.contains("blocker")) w->SetBlocker(FindPath(root, String(values, "blocker")));
+}
 
 eng::GameObject* UiTemplates::FindPath(eng::GameObject& root, const std::string& path) {
     if (path.empty()) return &root;

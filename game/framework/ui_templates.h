@@ -18,8 +18,8 @@ class UiTemplates {
 public:
     // Adds a component named in template data to an object and applies its editor values
     // (references to other objects of the template are paths from the template's root).
-    using ComponentMaker = std::function<eng::Component*(eng::GameObject& go, const eng::Json& values,
-                                                         eng::GameObject& root)>;
+    using ComponentMaker =
+        std::function<eng::Component*(eng::GameObject& go, const eng::Json& values, eng::GameObject& root)>;
 
     static void RegisterType(const std::string& name, ComponentMaker maker);
     // For a component with no editor values of its own beyond those of its base.
@@ -43,11 +43,12 @@ public:
 };
 
 template <class T> void UiTemplates::RegisterType(const std::string& name) {
-    RegisterType(name, [](eng::GameObject& go, const eng::Json& values, eng::GameObject& root) -> eng::Component* {
-        T* c = go.AddComponent<T>();
-        ApplyWindowValues(*c, values, root);
-        return c;
-    });
+    RegisterType(name,
+                 [](eng::GameObject& go, const eng::Json& values, eng::GameObject& root) -> eng::Component* {
+                     T* c = go.AddComponent<T>();
+                     ApplyWindowValues(*c, values, root);
+                     return c;
+                 });
 }
 
 } // namespace game

@@ -8,7 +8,9 @@ namespace game {
 BaseWindow::BaseWindow(const BaseWindow& o)
     : IWindow(o), eng::Component(o), cameraRenderMode_(o.cameraRenderMode_), blocker_(o.blocker_) {}
 
-void BaseWindow::OnCloned(const eng::CloneMap& map) { blocker_ = map.Remap(blocker_); }
+void BaseWindow::OnCloned(const eng::CloneMap& map) {
+    blocker_ = map.Remap(blocker_);
+}
 
 eng::ui::CanvasGroup* BaseWindow::CanvasGroup() {
     if (!canvasGroup_) canvasGroup_.Reset(GetComponent<eng::ui::CanvasGroup>());
@@ -37,7 +39,9 @@ const std::vector<eng::Handle<IWindow>>& BaseWindow::Windows() {
     return windows_;
 }
 
-void BaseWindow::SetActive(bool active) { gameObject()->SetActive(active); }
+void BaseWindow::SetActive(bool active) {
+    gameObject()->SetActive(active);
+}
 
 void BaseWindow::SetInteractible(bool interactable) {
     if (auto* g = CanvasGroup()) g->SetInteractable(interactable);
@@ -76,7 +80,9 @@ eng::Routine BaseWindow::AppearRoutine(std::optional<float> delay, std::optional
         if (IWindow* c = w.get()) c->Appear(delay, duration);
     co_await eng::NextFrame();
     co_await AppearProgress();
-    co_await eng::WaitWhile([this] { return AnyChild(&IWindow::IsAppearing); });
+    // The wait is built outside the co_await: GCC 12 destroys a lambda temporary there twice.
+    eng::RoutineWait children = eng::WaitWhile([this] { return AnyChild(&IWindow::IsAppearing); });
+    co_await std::move(children);
     SetBlocksTouches(true);
     isVisible_ = true;
     isAppearing_ = false;
@@ -110,7 +116,8 @@ eng::Routine BaseWindow::DisappearRoutine(std::optional<float> delay, std::optio
     SetBlocksTouches(false);
     co_await eng::NextFrame();
     co_await DisappearProgress();
-    co_await eng::WaitWhile([this] { return AnyChild(&IWindow::IsDisappearing); });
+    eng::RoutineWait children = eng::WaitWhile([this] { return AnyChild(&IWindow::IsDisappearing); });
+    co_await std::move(children);
     isDisappearing_ = false;
     isVisible_ = false;
     disappearRoutine_ = {};
@@ -119,11 +126,17 @@ eng::Routine BaseWindow::DisappearRoutine(std::optional<float> delay, std::optio
     if (disActivate) gameObject()->SetActive(false);
 }
 
-eng::Routine BaseWindow::AppearProgress() { co_await eng::NextFrame(); }
+eng::Routine BaseWindow::AppearProgress() {
+    co_await eng::NextFrame();
+}
 
-eng::Routine BaseWindow::DisappearProgress() { co_await eng::NextFrame(); }
+eng::Routine BaseWindow::DisappearProgress() {
+    co_await eng::NextFrame();
+}
 
-void BaseWindow::OnAppearingComplete() { SetActiveBlocker(false); }
+void BaseWindow::OnAppearingComplete() {
+    SetActiveBlocker(false);
+}
 
 void BaseWindow::Awake() {
     if (isInitialized_) return;

@@ -85,7 +85,8 @@ protected:
 
 private:
     eng::Routine AppearRoutine(std::optional<float> delay, std::optional<float> duration);
-    eng::Routine DisappearRoutine(std::optional<float> delay, std::optional<float> duration, bool disActivate);
+    eng::Routine DisappearRoutine(std::optional<float> delay, std::optional<float> duration,
+                                  bool disActivate);
     void StartDisappear(std::optional<float> delay, std::optional<float> duration, bool disActivate);
     bool AnyChild(bool (IWindow::*flag)() const);
     void SetBlocksTouches(bool blocks);

@@ -18,9 +18,13 @@ void LoadingWindow::OnPreDisappear() {
     if (auto* g = CanvasGroup()) g->SetAlpha(1);
 }
 
-eng::Routine LoadingWindow::AppearProgress() { return Fade(1); }
+eng::Routine LoadingWindow::AppearProgress() {
+    return Fade(1);
+}
 
-eng::Routine LoadingWindow::DisappearProgress() { return Fade(0); }
+eng::Routine LoadingWindow::DisappearProgress() {
+    return Fade(0);
+}
 
 eng::Routine LoadingWindow::Fade(float to) {
     eng::ui::CanvasGroup* g = CanvasGroup();
@@ -33,14 +37,17 @@ eng::Routine LoadingWindow::AppearFor(eng::Handle<LoadingWindow> window, Loading
     if (type != LoadingType::InAndOut && type != LoadingType::InOnly) co_return;
     if (!window) co_return;
     window->Appear();
-    co_await eng::WaitUntil([window] { return !window || window->IsVisible(); });
+    // Built outside the co_await: GCC 12 destroys a lambda temporary there twice.
+    eng::RoutineWait shown = eng::WaitUntil([window] { return !window || window->IsVisible(); });
+    co_await std::move(shown);
 }
 
 eng::Routine LoadingWindow::DisappearFor(eng::Handle<LoadingWindow> window, LoadingType type) {
     if (type != LoadingType::InAndOut && type != LoadingType::OutOnly) co_return;
     if (!window) co_return;
     window->Disappear({}, {}, false);
-    co_await eng::WaitWhile([window] { return window && window->IsVisible(); });
+    eng::RoutineWait hidden = eng::WaitWhile([window] { return window && window->IsVisible(); });
+    co_await std::move(hidden);
 }
 
 } // namespace game

@@ -9,13 +9,17 @@ void FadingWindow::OnPreAppear() {
 }
 
 eng::Routine FadingWindow::AppearProgress() {
-    if (auto* g = CanvasGroup()) co_await eng::tween::Fade(g, 1, fadeInSeconds).WaitForCompletion();
-    else co_await eng::NextFrame();
+    if (auto* g = CanvasGroup())
+        co_await eng::tween::Fade(g, 1, fadeInSeconds).WaitForCompletion();
+    else
+        co_await eng::NextFrame();
 }
 
 eng::Routine FadingWindow::DisappearProgress() {
-    if (auto* g = CanvasGroup()) co_await eng::tween::Fade(g, 0, fadeOutSeconds).WaitForCompletion();
-    else co_await eng::NextFrame();
+    if (auto* g = CanvasGroup())
+        co_await eng::tween::Fade(g, 0, fadeOutSeconds).WaitForCompletion();
+    else
+        co_await eng::NextFrame();
 }
 
 } // namespace game

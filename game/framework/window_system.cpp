@@ -35,7 +35,8 @@ void WindowSystem::AddTemplates(const std::vector<std::string>& addresses) {
 
 void WindowSystem::ClearTemplates() {
     templates_.clear();
-    for (auto& h : loaded_) h.Release();
+    for (auto& h : loaded_)
+        h.Release();
     loaded_.clear();
 }
 
@@ -52,7 +53,8 @@ bool WindowSystem::Live(const eng::Handle<IWindow>& w) {
 }
 
 void WindowSystem::LogMissingTemplate(const std::string& typeName) {
-    eng::Log::ErrorF("There is no template of {0} in the window template list; add one to the list", typeName);
+    eng::Log::ErrorF("There is no template of {0} in the window template list; add one to the list",
+                     typeName);
 }
 
 IWindow* WindowSystem::Instantiate(const eng::GameObject& windowTemplate, bool (*isType)(IWindow*)) {
@@ -65,8 +67,10 @@ IWindow* WindowSystem::Instantiate(const eng::GameObject& windowTemplate, bool (
             break;
         }
     if (!window) return nullptr;
-    if (auto* rt = window->RectTransform()) rt->SetAsLastSibling();
-    else go->transform()->SetAsLastSibling();
+    if (auto* rt = window->RectTransform())
+        rt->SetAsLastSibling();
+    else
+        go->transform()->SetAsLastSibling();
     if (eng::ui::Canvas* canvas = window->Canvas();
         canvas && window->CameraRenderMode() == eng::ui::RenderMode::ScreenSpaceCamera) {
         canvas->SetRenderMode(eng::ui::RenderMode::ScreenSpaceCamera);

@@ -29,12 +29,14 @@ public:
     // From the given template, else from the first template of type T in the list. None
     // (logged) when there is no such template.
     template <class T> T* Create(const eng::GameObject* windowTemplate = nullptr) {
-        if (!windowTemplate) windowTemplate = FindTemplate([](const eng::GameObject& g) { return HasWindow<T>(g); });
+        if (!windowTemplate)
+            windowTemplate = FindTemplate([](const eng::GameObject& g) { return HasWindow<T>(g); });
         if (!windowTemplate || !HasWindow<T>(*windowTemplate)) {
             LogMissingTemplate(eng::ShortTypeName<T>());
             return nullptr;
         }
-        return dynamic_cast<T*>(Instantiate(*windowTemplate, [](IWindow* w) { return dynamic_cast<T*>(w) != nullptr; }));
+        return dynamic_cast<T*>(
+            Instantiate(*windowTemplate, [](IWindow* w) { return dynamic_cast<T*>(w) != nullptr; }));
     }
 
     // The last live window of type T.
@@ -71,7 +73,9 @@ protected:
     void Initialize() override;
 
 private:
-    template <class T> static bool HasWindow(const eng::GameObject& g) { return g.GetComponent<T>() != nullptr; }
+    template <class T> static bool HasWindow(const eng::GameObject& g) {
+        return g.GetComponent<T>() != nullptr;
+    }
     template <class F> const eng::GameObject* FindTemplate(F&& matches) const {
         for (const auto& t : templates_)
             if (const eng::GameObject* g = t.get(); g && matches(*g)) return g;

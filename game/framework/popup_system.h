@@ -1,0 +1,85 @@
+#pragma once
+// Makes pop-ups from templates under the safe-area panel of the main canvas and shows them.
+// It keeps no list of its own: the live pop-ups are the pop-up entries among the window
+// system's live windows, in their order. A pop-up of a type still live is reused by Show.
+//
+//     Tovan::GetSystem<PopUpSystem>()->Show<NoticePopUp>();
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/framework/popup_base.h"
+#include "game/framework/tovan.h"
+#include "game/framework/window_system.h"
+#include "platform/assets/assets.h"
+
+namespace game {
+
+class PopUpSystem : public BaseSystem<PopUpSystem> {
+public:
+    void AddTemplate(const eng::GameObject* popUpTemplate);
+    void AddTemplates(const std::vector<std::string>& addresses);
+    void ClearTemplates();
+    std::vector<const eng::GameObject*> templates() const;
+
+    // From the given template, else the first template of type T; none (logged) without one.
+    template <class T> T* Create(const eng::GameObject* popUpTemplate = nullptr) {
+        if (!popUpTemplate)
+            for (const auto& t : templates_)
+                if (const eng::GameObject* g = t.get(); g && g->GetComponent<T>()) {
+                    popUpTemplate = g;
+                    break;
+                }
+        if (!popUpTemplate || !popUpTemplate->GetComponent<T>()) {
+            LogMissingTemplate(eng::ShortTypeName<T>());
+            return nullptr;
+        }
+        return dynamic_cast<T*>(
+            Instantiate(*popUpTemplate, [](IWindow* w) { return dynamic_cast<T*>(w) != nullptr; }));
+    }
+
+    // The last live pop-up of type T.
+    template <class T> T* Get() const {
+        std::vector<IPopUp*> live = popUps();
+        for (auto it = live.rbegin(); it != live.rend(); ++it)
+            if (auto* t = dynamic_cast<T*>(*it)) return t;
+        return nullptr;
+    }
+    template <class T> T* ForceGet(const eng::GameObject* popUpTemplate = nullptr) {
+        if (T* t = Get<T>()) return t;
+        return Create<T>(popUpTemplate);
+    }
+
+    // Makes the pop-up when none of its type is live, then shows it.
+    template <class T> T* Show(std::optional<float> delay = {}, std::optional<float> duration = {}) {
+        T* t = ForceGet<T>();
+        if (t) t->Appear(delay, duration);
+        return t;
+    }
+    template <class T> void Hide(std::optional<float> delay = {}, std::optional<float> duration = {}) {
+        if (T* t = Get<T>()) t->Disappear(delay, duration, false);
+    }
+    template <class T> bool IsVisible() const {
+        const T* t = Get<T>();
+        return t && t->IsVisible();
+    }
+    void HideAll(std::optional<float> delay = {}, std::optional<float> duration = {});
+
+    // Live pop-ups in the order they registered.
+    std::vector<IPopUp*> popUps() const;
+    // The panel every pop-up is made under: the main canvas's safe area.
+    eng::ui::RectTransform* SafeAreaPanel() const;
+
+protected:
+    void Initialize() override;
+
+private:
+    static void LogMissingTemplate(const std::string& typeName);
+    IWindow* Instantiate(const eng::GameObject& popUpTemplate, bool (*isType)(IWindow*));
+
+    std::vector<eng::Handle<eng::GameObject>> templates_;
+    std::vector<eng::AssetHandle<eng::GameObject>> loaded_;
+};
+
+} // namespace game
