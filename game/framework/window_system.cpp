@@ -2,18 +2,11 @@
 
 #include <algorithm>
 
+#include "game/framework/camera_system.h"
 #include "game/framework/ui_templates.h"
-#include "platform/camera/camera.h"
 #include "platform/core/log.h"
 
 namespace game {
-
-namespace {
-eng::Camera* FindUiCamera() {
-    eng::GameObject* go = eng::Engine::Current().FindWithTag("UICamera");
-    return go ? go->GetComponent<eng::Camera>() : nullptr;
-}
-} // namespace
 
 void WindowSystem::Initialize() {
     UiTemplates::RegisterAll();
@@ -74,7 +67,7 @@ IWindow* WindowSystem::Instantiate(const eng::GameObject& windowTemplate, bool (
     if (eng::ui::Canvas* canvas = window->Canvas();
         canvas && window->CameraRenderMode() == eng::ui::RenderMode::ScreenSpaceCamera) {
         canvas->SetRenderMode(eng::ui::RenderMode::ScreenSpaceCamera);
-        canvas->SetWorldCamera(FindUiCamera());
+        canvas->SetWorldCamera(Tovan::GetSystem<CameraSystem>()->UICamera());
         canvas->SetPlaneDistance(PLANE_DISTANCE);
     }
     // Registered at once rather than on its first frame, so a second ForceGet in the same

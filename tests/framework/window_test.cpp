@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "game/framework/camera_system.h"
 #include "game/framework/popup_main_canvas.h"
 #include "game/framework/tovan.h"
 #include "game/framework/ui_templates.h"
@@ -61,6 +62,7 @@ protected:
         g_log.clear();
         eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
         windows = Tovan::GetSystem<WindowSystem>();
+        Tovan::GetSystem<CameraSystem>(); // up before any object count is taken
     }
 
     // A window template with a canvas, a canvas group and an inactive blocker child.
