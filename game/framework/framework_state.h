@@ -7,4 +7,8 @@ namespace game {
 
 void ResetFrameworkState();
 
+// Adds a reset of some other process-wide state to ResetFrameworkState; a reset
+// added twice runs once.
+void AddFrameworkStateReset(void (*reset)());
+
 } // namespace game
