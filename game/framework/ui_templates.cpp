@@ -134,10 +134,12 @@ struct Deferred {
     const Json* values;
 };
 
+// Values left out take a new rect's: centred in the parent, 100 x 100. (Not the rect's current
+// ones: a transform just made into a rect derives its anchored position from where it stood.)
 void ApplyRect(eng::ui::RectTransform& rt, const Json& r) {
-    rt.SetPivot(Pair(r, "pivot", rt.pivot()));
-    rt.Place(Pair(r, "anchorMin", rt.anchorMin()), Pair(r, "anchorMax", rt.anchorMax()),
-             Pair(r, "sizeDelta", rt.sizeDelta()), Pair(r, "anchoredPosition", rt.anchoredPosition()));
+    rt.SetPivot(Pair(r, "pivot", {0.5f, 0.5f}));
+    rt.Place(Pair(r, "anchorMin", {0.5f, 0.5f}), Pair(r, "anchorMax", {0.5f, 0.5f}),
+             Pair(r, "sizeDelta", {100, 100}), Pair(r, "anchoredPosition", {0, 0}));
     eng::Vec2 scale = Pair(r, "scale", {1, 1});
     rt.SetLocalScale({scale.x, scale.y, 1});
 }
@@ -150,7 +152,8 @@ void ApplyGraphic(eng::ui::Graphic& g, const Json& v) {
 void BuildNode(eng::GameObject& go, const Json& node, std::vector<Deferred>& deferred, int depth) {
     auto* rt = eng::ui::GetRect(&go);
     if (!rt) rt = go.ReplaceTransform<eng::ui::RectTransform>();
-    if (auto it = node.find("rect"); it != node.end() && it->is_object()) ApplyRect(*rt, *it);
+    auto rectValues = node.find("rect");
+    ApplyRect(*rt, rectValues != node.end() && rectValues->is_object() ? *rectValues : Json::object());
 
     if (auto it = node.find("canvas"); it != node.end() && it->is_object()) {
         auto* c = go.AddComponent<eng::ui::Canvas>();

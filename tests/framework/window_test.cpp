@@ -15,6 +15,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
 using namespace game;
@@ -390,6 +391,57 @@ TEST_F(WindowTest, LoadingTypesFrameALoadInOutBothOrNeither) {
     eng::StartRoutine(framer, framer->Run(w, LoadingType::InOnly, true));
     engine().Destroy(w->gameObject());
     EXPECT_NE(FramesUntil([&] { return framer->done; }, 3), -1);
+}
+
+TEST_F(WindowTest, TemplateDataBuildsTheTreeItDescribes) {
+    const eng::Json data = eng::Json::parse(R"({
+        "canvas": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 7},
+        "canvasGroup": {"alpha": 0.5},
+        "window": {"type": "MainMenuWindow", "cameraRenderMode": "ScreenSpaceOverlay", "blocker": "Blocker",
+                   "fadeInSeconds": 0.4},
+        "components": [{"type": "NoSuchComponent"}],
+        "children": [
+            {"name": "Button", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                                        "sizeDelta": [300, 120], "anchoredPosition": [0, 40]},
+             "image": {"color": "#FF800080"},
+             "children": [{"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                           "text": {"text": "Play", "color": [0, 0, 1]}},
+                          {"name": "Badge"}]},
+            {"name": "Blocker", "active": false, "image": {}}
+        ]})");
+    eng::LogCapture log;
+    eng::GameObject* t = engine().CreateTemplate("Menu");
+    ASSERT_TRUE(UiTemplates::Build(*t, data));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "NoSuchComponent"));
+
+    auto* menu = windows->Create<MainMenuWindow>(t);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FLOAT_EQ(menu->fadeInSeconds, 0.4f);
+    EXPECT_FLOAT_EQ(menu->fadeOutSeconds, FadingWindow().fadeOutSeconds) << "left out: the class's own";
+    EXPECT_EQ(menu->CameraRenderMode(), eng::ui::RenderMode::ScreenSpaceOverlay);
+    EXPECT_EQ(menu->Canvas()->sortingOrder(), 7);
+    EXPECT_FLOAT_EQ(menu->CanvasGroup()->alpha(), 0.5f);
+    ASSERT_NE(menu->blocker(), nullptr);
+    EXPECT_TRUE(menu->blocker()->transform()->IsChildOf(menu->transform())) << "the copy's own blocker";
+    EXPECT_FALSE(menu->blocker()->activeSelf());
+
+    eng::Transform* button = menu->transform()->Find("Button");
+    ASSERT_NE(button, nullptr);
+    auto* image = button->gameObject()->GetComponent<eng::ui::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NEAR(image->color().g, 128.0f / 255, 1e-4f);
+    EXPECT_NEAR(image->color().a, 128.0f / 255, 1e-4f);
+    // A stretched child of a bottom-pivot parent fills it; one with no rect values sits centred.
+    auto* label = eng::ui::GetRect(button->Find("Label"));
+    EXPECT_EQ(label->localPosition(), eng::Vec3(0, 60, 0));
+    EXPECT_EQ(label->size(), eng::Vec2(300, 120));
+    EXPECT_EQ(label->gameObject()->GetComponent<eng::ui::Text>()->color(), eng::Color(0, 0, 1, 1));
+    auto* badge = eng::ui::GetRect(button->Find("Badge"));
+    EXPECT_EQ(badge->anchoredPosition(), eng::Vec2(0, 0));
+    EXPECT_EQ(badge->localPosition(), eng::Vec3(0, 60, 0));
+    EXPECT_EQ(badge->size(), eng::Vec2(100, 100));
+
+    EXPECT_FALSE(UiTemplates::Build(*engine().CreateTemplate("Broken"), eng::Json::array()));
 }
 
 TEST_F(WindowTest, EveryListedTemplateBuildsWithItsWindow) {
