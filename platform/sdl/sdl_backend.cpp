@@ -20,6 +20,7 @@
 #include "platform/input/input.h"
 #include "platform/sdl/imgui_host.h"
 #include "platform/sdl/scene_collect.h"
+#include "platform/sdl/sdl_rumble.h"
 #include "platform/ui/graphic.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -146,6 +147,7 @@ bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
     }
     UpdateScreen();
     if (options_.audio) OpenAudio();
+    OpenRumble();
     running_ = true;
     quitSent_ = false;
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -153,6 +155,7 @@ bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
 }
 
 void SdlBackend::Close() {
+    CloseRumble();
     if (font_.loaded()) ui::Text::SetMeasurer(nullptr);
     if (audioDevice_) {
         SDL_CloseAudioDevice(audioDevice_);
