@@ -1,0 +1,344 @@
+#include "game/levels/template_builders.h"
+
+#include <algorithm>
+
+#include "game/framework/constants.h"
+#include "game/levels/level_spawn.h"
+#include "game/levels/level_templates.h"
+#include "game/levels/template_builders_rig.h"
+#include "platform/core/file_io.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace game {
+
+namespace {
+
+std::shared_ptr<SceneTemplates>& CurrentSlot() {
+    static std::shared_ptr<SceneTemplates> current;
+    return current;
+}
+
+// Space left around an object inside its cells, so neighbours read apart.
+constexpr float kObjectFill = 0.9f;
+constexpr float kWall = 0.03f;
+constexpr float kPlate = 0.04f;
+
+void Place(eng::GameObject* go, const TransformData& t) {
+    go->transform()->SetLocalPosition(t.position);
+    go->transform()->SetLocalRotation(t.rotation);
+    go->transform()->SetLocalScale(t.scale);
+}
+
+// Door shelves are looked at by moving the camera; every other box comes to the front.
+int ZoomTypeOf(const BoxTemplate& r) {
+    return r.boxType == BoxType::DoorSmallTall || r.boxType == BoxType::DoorSmall ? 1 : 0;
+}
+
+eng::Color Darker(const eng::Color& c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+} // namespace
+
+namespace template_mesh {
+
+eng::Vec3 ObjectSpan(int width, int height, int length) {
+    return {float(std::max(length, 1)) * Constants::GRID_SIZE_X, float(std::max(height, 1)) * kFloorHeight,
+            float(std::max(width, 1)) * Constants::GRID_SIZE_Z};
+}
+
+eng::GameObject* AddShape(eng::Engine& engine, eng::Transform* parent, const std::string& name, MeshKind kind,
+                          const eng::Vec3& size, eng::MaterialPtr material) {
+    eng::GameObject* go = engine.CreateGameObject(name, parent);
+    eng::Transform* t = go->transform();
+    t->SetLocalPosition({0, size.y * 0.5f, 0});
+    eng::MeshPtr mesh;
+    switch (kind) {
+    case MeshKind::Box:
+        mesh = eng::MeshBuilder::Box(size);
+        break;
+    case MeshKind::RoundedBox:
+        mesh = eng::MeshBuilder::RoundedBox(size, std::min({size.x, size.y, size.z}) * 0.2f, 3);
+        break;
+    case MeshKind::Sphere:
+        mesh = eng::MeshBuilder::Sphere(0.5f, 20, 12);
+        t->SetLocalScale(size);
+        break;
+    case MeshKind::Cylinder:
+    case MeshKind::Capsule: {
+        mesh = kind == MeshKind::Cylinder ? eng::MeshBuilder::Cylinder(0.5f, 1.0f, 20)
+                                          : eng::MeshBuilder::Capsule(0.5f, 1.0f, 20, 6);
+        // The shape's axis is its y: lay it along the longest side.
+        if (size.x > size.y && size.x >= size.z) {
+            t->SetLocalEulerAngles({0, 0, 90});
+            t->SetLocalScale({size.y, size.x, size.z});
+        } else if (size.z > size.y && size.z > size.x) {
+            t->SetLocalEulerAngles({90, 0, 0});
+            t->SetLocalScale({size.x, size.z, size.y});
+        } else {
+            t->SetLocalScale(size);
+        }
+        break;
+    }
+    }
+    go->AddComponent<eng::MeshFilter>(std::move(mesh));
+    go->AddComponent<eng::MeshRenderer>(std::move(material));
+    return go;
+}
+
+} // namespace template_mesh
+
+SceneTemplates::SceneTemplates(eng::Engine& engine, std::shared_ptr<const LevelTemplates> records)
+    : engine_(engine), records_(records ? std::move(records) : std::make_shared<const LevelTemplates>()) {}
+
+SceneTemplates::~SceneTemplates() {
+    // A live template means the engine is still there.
+    for (Cache* cache : {&platforms_, &fixtures_, &boxes_, &baskets_, &objects_, &floors_, &backgrounds_})
+        for (auto& [name, handle] : *cache)
+            if (eng::GameObject* go = handle.get()) engine_.DestroyImmediate(go);
+}
+
+namespace {
+struct LookOverrides {
+    std::map<std::string, TemplateLook> objects;
+    template <class V> void Fields(V& v) { v("objects", objects); }
+};
+} // namespace
+
+void SceneTemplates::LoadLookOverrides(const std::filesystem::path& folder) {
+    std::string error;
+    for (const auto& file : ListJsonFiles(folder, &error)) {
+        std::optional<std::string> text = eng::ReadFile(file);
+        LookOverrides looks;
+        if (!text || !eng::JsonRead(*text, looks).ok()) {
+            eng::Log::ErrorF("Look file {0} could not be read; its looks are left out", file.string());
+            continue;
+        }
+        for (auto& [name, look] : looks.objects)
+            objectLooks_[name] = look;
+    }
+}
+
+const TemplateLook& SceneTemplates::ObjectLook(const ObjectTypeTemplate& record) const {
+    auto it = objectLooks_.find(record.name);
+    return it == objectLooks_.end() ? record.look : it->second;
+}
+
+std::shared_ptr<SceneTemplates> SceneTemplates::Current() {
+    return CurrentSlot();
+}
+void SceneTemplates::SetCurrent(std::shared_ptr<SceneTemplates> templates) {
+    CurrentSlot() = std::move(templates);
+}
+
+eng::MaterialPtr SceneTemplates::MaterialFor(const std::string& htmlColor) {
+    auto it = materials_.find(htmlColor);
+    if (it != materials_.end()) return it->second;
+    eng::Color c = Constants::ParseHtmlString(htmlColor);
+    if (c.a <= 0) c = eng::Color::White(); // a broken colour text draws white, never invisible
+    auto m = eng::MakeMaterial("Look " + htmlColor, c);
+    materials_[htmlColor] = m;
+    return m;
+}
+
+template <class Record, class Build>
+const eng::GameObject* SceneTemplates::Get(Cache& cache, const Record* record, std::string_view kind,
+                                           std::string_view name, Build&& build) {
+    auto it = cache.find(name);
+    if (it != cache.end() && it->second) return it->second.get();
+    if (!record) {
+        std::string key = std::string(kind) + ":" + std::string(name);
+        if (reported_.insert(key).second)
+            eng::Log::ErrorF("No {0} template is named '{1}'", std::string(kind), std::string(name));
+        return nullptr;
+    }
+    eng::GameObject* built = build(*record);
+    cache[std::string(name)] = eng::Handle<eng::GameObject>(built);
+    return built;
+}
+
+const eng::GameObject* SceneTemplates::Platform(std::string_view name) {
+    return Get(platforms_, records_->FindPlatform(name), "platform", name,
+               [this](const PlatformTemplate& r) { return BuildPlatform(r); });
+}
+const eng::GameObject* SceneTemplates::Fixture(std::string_view name) {
+    return Get(fixtures_, records_->FindFixture(name), "fixture", name,
+               [this](const FixtureTemplate& r) { return BuildFixture(r); });
+}
+const eng::GameObject* SceneTemplates::Box(std::string_view name) {
+    return Get(boxes_, records_->FindBox(name), "box", name,
+               [this](const BoxTemplate& r) { return BuildBox(r); });
+}
+const eng::GameObject* SceneTemplates::Basket(std::string_view name) {
+    return Get(baskets_, records_->FindBasket(name), "basket", name,
+               [this](const BasketTemplate& r) { return BuildBasket(r); });
+}
+const eng::GameObject* SceneTemplates::Object(std::string_view name) {
+    return Get(objects_, records_->FindObject(name), "object", name,
+               [this](const ObjectTypeTemplate& r) { return BuildObject(r); });
+}
+const eng::GameObject* SceneTemplates::Floor(std::string_view name) {
+    return Get(floors_, records_->FindFloor(name), "fridge floor", name, [this](const FloorTemplate& r) {
+        eng::GameObject* root = BuildSlab(r.name, r.size, r.look);
+        return root;
+    });
+}
+const eng::GameObject* SceneTemplates::Background(std::string_view name) {
+    return Get(backgrounds_, records_->FindBackground(name), "background", name,
+               [this](const BackgroundTemplate& r) {
+                   eng::GameObject* root = BuildSlab(r.name, r.size, r.look);
+                   // Behind the room, its lower edge a little under the platform's foot.
+                   root->transform()->SetLocalPosition({0, r.size.y * 0.5f - 1.0f, 1.6f});
+                   return root;
+               });
+}
+
+std::vector<const eng::GameObject*> SceneTemplates::Floors() {
+    std::vector<const eng::GameObject*> out;
+    for (const auto& [name, record] : records_->Floors())
+        if (const eng::GameObject* g = Floor(name)) out.push_back(g);
+    return out;
+}
+
+eng::GameObject* SceneTemplates::BuildSlab(const std::string& name, const eng::Vec3& size,
+                                           const TemplateLook& look) {
+    eng::GameObject* root = engine_.CreateTemplate(name);
+    eng::GameObject* body =
+        template_mesh::AddShape(engine_, root->transform(), "Body", look.mesh, size, MaterialFor(look.color));
+    // Centred on the pivot: floors are placed by their middle.
+    body->transform()->SetLocalPosition(body->transform()->localPosition() - eng::Vec3(0, size.y * 0.5f, 0));
+    return root;
+}
+
+eng::GameObject* SceneTemplates::BuildPlatform(const PlatformTemplate& r) {
+    eng::GameObject* root = engine_.CreateTemplate(r.name);
+    eng::Transform* rt = root->transform();
+    const eng::Vec3 s = r.size;
+    const float t = 0.06f;
+    eng::MaterialPtr outer = MaterialFor(r.look.color);
+    eng::Color inner = Darker(Constants::ParseHtmlString(r.look.color), 0.86f);
+    auto innerMat = eng::MakeMaterial("Look " + r.look.color + " inside", inner);
+    auto slab = [&](const char* n, eng::Vec3 size, eng::Vec3 at, eng::MaterialPtr m) {
+        eng::GameObject* g = template_mesh::AddShape(engine_, rt, n, MeshKind::Box, size, std::move(m));
+        g->transform()->SetLocalPosition(g->transform()->localPosition() + at);
+        return g;
+    };
+    slab("Back", {s.x, s.y, t}, {0, 0, s.z * 0.5f - t * 0.5f}, innerMat);
+    slab("Left", {t, s.y, s.z}, {-s.x * 0.5f + t * 0.5f, 0, 0}, outer);
+    slab("Right", {t, s.y, s.z}, {s.x * 0.5f - t * 0.5f, 0, 0}, outer);
+    slab("Top", {s.x, t, s.z}, {0, s.y - t, 0}, outer);
+    slab("Bottom", {s.x, t, s.z}, {0, -t, 0}, outer);
+    eng::MaterialPtr shelf = r.look.accent.empty() ? innerMat : MaterialFor(r.look.accent);
+    for (size_t i = 0; i < r.shelfHeights.size(); ++i)
+        slab(("Platform_" + std::to_string(i)).c_str(), {s.x - 2 * t, 0.04f, s.z - t},
+             {0, r.shelfHeights[i] - 0.04f, -t * 0.5f}, shelf);
+    for (size_t i = 0; i < r.defaultBoxes.size(); ++i) {
+        const eng::GameObject* box = Box(r.defaultBoxes[i].box);
+        if (!box) continue;
+        eng::GameObject* copy = engine_.Instantiate(box, rt);
+        copy->SetName("DefaultBox_" + std::to_string(i) + "_" + r.defaultBoxes[i].box);
+        Place(copy, r.defaultBoxes[i].transformData);
+    }
+    return root;
+}
+
+eng::GameObject* SceneTemplates::BuildFixture(const FixtureTemplate& r) {
+    eng::GameObject* root = engine_.CreateTemplate(r.name);
+    eng::GameObject* body = template_mesh::AddShape(engine_, root->transform(), "Body", r.look.mesh, r.size,
+                                                    MaterialFor(r.look.color));
+    body->transform()->SetLocalPosition({0, -r.size.y * 0.5f, 0});
+    if (r.Platform) {
+        auto* p = root->AddComponent<game::Platform>();
+        p->ExtraZ = r.Platform->ExtraZ;
+        p->CameraAngle = r.Platform->CameraAngle;
+        p->IsRemotedCameraAngle = r.Platform->IsRemotedCameraAngle;
+    }
+    return root;
+}
+
+eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
+    eng::GameObject* root = engine_.CreateTemplate(r.name);
+    eng::Transform* rt = root->transform();
+    const float inX = float(std::max(r.columns, 1)) * r.gridSize;
+    const float inZ = float(std::max(r.rows, 1)) * r.gridSize;
+    const float wallH = 0.14f + 0.1f * float(std::clamp(r.floors, 1, 3));
+    const eng::Vec3 centre{r.sideOffset, r.yOffset - kPlate, r.zOffset};
+    eng::MaterialPtr m = MaterialFor(r.look.color);
+    eng::MaterialPtr edge = r.look.accent.empty()
+                                ? eng::MakeMaterial("Look " + r.look.color + " edge",
+                                                    Darker(Constants::ParseHtmlString(r.look.color), 0.8f))
+                                : MaterialFor(r.look.accent);
+    auto part = [&](const char* n, eng::Vec3 size, eng::Vec3 at, eng::MaterialPtr mat) {
+        eng::GameObject* g = template_mesh::AddShape(engine_, rt, n, MeshKind::Box, size, std::move(mat));
+        g->transform()->SetLocalPosition(g->transform()->localPosition() + centre + at);
+    };
+    part("Bottom", {inX + 2 * kWall, kPlate, inZ + 2 * kWall}, {}, m);
+    part("Back", {inX + 2 * kWall, wallH, kWall}, {0, 0, inZ * 0.5f + kWall * 0.5f}, m);
+    part("Front", {inX + 2 * kWall, wallH * 0.6f, kWall}, {0, 0, -inZ * 0.5f - kWall * 0.5f}, edge);
+    part("Left", {kWall, wallH, inZ}, {-inX * 0.5f - kWall * 0.5f, 0, 0}, m);
+    part("Right", {kWall, wallH, inZ}, {inX * 0.5f + kWall * 0.5f, 0, 0}, m);
+    // Taps on the closed box land on the controller's object.
+    eng::GameObject* control = engine_.CreateGameObject("BoxController", rt);
+    auto* pick = control->AddComponent<eng::BoxCollider>();
+    const float height = float(std::max(r.floors, 1)) * kFloorHeight;
+    pick->SetCenter({r.sideOffset, r.yOffset + height * 0.5f, r.zOffset});
+    pick->SetSize({inX + 2 * kWall, height, inZ + 2 * kWall});
+    template_rig::AddBoxRig(*root, *control,
+                            {int(r.boxType), r.rows, r.columns, r.floors, r.gridSize, r.sideOffset, r.yOffset,
+                             r.zOffset, r.shake, ZoomTypeOf(r), r.isDirtyBox, r.isFilledWithCustomBoxes,
+                             r.isExludedTimedBoxFeature});
+    return root;
+}
+
+eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
+    eng::GameObject* root = engine_.CreateTemplate(r.name);
+    const eng::Vec3 size{0.8f, 0.22f, 0.56f};
+    template_mesh::AddShape(engine_, root->transform(), "Body", r.look.mesh, size, MaterialFor(r.look.color));
+    auto* pick = root->AddComponent<eng::BoxCollider>();
+    pick->SetCenter({0, size.y * 0.5f, 0});
+    pick->SetSize(size);
+    return root;
+}
+
+eng::GameObject* SceneTemplates::BuildObject(const ObjectTypeTemplate& r) {
+    eng::GameObject* root = engine_.CreateTemplate(r.name);
+    eng::Transform* rt = root->transform();
+    const ObjectData& cells = r.objectData;
+    const TemplateLook& look = ObjectLook(r);
+    const eng::Vec3 span = template_mesh::ObjectSpan(cells.Width, cells.Height, cells.Length);
+    const eng::Vec3 body = span * kObjectFill;
+    template_mesh::AddShape(engine_, rt, "Body", look.mesh, body, MaterialFor(look.color));
+    if (!look.accent.empty()) {
+        // A cap, lid or stem on top in the second colour.
+        const float footprint = std::min(body.x, body.z);
+        eng::GameObject* cap = template_mesh::AddShape(engine_, rt, "Accent", MeshKind::Cylinder,
+                                                       {footprint * 0.45f, body.y * 0.14f, footprint * 0.45f},
+                                                       MaterialFor(look.accent));
+        cap->transform()->SetLocalPosition(cap->transform()->localPosition() +
+                                           eng::Vec3(0, body.y * 0.9f, 0));
+    }
+    if (r.itemGroup != ItemGroup::None) {
+        // A band in the item group's colour on the side facing the camera.
+        auto colors = Constants::ItemGroupColors();
+        auto it = colors.find(r.itemGroup);
+        if (it != colors.end()) {
+            auto mat =
+                eng::MakeMaterial(std::string("Group label ") + std::to_string(int(r.itemGroup)), it->second);
+            eng::GameObject* label = template_mesh::AddShape(engine_, rt, "GroupLabel", MeshKind::Box,
+                                                             {body.x * 0.62f, body.y * 0.22f, 0.012f}, mat);
+            label->transform()->SetLocalPosition({0, body.y * 0.35f, -body.z * 0.5f - 0.008f});
+        }
+    }
+    auto* pick = root->AddComponent<eng::BoxCollider>();
+    pick->SetCenter({0, span.y * 0.5f, 0});
+    pick->SetSize(span);
+    template_rig::AddObjectRecord(*root, {cells.Width, cells.Height, cells.Length,
+                                          r.objectBoxType == ObjectBoxType::Hanger, r.weightAmountValue,
+                                          r.isCustomBoxObject});
+    return root;
+}
+
+} // namespace game

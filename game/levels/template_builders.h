@@ -1,0 +1,95 @@
+#pragma once
+// Scene templates built from the template records: each platform, fixture, box,
+// basket, object type, fridge floor and background becomes an engine template
+// drawn with simple procedural shapes in its look's colours, built on first ask
+// and kept for the run. Level spawners instantiate them by name.
+//
+// Sizes follow the cell grid: an object of Width w, Length l and Height h spans
+// w rows along z and l columns along x, Constants::GRID_SIZE_X apart, and h floors
+// of 0.5; its pivot is the bottom centre of that span.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/levels/level_templates.h"
+#include "platform/core/engine.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace game {
+
+// One floor of a box's cells is this tall.
+inline constexpr float kFloorHeight = 0.5f;
+
+class SceneTemplates {
+public:
+    SceneTemplates(eng::Engine& engine, std::shared_ptr<const LevelTemplates> records);
+    ~SceneTemplates();
+    SceneTemplates(const SceneTemplates&) = delete;
+    SceneTemplates& operator=(const SceneTemplates&) = delete;
+
+    // The set spawners use when none is given to them; null until set.
+    static std::shared_ptr<SceneTemplates> Current();
+    static void SetCurrent(std::shared_ptr<SceneTemplates> templates);
+
+    // Null (logged as an error once per name) when no record has the name.
+    const eng::GameObject* Platform(std::string_view name);
+    const eng::GameObject* Fixture(std::string_view name);
+    const eng::GameObject* Box(std::string_view name);
+    const eng::GameObject* Basket(std::string_view name);
+    const eng::GameObject* Object(std::string_view name);
+    const eng::GameObject* Floor(std::string_view name);
+    const eng::GameObject* Background(std::string_view name);
+    // Every fridge-floor template, in name order.
+    std::vector<const eng::GameObject*> Floors();
+
+    const LevelTemplates& records() const { return *records_; }
+    eng::Engine& engine() const { return engine_; }
+
+    // Looks that replace object types' own, from the "*.json" files of `folder`
+    // ({"objects": {"<name>": {look}}}); read before the first template is built.
+    // A broken file is logged and left out.
+    void LoadLookOverrides(const std::filesystem::path& folder);
+    // The look an object type is drawn with.
+    const TemplateLook& ObjectLook(const ObjectTypeTemplate& record) const;
+
+    // One shared material per colour text.
+    eng::MaterialPtr MaterialFor(const std::string& htmlColor);
+
+private:
+    using Cache = std::map<std::string, eng::Handle<eng::GameObject>, std::less<>>;
+    template <class Record, class Build>
+    const eng::GameObject* Get(Cache& cache, const Record* record, std::string_view kind,
+                               std::string_view name, Build&& build);
+
+    eng::GameObject* BuildPlatform(const PlatformTemplate& r);
+    eng::GameObject* BuildFixture(const FixtureTemplate& r);
+    eng::GameObject* BuildBox(const BoxTemplate& r);
+    eng::GameObject* BuildBasket(const BasketTemplate& r);
+    eng::GameObject* BuildObject(const ObjectTypeTemplate& r);
+    eng::GameObject* BuildSlab(const std::string& name, const eng::Vec3& size, const TemplateLook& look);
+
+    eng::Engine& engine_;
+    std::shared_ptr<const LevelTemplates> records_;
+    Cache platforms_, fixtures_, boxes_, baskets_, objects_, floors_, backgrounds_;
+    std::map<std::string, eng::MaterialPtr> materials_;
+    std::set<std::string, std::less<>> reported_;
+    std::map<std::string, TemplateLook, std::less<>> objectLooks_;
+};
+
+// The pieces the templates are made of, for tests and for other builders.
+namespace template_mesh {
+// A shape of the look's kind filling `size` (x, y, z), pivot at the bottom centre;
+// cylinders and capsules lie along the longest side.
+eng::GameObject* AddShape(eng::Engine& engine, eng::Transform* parent, const std::string& name, MeshKind kind,
+                          const eng::Vec3& size, eng::MaterialPtr material);
+// The span of an object of that many rows, floors and columns: (x columns, y floors, z rows).
+eng::Vec3 ObjectSpan(int width, int height, int length);
+} // namespace template_mesh
+
+} // namespace game
