@@ -36,15 +36,6 @@ void BasePopUp::OnBackgroundTap() {
     Disappear({}, {}, false);
 }
 
-void BasePopUp::Appear(std::optional<float> delay, std::optional<float> duration) {
-    // Shown again in the frame its hide completed: it stays rather than vanish at the frame's end.
-    if (destroyRoutine_) {
-        destroyRoutine_.Stop();
-        destroyRoutine_ = {};
-    }
-    BaseWindow::Appear(delay, duration);
-}
-
 void BasePopUp::OnDisappearingComplete() {
     if (destroyRoutine_) return;
     destroyRoutine_ = eng::StartRoutine(this, DestroyAtEndOfFrame());

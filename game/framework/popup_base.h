@@ -20,8 +20,7 @@ public:
     BasePopUp(const BasePopUp& o) : BaseWindow(o) {}
 
     void OnBackgroundTap() override;
-    // Also revives a pop-up whose hide completed this frame and which waits to be destroyed.
-    void Appear(std::optional<float> delay = {}, std::optional<float> duration = {}) override;
+    // Its hide completed this frame and it is destroyed at the frame's end: no longer live.
     bool IsDying() const { return bool(destroyRoutine_); }
 
 protected:

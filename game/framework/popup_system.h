@@ -39,11 +39,13 @@ public:
             Instantiate(*popUpTemplate, [](IWindow* w) { return dynamic_cast<T*>(w) != nullptr; }));
     }
 
-    // The last live pop-up of type T.
+    // The last live pop-up of type T; one waiting for its end-of-frame destroy is not live,
+    // so showing again in that frame makes a new one.
     template <class T> T* Get() const {
         std::vector<IPopUp*> live = popUps();
         for (auto it = live.rbegin(); it != live.rend(); ++it)
-            if (auto* t = dynamic_cast<T*>(*it)) return t;
+            if (auto* t = dynamic_cast<T*>(*it))
+                if (!IsDyingPopUp(t)) return t;
         return nullptr;
     }
     template <class T> T* ForceGet(const eng::GameObject* popUpTemplate = nullptr) {
@@ -68,6 +70,10 @@ public:
 
     // Live pop-ups in the order they registered.
     std::vector<IPopUp*> popUps() const;
+    static bool IsDyingPopUp(const IPopUp* p) {
+        auto* b = dynamic_cast<const BasePopUp*>(p);
+        return b && b->IsDying();
+    }
     // The panel every pop-up is made under: the main canvas's safe area.
     eng::ui::RectTransform* SafeAreaPanel() const;
 

@@ -120,7 +120,7 @@ TEST_F(PopUpTest, ShowReusesALivePopUpAndMakesANewOneAfterTheHide) {
     EXPECT_NE(FramesUntil([&] { return second->IsVisible(); }), -1);
 }
 
-TEST_F(PopUpTest, ShowInTheFrameItsHideCompletedRevivesTheDyingPopUp) {
+TEST_F(PopUpTest, ShowInTheFrameItsHideCompletedMakesANewPopUp) {
     eng::Handle<NoticePopUp> p(ShowAndWait());
     popUps->Hide<NoticePopUp>();
     NoticePopUp* shown = nullptr;
@@ -129,13 +129,15 @@ TEST_F(PopUpTest, ShowInTheFrameItsHideCompletedRevivesTheDyingPopUp) {
             if (p && p->IsDying()) shown = popUps->Show<NoticePopUp>();
         });
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown, p.get());
+    EXPECT_NE(shown, p.get()) << "the dying pop-up is not handed out again";
+    eng::Handle<NoticePopUp> fresh(shown);
     Frames(1);
-    ASSERT_TRUE(p) << "the revived pop-up is not destroyed at the end of that frame";
-    EXPECT_NE(FramesUntil([&] { return p && p->IsVisible(); }), -1);
+    EXPECT_FALSE(p) << "the old one is destroyed at the end of the frame its hide completed";
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(FramesUntil([&] { return fresh && fresh->IsVisible(); }), -1);
     EXPECT_EQ(popUps->popUps().size(), 1u);
     Frames(30);
-    EXPECT_TRUE(p && p->IsVisible()) << "and it stays";
+    EXPECT_TRUE(fresh && fresh->IsVisible()) << "and the new one stays";
 }
 
 TEST_F(PopUpTest, BackgroundTapClosesOnlyOnceShownAndTheContentsDoNotClose) {
