@@ -1,0 +1,525 @@
+#include "game/levels/level_solution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "platform/core/log.h"
+
+namespace game {
+
+namespace {
+
+std::string Index(std::string_view list, size_t i) {
+    return std::string(list) + "[" + std::to_string(i) + "]";
+}
+std::string Quoted(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.append(1, '"').append(s).append(1, '"');
+    return out;
+}
+
+constexpr int kEmpty = -1;
+constexpr int kSeparator = -2;
+
+// One object of a layout, resolved.
+struct Piece {
+    int basket = 0;
+    const ObjectTypeTemplate* type = nullptr;
+    int r0 = 0, r1 = 0, c0 = 0, c1 = 0, f0 = 0, f1 = 0; // inclusive cell ranges
+    std::string path;
+    bool prefilled = false; // put there by the box's own fill, not by a touch
+
+    int W() const { return r1 - r0 + 1; }
+    int L() const { return c1 - c0 + 1; }
+    int H() const { return f1 - f0 + 1; }
+    bool SameCells(int rows0, int cols0, const ObjectData& d) const {
+        return r0 == rows0 && c0 == cols0 && f0 == 0 && W() == d.Width && L() == d.Length && H() == d.Height;
+    }
+};
+
+// A box of a layout with its cells: who occupies each.
+struct BoxCells {
+    const BoxTemplate* t = nullptr;
+    const CreateBox::BoxInfo* info = nullptr;
+    const BoxData* data = nullptr;
+    std::string path;
+    size_t floorIndex = 0, indexInFloor = 0;
+    int R = 0, C = 0, Z = 0;
+    std::vector<int> owner;
+    std::vector<Piece> pieces;
+
+    int& At(int r, int c, int f) { return owner[size_t((r * C + c) * Z + f)]; }
+    int At(int r, int c, int f) const { return owner[size_t((r * C + c) * Z + f)]; }
+};
+
+// The rows a separator blocks at the start: its first row, over its columns and floors.
+void BlockSeparator(BoxCells& box) {
+    if (!box.data->haveSeparator || !box.t->separator) return;
+    std::optional<std::vector<int>> rows = ParseSeparatorPoints(box.data->separatorPointList);
+    if (!rows || rows->empty() || (*rows)[0] < 0 || (*rows)[0] >= box.R) return;
+    int r = (*rows)[0];
+    for (int c = 0; c < std::min(box.t->separator->z, box.C); ++c)
+        for (int f = 0; f < std::min(box.t->separator->y, box.Z); ++f)
+            box.At(r, c, f) = kSeparator;
+}
+
+// A run of consecutive indices: its first and last, or nothing.
+std::optional<std::pair<int, int>> Run(std::vector<int> v) {
+    if (v.empty()) return std::nullopt;
+    std::sort(v.begin(), v.end());
+    for (size_t i = 1; i < v.size(); ++i)
+        if (v[i] != v[i - 1] + 1) return std::nullopt;
+    return std::make_pair(v.front(), v.back());
+}
+
+bool IsRewardedBox(const BoxCells& box) {
+    return box.data->lockState == LockState::RwLock && !box.t->IsNonRewarded();
+}
+
+// The copies a pre-filled box puts on its floor 0 by itself: for every floor i
+// of the first layout whose first box is pre-filled, BasketObjects[i]'s object
+// tiled column block by column block, row block by row block, while its count lasts.
+struct Tile {
+    int basket;
+    int row, column;
+    const ObjectTypeTemplate* type;
+};
+std::vector<Tile> PrefillTiles(const LevelData& level, const LevelTemplates& templates, int R, int C) {
+    std::vector<Tile> tiles;
+    const auto& floors = level.floorList[0].floors;
+    for (size_t i = 0; i < floors.size(); ++i) {
+        if (floors[i].floorBoxes.empty() || !floors[i].floorBoxes[0].isFilledBox) continue;
+        if (i >= level.BasketObjects.size()) continue;
+        const BasketData& basket = level.BasketObjects[i];
+        const ObjectTypeTemplate* type = templates.FindObject(basket.BasketObject);
+        if (!type) continue;
+        const ObjectData& d = type->objectData;
+        int n = basket.CorrespondingObjectLevelCount;
+        for (int j = 0; n > 0 && j < C / d.Length; ++j)
+            for (int k = 0; n > 0 && k < R / d.Width; ++k, --n)
+                tiles.push_back({int(i), k * d.Width, j * d.Length, type});
+    }
+    return tiles;
+}
+
+void CheckPiece(const LevelData& level, const LevelTemplates& templates, BoxCells& box,
+                const CreateBox::BasketObjectInfo& info, const std::string& path, LevelProblems& out) {
+    if (info.id < 0 || size_t(info.id) >= level.BasketObjects.size()) {
+        out.push_back({path + ".id", eng::Format("{0} names no basket (the level has {1})", info.id,
+                                                 level.BasketObjects.size())});
+        return;
+    }
+    const BasketData& basket = level.BasketObjects[size_t(info.id)];
+    if (info.basketObject != basket.BasketObject) {
+        out.push_back({path + ".basketObject", Quoted(info.basketObject) + " is not the object of " +
+                                                   Index("BasketObjects", size_t(info.id)) + " (" +
+                                                   Quoted(basket.BasketObject) + ")"});
+        return;
+    }
+    const ObjectTypeTemplate* type = templates.FindObject(info.basketObject);
+    if (!type) return; // reported with the basket
+    const ObjectData& d = type->objectData;
+    auto rows = Run(info.x), cols = Run(info.y), floors = Run(info.z);
+    const char* axis = !rows ? "x" : !cols ? "y" : !floors ? "z" : nullptr;
+    if (axis) {
+        out.push_back({path + "." + axis, "must list a run of consecutive cell indices"});
+        return;
+    }
+    Piece p{info.id,      type,          rows->first,    rows->second, cols->first,
+            cols->second, floors->first, floors->second, path};
+    if (p.W() != d.Width || p.L() != d.Length || p.H() != d.Height) {
+        out.push_back({path, eng::Format("covers {0} x {1} x {2} cells; {3} is {4} x {5} x {6}", p.W(), p.L(),
+                                         p.H(), Quoted(type->name), d.Width, d.Length, d.Height)});
+        return;
+    }
+    if (p.r0 < 0 || p.r1 >= box.R || p.c0 < 0 || p.c1 >= box.C || p.f0 < 0 || p.f1 >= box.Z) {
+        out.push_back({path, eng::Format("leaves the box's {0} x {1} x {2} cells", box.R, box.C, box.Z)});
+        return;
+    }
+    const BoxTemplate& t = *box.t;
+    if ((type->objectBoxType == ObjectBoxType::Hanger) != t.IsHanger())
+        out.push_back({path, t.IsHanger() ? "only hanger objects go into a hanger box"
+                                          : "a hanger object goes only into a hanger box"});
+    if (box.data->itemGroup != ItemGroup::None && type->itemGroup != box.data->itemGroup)
+        out.push_back({path, Quoted(type->name) + " is not of the box's label group"});
+    if (t.boxType == BoxType::SingleEgg && d.gridCount() != 1)
+        out.push_back({path, "a single-egg box takes 1 x 1 x 1 objects only"});
+    if (IsRewardedBox(box)) out.push_back({path, "the box opens only after a rewarded video"});
+    if (basket.IsRewarded) out.push_back({path, "its basket opens only after a rewarded video"});
+    if (basket.hasKey && box.data->lockState == LockState::FindKey)
+        out.push_back({path, "a key basket's object cannot wait in the box its key opens"});
+    if (level.gameLevelType == GameLevelType::CHALLENGE && box.data->boxLevelType != GameLevelType::CHALLENGE)
+        out.push_back({path, "only the challenge box stays in a weight-challenge level"});
+
+    int self = int(box.pieces.size());
+    for (int r = p.r0; r <= p.r1; ++r)
+        for (int c = p.c0; c <= p.c1; ++c)
+            for (int f = p.f0; f <= p.f1; ++f) {
+                int& cell = box.At(r, c, f);
+                if (cell == kSeparator) {
+                    out.push_back({path, eng::Format("covers the separator at row {0}, column {1}, floor {2}",
+                                                     r, c, f)});
+                    return;
+                }
+                if (cell != kEmpty) {
+                    out.push_back({path, eng::Format("overlaps {0} at row {1}, column {2}, floor {3}",
+                                                     box.pieces[size_t(cell)].path, r, c, f)});
+                    return;
+                }
+                cell = self;
+            }
+    box.pieces.push_back(p);
+}
+
+void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t n, LevelProblems& out) {
+    const FloorList& layout = level.floorList[n];
+    std::string layoutPath = Index("floorList", n);
+    std::vector<const BoxTemplate*> resolved = ResolveBoxTemplates(level, templates);
+    bool challenge = level.gameLevelType == GameLevelType::CHALLENGE;
+
+    std::vector<BoxCells> boxes;
+    for (size_t f = 0; f < layout.floors.size(); ++f)
+        for (size_t b = 0; b < layout.floors[f].floorBoxes.size(); ++b) {
+            size_t k = boxes.size();
+            if (k >= level.BoxDatas.size() || !resolved[k]) return; // CheckLevel reports these
+            BoxCells box;
+            box.t = resolved[k];
+            box.info = &layout.floors[f].floorBoxes[b];
+            box.data = &level.BoxDatas[k];
+            box.path = Index(Index(layoutPath + ".floors", f) + ".floorBoxes", b);
+            box.floorIndex = f;
+            box.indexInFloor = b;
+            bool cells = box.t->boxType != BoxType::Bottle;
+            box.R = cells ? box.t->rows : 0;
+            box.C = cells ? box.t->columns : 0;
+            box.Z = cells ? box.t->floors : 0;
+            box.owner.assign(size_t(box.R * box.C * box.Z), kEmpty);
+            boxes.push_back(std::move(box));
+        }
+    if (boxes.size() != level.BoxDatas.size()) return;
+
+    std::vector<int> used(level.BasketObjects.size(), 0);
+    float challengeWeight = 0;
+    for (BoxCells& box : boxes) {
+        if (box.t->boxType == BoxType::CustomShape || box.t->isFilledWithCustomBoxes) {
+            out.push_back({box.path + ".box", "boxes filled slot by slot are not supported in layouts"});
+            continue;
+        }
+        BlockSeparator(box);
+        const auto& objects = box.info->objectsInBox;
+        for (size_t o = 0; o < objects.size(); ++o) {
+            std::string path = box.path + "." + Index("objectsInBox", o);
+            if (box.R == 0) {
+                out.push_back({path, "a bottle box has no cells"});
+                continue;
+            }
+            CheckPiece(level, templates, box, objects[o], path, out);
+        }
+        for (const Piece& p : box.pieces) {
+            ++used[size_t(p.basket)];
+            if (challenge && box.data->boxLevelType == GameLevelType::CHALLENGE)
+                challengeWeight += p.type->weightAmountValue;
+            if (p.f0 == 0) continue;
+            for (int r = p.r0; r <= p.r1; ++r)
+                for (int c = p.c0; c <= p.c1; ++c)
+                    if (box.At(r, c, p.f0 - 1) == kEmpty) {
+                        out.push_back(
+                            {p.path, eng::Format("does not stand on filled cells: row {0}, column {1}, "
+                                                 "floor {2} below it is empty",
+                                                 r, c, p.f0 - 1)});
+                        r = p.r1 + 1;
+                        break;
+                    }
+        }
+        bool counted = !IsRewardedBox(box) && !challenge;
+        if (counted) {
+            int empty = 0;
+            std::string first;
+            for (int r = 0; r < box.R; ++r)
+                for (int c = 0; c < box.C; ++c)
+                    for (int f = 0; f < box.Z; ++f)
+                        if (box.At(r, c, f) == kEmpty && empty++ == 0)
+                            first = eng::Format("row {0}, column {1}, floor {2}", r, c, f);
+            if (empty > 0)
+                out.push_back(
+                    {box.path, eng::Format("{0} of its cells stay empty (first: {1})", empty, first)});
+        }
+        if (box.data->isFilledBox && n == 0) {
+            std::vector<Tile> tiles = PrefillTiles(level, templates, box.R, box.C);
+            if (tiles.empty())
+                out.push_back({box.path + ".isFilledBox", "the box's own fill places nothing"});
+            for (const Tile& tile : tiles) {
+                bool found = false;
+                for (Piece& p : box.pieces)
+                    if (!found && p.basket == tile.basket &&
+                        p.SameCells(tile.row, tile.column, tile.type->objectData))
+                        found = p.prefilled = true;
+                if (!found)
+                    out.push_back(
+                        {box.path + ".objectsInBox",
+                         eng::Format("the box fills itself with {0} at row {1}, column {2}, floor 0; the "
+                                     "layout must hold it there",
+                                     Quoted(tile.type->name), tile.row, tile.column)});
+            }
+        }
+    }
+
+    // Built-in boxes the level does not list still count their cells.
+    if (const PlatformTemplate* platform = templates.FindPlatform(level.LevelPrefab)) {
+        size_t defaults = size_t(std::count_if(level.BoxDatas.begin(), level.BoxDatas.end(),
+                                               [](const BoxData& b) { return b.isDefaultBox; }));
+        for (size_t i = defaults; i < platform->defaultBoxes.size(); ++i)
+            out.push_back(
+                {"BoxDatas", eng::Format("built-in box {0} of platform {1} is not among the level's boxes: "
+                                         "its cells count, but nothing fills them",
+                                         i, Quoted(platform->name))});
+    }
+
+    for (size_t i = 0; i < level.BasketObjects.size(); ++i) {
+        const BasketData& basket = level.BasketObjects[i];
+        if (basket.IsRewarded) continue; // its objects are extras, reported where placed
+        if (used[i] != basket.CorrespondingObjectLevelCount)
+            out.push_back({Index("BasketObjects", i) + ".CorrespondingObjectLevelCount",
+                           eng::Format("supplies {0} but {1} places {2}",
+                                       basket.CorrespondingObjectLevelCount, layoutPath, used[i])});
+    }
+
+    int lockedBoxes = 0, keyBaskets = 0;
+    for (const BoxData& box : level.BoxDatas)
+        lockedBoxes += box.lockState == LockState::FindKey ? 1 : 0;
+    for (const BasketData& basket : level.BasketObjects)
+        keyBaskets += basket.hasKey && !basket.IsRewarded && basket.CorrespondingObjectLevelCount > 0 ? 1 : 0;
+    if (lockedBoxes > keyBaskets)
+        out.push_back(
+            {"BoxDatas", eng::Format("{0} key-locked boxes but {1} key baskets: one key opens one box",
+                                     lockedBoxes, keyBaskets)});
+
+    if (challenge) {
+        // The scale reads two decimals.
+        long got = std::lround(double(challengeWeight) * 100.0);
+        long want = std::lround(double(level.weightChallengeRequiredKG) * 100.0);
+        if (got != want)
+            out.push_back({"weightChallengeRequiredKG",
+                           eng::Format("{0} puts {1} kg into the challenge box, not {2} kg", layoutPath,
+                                       double(got) / 100.0, double(want) / 100.0)});
+    }
+}
+
+// The fit rules on one box, with the default input switches: edge snapping on,
+// stacking on an equal footprint on, the corner search alone deciding.
+class TouchBox {
+public:
+    TouchBox(const BoxCells& box) : box_(box), R_(box.R), C_(box.C), Z_(box.Z) {
+        filled_.assign(box.owner.size(), 0);
+        owner_.assign(box.owner.size(), kEmpty);
+        for (size_t i = 0; i < box.owner.size(); ++i)
+            filled_[i] = box.owner[i] == kSeparator;
+    }
+
+    void Put(int piece) {
+        const Piece& p = box_.pieces[size_t(piece)];
+        for (int r = p.r0; r <= p.r1; ++r)
+            for (int c = p.c0; c <= p.c1; ++c)
+                for (int f = p.f0; f <= p.f1; ++f) {
+                    filled_[Idx(r, c, f)] = 1;
+                    owner_[Idx(r, c, f)] = piece;
+                }
+    }
+
+    // Whether some touch places the piece exactly on its cells now.
+    bool Placeable(const Piece& p) const {
+        for (int r = 0; r < R_; ++r)
+            for (int c = 0; c < C_; ++c) {
+                std::optional<Fit> fit = Try(r, c, p.W(), p.L(), p.H());
+                if (fit && fit->z == p.f0 && fit->rows == Span(p.r0, p.r1) && fit->cols == Span(p.c0, p.c1))
+                    return true;
+            }
+        return false;
+    }
+
+private:
+    struct Fit {
+        std::set<int> rows, cols;
+        int z = 0;
+    };
+
+    static std::set<int> Span(int a, int b) {
+        std::set<int> s;
+        for (int i = a; i <= b; ++i)
+            s.insert(i);
+        return s;
+    }
+    size_t Idx(int r, int c, int f) const { return size_t((r * C_ + c) * Z_ + f); }
+    bool In(int r, int c, int f) const { return r >= 0 && r < R_ && c >= 0 && c < C_ && f >= 0 && f < Z_; }
+    bool Filled(int r, int c, int f) const { return In(r, c, f) && filled_[Idx(r, c, f)]; }
+
+    int AvailableZ(int r, int c, int W, int L, int H) const {
+        if (box_.t->boxType == BoxType::SingleEgg && !(W == 1 && L == 1 && H == 1)) return -1;
+        for (int f = 0; f < Z_; ++f)
+            if (!Filled(r, c, f)) return f + H <= Z_ ? f : -1;
+        return -1;
+    }
+
+    bool UnderFilled(int z, int xEnd, int yEnd, int r, int c) const {
+        if (z == 0 || (xEnd == 1 && yEnd == 1)) return true;
+        for (int i = 0; i < std::abs(xEnd); ++i)
+            for (int j = 0; j < std::abs(yEnd); ++j)
+                if (!Filled(xEnd > 0 ? r + i : r - i, yEnd > 0 ? c + j : c - j, z - 1)) return false;
+        return true;
+    }
+
+    bool UpFilled(const Piece& o) const {
+        if (o.f1 + 1 >= Z_) return false;
+        for (int r = o.r0; r <= o.r1; ++r)
+            for (int c = o.c0; c <= o.c1; ++c)
+                if (Filled(r, c, o.f1 + 1)) return true;
+        return false;
+    }
+
+    std::optional<Fit> Try(int r, int c, int W, int L, int H) const {
+        int z0 = AvailableZ(r, c, W, L, H);
+        if (z0 == -1) return std::nullopt;
+        bool below = z0 > 0; // decided once, by the floor before snapping
+        auto wallFree = [&](int rr, int cc, int z) {
+            return z >= 0 && In(rr, cc, z) && !Filled(rr, cc, z) && (!below || Filled(rr, cc, z - 1));
+        };
+        double A = W / 2.0, B = L / 2.0;
+        int z = AvailableZ(r, c, W, L, H);
+        if (r + A >= R_ - 1 && wallFree(R_ - 1, c, z))
+            r = R_ - 1;
+        else if (r - A <= 0 && wallFree(0, c, z))
+            r = 0;
+        z = AvailableZ(r, c, W, L, H);
+        if (c + B >= C_ - 1 && wallFree(r, C_ - 1, z))
+            c = C_ - 1;
+        else if (c - B <= 0 && wallFree(r, 0, z))
+            c = 0;
+
+        z = AvailableZ(r, c, W, L, H);
+        if (z != z0) return std::nullopt; // the search would work on another floor than the touch
+        if (z > 0 && Filled(r, c, z - 1)) {
+            int o = owner_[Idx(r, c, z - 1)];
+            if (o >= 0) {
+                const Piece& lower = box_.pieces[size_t(o)];
+                if (lower.W() == W && lower.L() == L && !UpFilled(lower))
+                    return Fit{Span(lower.r0, lower.r1), Span(lower.c0, lower.c1), z0};
+            }
+        }
+
+        std::vector<int> rows, cols;
+        auto qualifies = [&](int sr, int sc) {
+            int farRow = r + sr * (W - 1), farCol = c + sc * (L - 1);
+            return farRow >= 0 && farRow < R_ && !Filled(farRow, c, z) && farCol >= 0 && farCol < C_ &&
+                   !Filled(r, farCol, z) && UnderFilled(z, sr * W, sc * L, r, c);
+        };
+        auto fill = [&](int sr, int sc) {
+            for (int i = 0; i < W; ++i)
+                for (int j = 0; j < L; ++j) {
+                    int row = r + sr * i, col = c + sc * j;
+                    if (Filled(row, col, z)) {
+                        rows.push_back(-1);
+                        continue;
+                    }
+                    if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+                    if (std::find(cols.begin(), cols.end(), col) == cols.end()) cols.push_back(col);
+                }
+        };
+        if (qualifies(-1, -1)) fill(-1, -1);
+        const int signs[3][2] = {{1, 1}, {1, -1}, {-1, 1}};
+        for (const auto& s : signs)
+            if (qualifies(s[0], s[1])) {
+                fill(s[0], s[1]);
+                break;
+            }
+        if (std::find(rows.begin(), rows.end(), -1) != rows.end()) return std::nullopt;
+        if (rows.size() > size_t(W)) rows.resize(size_t(W));
+        if (cols.size() > size_t(L)) cols.resize(size_t(L));
+        if (rows.empty() || cols.empty()) return std::nullopt;
+        return Fit{{rows.begin(), rows.end()}, {cols.begin(), cols.end()}, z0};
+    }
+
+    const BoxCells& box_;
+    int R_, C_, Z_;
+    std::vector<char> filled_;
+    std::vector<int> owner_;
+};
+
+} // namespace
+
+LevelProblems CheckSolution(const LevelData& level, const LevelTemplates& templates) {
+    LevelProblems out;
+    if (level.floorList.empty()) {
+        out.push_back({"floorList", "a level needs its layout (the solution it is checked against)"});
+        return out;
+    }
+    for (size_t n = 0; n < level.floorList.size(); ++n)
+        CheckLayout(level, templates, n, out);
+    return out;
+}
+
+LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templates) {
+    LevelProblems out;
+    if (level.floorList.empty()) return out;
+    // Rebuild the boxes of the first layout the way CheckSolution does.
+    LevelProblems ignored;
+    std::vector<const BoxTemplate*> resolved = ResolveBoxTemplates(level, templates);
+    const FloorList& layout = level.floorList[0];
+    size_t k = 0;
+    for (size_t f = 0; f < layout.floors.size(); ++f)
+        for (size_t b = 0; b < layout.floors[f].floorBoxes.size(); ++b, ++k) {
+            if (k >= level.BoxDatas.size() || !resolved[k]) return out;
+            BoxCells box;
+            box.t = resolved[k];
+            box.info = &layout.floors[f].floorBoxes[b];
+            box.data = &level.BoxDatas[k];
+            box.path = Index(Index("floorList[0].floors", f) + ".floorBoxes", b);
+            if (box.t->boxType == BoxType::Bottle || box.t->boxType == BoxType::CustomShape) continue;
+            box.R = box.t->rows;
+            box.C = box.t->columns;
+            box.Z = box.t->floors;
+            box.owner.assign(size_t(box.R * box.C * box.Z), kEmpty);
+            BlockSeparator(box);
+            for (size_t o = 0; o < box.info->objectsInBox.size(); ++o)
+                CheckPiece(level, templates, box, box.info->objectsInBox[o],
+                           box.path + "." + Index("objectsInBox", o), ignored);
+            if (box.data->isFilledBox)
+                for (const Tile& tile : PrefillTiles(level, templates, box.R, box.C))
+                    for (Piece& p : box.pieces)
+                        if (!p.prefilled && p.basket == tile.basket &&
+                            p.SameCells(tile.row, tile.column, tile.type->objectData)) {
+                            p.prefilled = true;
+                            break;
+                        }
+
+            TouchBox touch(box);
+            std::vector<int> waiting;
+            for (int i = 0; i < int(box.pieces.size()); ++i)
+                if (box.pieces[size_t(i)].prefilled)
+                    touch.Put(i);
+                else
+                    waiting.push_back(i);
+            std::stable_sort(waiting.begin(), waiting.end(), [&](int a, int b2) {
+                return box.pieces[size_t(a)].f0 < box.pieces[size_t(b2)].f0;
+            });
+            while (!waiting.empty()) {
+                auto next = std::find_if(waiting.begin(), waiting.end(),
+                                         [&](int i) { return touch.Placeable(box.pieces[size_t(i)]); });
+                if (next == waiting.end()) {
+                    const Piece& p = box.pieces[size_t(waiting.front())];
+                    out.push_back(
+                        {p.path, eng::Format("no touch places {0} on its cells once the objects placeable "
+                                             "before it stand ({1} objects of the box wait)",
+                                             Quoted(p.type->name), waiting.size())});
+                    break;
+                }
+                touch.Put(*next);
+                waiting.erase(next);
+            }
+        }
+    return out;
+}
+
+} // namespace game

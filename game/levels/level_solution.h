@@ -1,0 +1,30 @@
+#pragma once
+// Checks that a level's layout (`floorList`, see CreateBox in level_data.h) is a
+// three-star solution of the level.
+
+#include "game/levels/level_data.h"
+#include "game/levels/level_problem.h"
+#include "game/levels/level_templates.h"
+
+namespace game {
+
+// Every layout of `floorList` must, for a standard level:
+// - keep each object inside its box, on cells no other object or separator
+//   takes, standing on filled cells, of the object's size, in a box that takes
+//   it (hanger, label group, single-egg and bottle rules);
+// - fill every cell of every box whose cells count (all but rewarded-video
+//   boxes), the platform's built-in boxes included;
+// - use exactly the count of every basket (none of a rewarded basket's, which
+//   needs a video), and put the key baskets' objects outside key-locked boxes;
+// - hold the copies a pre-filled box puts on its floor 0 by itself.
+// A weight-challenge level instead puts objects only into its challenge boxes,
+// weighing the target to two decimals. Expects a level that passes CheckLevel.
+LevelProblems CheckSolution(const LevelData& level, const LevelTemplates& templates);
+
+// Replays the first layout by touches under the default input switches: each
+// object must be placeable, in some order, by touching one cell of its open box,
+// the fit rules then covering exactly the object's cells. Expects a level that
+// passes CheckSolution.
+LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templates);
+
+} // namespace game
