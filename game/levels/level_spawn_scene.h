@@ -1,0 +1,28 @@
+#pragma once
+// The level-building side of the game scene: the spawners on one host object, in
+// their load order, drawing from one set of scene templates, and the box code's
+// object-template look-up pointed at the same set.
+
+#include <memory>
+
+#include "platform/core/object.h"
+
+namespace game {
+
+class SceneTemplates;
+class PlatformSpawnController;
+class FridgeFloorsSpawnController;
+class BoxSpawnController;
+class CameraSpawnController;
+
+struct LevelSpawners {
+    PlatformSpawnController* platform = nullptr;
+    FridgeFloorsSpawnController* floors = nullptr;
+    BoxSpawnController* boxes = nullptr;
+    CameraSpawnController* camera = nullptr;
+};
+
+// Each spawner goes on a child of `host`. The templates also become the shared set.
+LevelSpawners AddLevelSpawners(eng::GameObject& host, std::shared_ptr<SceneTemplates> templates);
+
+} // namespace game

@@ -1,0 +1,132 @@
+// A shipped level built by its controller and spawners in a real window: the
+// fridge and its boxes are on screen where the scene puts them.
+#if TIDYUP_HAS_WINDOW
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/window_fixture.h"
+#include "game/framework/framework_state.h"
+#include "game/levels/level_controller.h"
+#include "game/levels/level_loader.h"
+#include "game/levels/level_spawn.h"
+#include "game/levels/level_spawn_boxes.h"
+#include "game/levels/level_spawn_scene.h"
+#include "game/levels/template_builders.h"
+#include "game/placement/base_box_grid.h"
+#include "platform/camera/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace {
+
+using tidyup_test::ColorDistance;
+using tidyup_test::Picture;
+using tidyup_test::Rgb;
+
+const eng::Color kClear{0.16f, 0.18f, 0.24f, 1};
+
+class LevelScreenshotTest : public tidyup_test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        game::ResetFrameworkState();
+        game::ResetLevelControllerState();
+        content_ = std::make_shared<game::LevelContent>(game::LevelContent::Load(TIDYUP_ASSETS_DIR));
+        auto records = std::shared_ptr<const game::LevelTemplates>(content_, &content_->templates);
+        templates_ = std::make_shared<game::SceneTemplates>(*engine_, records);
+        templates_->LoadLookOverrides(std::string(TIDYUP_ASSETS_DIR) + "/Templates/Looks");
+
+        eng::GameObject* cam = engine_->CreateGameObject("Main Camera");
+        cam->SetTag("MAINCamera");
+        camera_ = cam->AddComponent<eng::Camera>();
+        camera_->SetClearFlags(eng::CameraClearFlags::SolidColor);
+        camera_->SetBackgroundColor(kClear);
+        eng::GameObject* sun = engine_->CreateGameObject("Sun");
+        sun->transform()->SetRotation(eng::Quat::LookRotation(eng::Vec3(0.3f, -0.8f, 0.6f).Normalized()));
+        sun->AddComponent<eng::Light>()->SetType(eng::LightType::Directional);
+
+        eng::GameObject* host = engine_->CreateGameObject("Level");
+        spawners_ = game::AddLevelSpawners(*host, templates_);
+        controller_ = host->AddComponent<game::DefaultLevelController>();
+    }
+    void TearDown() override {
+        game::SceneTemplates::SetCurrent(nullptr);
+        templates_.reset();
+        WindowTest::TearDown();
+        game::ResetLevelControllerState();
+        game::ResetFrameworkState();
+    }
+
+    eng::Vec2 ScreenOf(eng::Vec3 world) const {
+        eng::Vec3 p = camera_->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+    // The middle of the face a part shows the camera (its near side).
+    eng::Vec3 FrontOf(eng::Transform* part) const {
+        eng::Bounds b = part->GetComponent<eng::MeshRenderer>()->bounds();
+        return {b.center.x, b.center.y, b.min().z};
+    }
+
+    std::shared_ptr<game::LevelContent> content_;
+    std::shared_ptr<game::SceneTemplates> templates_;
+    eng::Camera* camera_ = nullptr;
+    game::LevelSpawners spawners_;
+    game::DefaultLevelController* controller_ = nullptr;
+};
+
+TEST_F(LevelScreenshotTest, TheFirstLevelShowsItsFridgeAndBoxes) {
+    std::shared_ptr<game::BaseLevel> level = content_->Find(1);
+    ASSERT_NE(level, nullptr);
+    controller_->LoadLevel(level, nullptr);
+    window_->Run(12);
+    ASSERT_FALSE(controller_->IsLoading());
+    Picture full = Frame();
+
+    std::filesystem::path out = std::filesystem::path(TIDYUP_BINARY_DIR) / "level_screenshot.png";
+    std::string error;
+    EXPECT_TRUE(window_->SaveScreenshot(out.string(), &error)) << error;
+
+    // Points of the picture: the fridge's back wall above the shelves and the front edge of every box.
+    eng::GameObject* platform = spawners_.platform->spawnedPlatform.get();
+    ASSERT_NE(platform, nullptr);
+    eng::Bounds back = platform->transform()->Find("Back")->GetComponent<eng::MeshRenderer>()->bounds();
+    const eng::Vec2 fridgeSpot =
+        ScreenOf({back.center.x - back.extents.x * 0.6f, back.max().y - 0.5f, back.min().z});
+    std::vector<eng::Vec2> boxSpots;
+    for (auto& box : spawners_.boxes->SpawnedBoxes()) {
+        ASSERT_TRUE(box);
+        boxSpots.push_back(ScreenOf(FrontOf(box->transform()->Find("Front"))));
+    }
+    ASSERT_EQ(boxSpots.size(), std::dynamic_pointer_cast<game::LevelData>(level)->BoxDatas.size());
+    for (eng::Vec2 p : boxSpots)
+        ASSERT_TRUE(p.x > 0 && p.x < full.width && p.y > 0 && p.y < full.height) << p.x << "," << p.y;
+
+    Rgb clear = tidyup_test::ToRgb(kClear);
+    Rgb fridge = full.At(fridgeSpot);
+    EXPECT_GT(ColorDistance(fridge, clear), 200) << fridge.r << "," << fridge.g << "," << fridge.b;
+
+    // Without the boxes those spots show the fridge behind them.
+    spawners_.boxes->Despawn();
+    window_->Run(2);
+    Picture fridgeOnly = Frame();
+    for (eng::Vec2 p : boxSpots) {
+        Rgb with = full.At(p), without = fridgeOnly.At(p);
+        EXPECT_GT(ColorDistance(with, without), 24)
+            << "at " << p.x << "," << p.y << ": " << with.r << "," << with.g << "," << with.b;
+        EXPECT_GT(ColorDistance(without, clear), 150) << "the fridge stands behind every box";
+    }
+
+    // Without the platform the fridge is gone too.
+    spawners_.floors->Despawn();
+    spawners_.platform->Despawn();
+    window_->Run(2);
+    EXPECT_LT(ColorDistance(Frame().At(fridgeSpot), clear), 6);
+}
+
+} // namespace
+
+#endif
