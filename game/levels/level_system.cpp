@@ -1,0 +1,621 @@
+#include "game/levels/level_system.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+
+#include "game/config/config_vars.h"
+#include "game/framework/framework_state.h"
+#include "game/framework/game_state_events.h"
+#include "game/framework/game_state_system.h"
+#include "game/framework/scene_system.h"
+#include "game/levels/level_events.h"
+#include "game/levels/level_loader.h"
+#include "platform/assets/assets.h"
+#include "platform/core/log.h"
+#include "platform/prefs/preferences.h"
+
+namespace game {
+
+namespace {
+
+// Tests run many games in one process; the seasonal mode must not leak into the next.
+const bool kFlagResetRegistered = (AddFrameworkStateReset([] { Features::IsInHalloween = false; }), true);
+
+// The whole piece must be a whole number: no blanks, no sign but '-'.
+bool ParseWholeNumber(std::string_view piece, int& out) {
+    const char* end = piece.data() + piece.size();
+    auto [ptr, ec] = std::from_chars(piece.data(), end, out);
+    return ec == std::errc() && ptr == end && !piece.empty();
+}
+
+bool ParseIds(std::string_view text, std::vector<int>& ids, std::string_view& badPiece) {
+    ids.clear();
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        std::string_view piece =
+            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+        int id = 0;
+        if (!ParseWholeNumber(piece, id)) {
+            badPiece = piece;
+            return false;
+        }
+        ids.push_back(id);
+        if (comma == std::string_view::npos) return true;
+        start = comma + 1;
+    }
+}
+
+// Every number the level choice may move, so a failed choice can put them back.
+struct NumberSnapshot {
+    int current, highest, bonusCurrent, bonusHighest, halloween, preference;
+    std::shared_ptr<ILevel> level;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- setup switches
+
+bool NewRewardedOfferLevelConstants::Get(std::string_view key) {
+    SaveSystem* store = Tovan::GetSystem<SaveSystem>();
+    return store ? store->Get<bool>(key, true) : true;
+}
+
+void NewRewardedOfferLevelConstants::Set(std::string_view key, bool value) {
+    if (SaveSystem* store = Tovan::GetSystem<SaveSystem>()) store->Set<bool>(key, value);
+}
+
+// ---------------------------------------------------------------- event-only controller
+
+void LevelSystem::EventOnlyController::LoadLevel(std::shared_ptr<ILevel> level, ILevelController* previous) {
+    LoadingType type = sessionFirstOpen_ ? LoadingType::None : LoadingType::InOnly;
+    sessionFirstOpen_ = false;
+    if (previous) system_.LevelUnLoaded();
+    system_.LevelLoaded(std::move(level), type);
+    EventManager::Send(OnLevelLoaded::Create());
+}
+
+eng::Routine LevelSystem::EventOnlyController::LoadLevelAssetsAndConfiguration() {
+    co_return;
+}
+eng::Routine LevelSystem::EventOnlyController::UnLoadLevelAssetsAndConfiguration() {
+    co_return;
+}
+
+// ---------------------------------------------------------------- life
+
+LevelSystem::LevelSystem()
+    : shopExcludedConcepts{SetupType::ToolBox,      SetupType::Laundry,   SetupType::Petroom,
+                           SetupType::Pantry,       SetupType::Toyroom,   SetupType::New_Bathroom,
+                           SetupType::Summer_House, SetupType::New_MakeUp},
+      eventOnlyController_(std::make_unique<EventOnlyController>(*this)) {
+    (void)kFlagResetRegistered;
+}
+
+void LevelSystem::SetDefaults() {
+    currentLevelNumber = 1;
+    highestLevelNumber = 1;
+    WriteHighestLevelPreference(1);
+    makeUpLevelPlayed = 0;
+    bathroomLevelsPlayed = 0;
+    bonusCurrentLevelNumber = 1;
+    bonusHighestLevelNumber = 1;
+    moneyBonusCurrentLevelNumber = 1;
+    moneyBonusHighestLevelNumber = 1;
+    latestBonusShownHighestLevelNumber = 1;
+}
+
+void LevelSystem::SavedFields(SavedFieldVisitor& v) {
+    v(SaveKeys::Level::CurrentLevelNumber, currentLevelNumber);
+    v(SaveKeys::Level::HighestLevelNumber, highestLevelNumber);
+    v(SaveKeys::Level::BonusCurrentLevelNumber, bonusCurrentLevelNumber);
+    v(SaveKeys::Level::BonusHighestLevelNumber, bonusHighestLevelNumber);
+    v(SaveKeys::Level::MoneyBonusCurrentLevelNumber, moneyBonusCurrentLevelNumber);
+    v(SaveKeys::Level::MoneyBonusHighestLevelNumber, moneyBonusHighestLevelNumber);
+    v(SaveKeys::Level::MakeUpLevelsPlayed, makeUpLevelPlayed);
+    v(SaveKeys::Level::BathroomLevelsPlayed, bathroomLevelsPlayed);
+    v(SaveKeys::Level::LatestBonusShownHighestLevelNumber, latestBonusShownHighestLevelNumber);
+    v(SaveKeys::Level::LevelNumbersReset, resetLevelNumbers);
+}
+
+void LevelSystem::Initialize() {
+    InitializeNewRewardedOffer();
+    EventManager::RegisterHandler(this, &LevelSystem::OnGameWon);
+    EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenEntered);
+    EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenExited);
+    WireSeams();
+}
+
+void LevelSystem::DeInitialize() {
+    EventManager::UnregisterHandler(this, &LevelSystem::OnGameWon);
+    EventManager::UnregisterHandler(this, &LevelSystem::OnHalloweenEntered);
+    EventManager::UnregisterHandler(this, &LevelSystem::OnHalloweenExited);
+    eng::StopAllRoutines(this);
+}
+
+// The scene system opens the first level and the state machine asks about bonus levels
+// through seams; systems beside this one are found without being made.
+void LevelSystem::WireSeams() {
+    eng::Handle<LevelSystem> self(this);
+    eng::Engine& engine = gameObject()->engine();
+    SceneSystem* scenes = Tovan::FindRegistered<SceneSystem>();
+    if (!scenes) scenes = engine.FindObjectOfType<SceneSystem>();
+    if (scenes)
+        scenes->openSessionFirstLevel = [self] {
+            if (LevelSystem* s = self.get()) s->OpenSessionFirstLevel();
+        };
+    GameStateSystem* states = Tovan::FindRegistered<GameStateSystem>();
+    if (!states) states = engine.FindObjectOfType<GameStateSystem>();
+    if (states)
+        states->isBonusLevel = [self] {
+            LevelSystem* s = self.get();
+            return s && s->IsCurrentLevelBonus();
+        };
+}
+
+void LevelSystem::InitializeNewRewardedOffer() {
+    using C = NewRewardedOfferLevelConstants;
+    if (C::IsNewOfferInitialized()) return;
+    C::Set(C::kNewOfferInitialized, true);
+    if (highestLevelNumber > 5) C::Set(C::kMakeup1, true);
+    eng::Log::Info(eng::Format("Highest level number: {0}\nMakeup1: {1}\nMakeup2: {2}\nBathroom1: {3}\n"
+                               "Bathroom2: {4}\nCloset: {5}",
+                               highestLevelNumber, C::IsMakeup1Active(), C::IsMakeup2Active(),
+                               C::IsBathroom1Active(), C::IsBathroom2Active(), C::IsClosetActive()));
+}
+
+void LevelSystem::OnGameWon(const GameWonEvent&) {
+    IncreaseLevel();
+}
+void LevelSystem::OnHalloweenEntered(const HalloweenEntered&) {
+    ConfigureAndLoadLevel();
+}
+void LevelSystem::OnHalloweenExited(const HalloweenExited&) {
+    ConfigureAndLoadLevel();
+}
+
+// ---------------------------------------------------------------- assets and lists
+
+void LevelSystem::SetLevelAssets(std::vector<std::shared_ptr<BaseLevel>> levels) {
+    levelAssets_ = std::move(levels);
+    levelAssetsRead_ = true;
+    content_.reset();
+    _remoteLevels.clear();
+    _remoteHalloweenLevels.clear();
+    mainListBuilt_ = halloweenListBuilt_ = false;
+}
+
+const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::LevelAssets() {
+    if (levelAssetsRead_) return levelAssets_;
+    levelAssetsRead_ = true;
+    content_ = std::make_shared<LevelContent>(LevelContent::Load(eng::Assets::Root()));
+    levelAssets_ = content_->levels;
+    const LevelLists& lists = content_->templates.Lists();
+    auto fill = [this](AllLevels& collection, const std::vector<int>& ids) {
+        if (collection.Levels.empty()) collection = content_->Collect(ids);
+    };
+    fill(bonusLevels, lists.bonusLevels);
+    fill(moneyBonusLevels, lists.moneyBonusLevels);
+    fill(bathroomLevels, lists.bathroomLevels);
+    fill(closetLevels, lists.closetLevels);
+    fill(m_WeightChallengeLevels, lists.weightChallengeLevels);
+    return levelAssets_;
+}
+
+std::vector<std::shared_ptr<BaseLevel>>
+LevelSystem::GetLevels(std::string_view idText, std::string_view fallbackText, std::string_view keyName) {
+    std::vector<int> ids;
+    std::string_view bad;
+    if (!ParseIds(idText, ids, bad)) {
+        eng::Log::WarningF("The level id list \"{0}\" has \"{1}\", which is not a whole number; the built-in "
+                           "list is used",
+                           keyName, bad);
+        if (!ParseIds(fallbackText, ids, bad)) {
+            eng::Log::ErrorF("The built-in level id list of \"{0}\" has \"{1}\", which is not a whole number",
+                             keyName, bad);
+            ids.clear();
+        }
+    }
+
+    std::unordered_map<int, std::shared_ptr<BaseLevel>> byId;
+    for (const auto& level : LevelAssets())
+        if (level) byId.emplace(level->ID(), level); // the first asset of an id wins
+
+    std::vector<std::shared_ptr<BaseLevel>> result{nullptr};
+    result.reserve(ids.size() + 1);
+    for (size_t i = 0; i < ids.size();) {
+        auto it = byId.find(ids[i]);
+        if (it == byId.end()) {
+            eng::Log::Error("LEVEL ID " + std::to_string(ids[i]) +
+                            " NOT EXIST/WRONG INDEX IS: " + std::to_string(i));
+            ids.erase(ids.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        result.push_back(it->second);
+        ++i;
+    }
+    return result;
+}
+
+const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::MainLevels() {
+    if (!mainListBuilt_) {
+        mainListBuilt_ = true;
+        _remoteLevels =
+            GetLevels(ConfigVars::Instance().LevelIDs(), ConfigVars::LevelIDsDefault, "level_ids3");
+    }
+    return _remoteLevels;
+}
+
+const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::HalloweenLevels() {
+    if (!halloweenListBuilt_) {
+        halloweenListBuilt_ = true;
+        _remoteHalloweenLevels = GetLevels(ConfigVars::Instance().HalloweenLevelIDs(),
+                                           ConfigVars::HalloweenLevelIDsDefault, "halloween_level_ids");
+    }
+    return _remoteHalloweenLevels;
+}
+
+const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::RemoteLevels() {
+    return Features::IsInHalloween ? HalloweenLevels() : MainLevels();
+}
+
+std::shared_ptr<BaseLevel> LevelSystem::LevelAt(const std::vector<std::shared_ptr<BaseLevel>>& list,
+                                                int index) const {
+    if (index < 0 || size_t(index) >= list.size()) return nullptr;
+    return list[size_t(index)];
+}
+
+// ---------------------------------------------------------------- numbers
+
+int LevelSystem::GetLevelIndex() {
+    const int count = int(RemoteLevels().size());
+    if (count <= 1) return 0;
+    const int n = currentLevelNumber;
+    if (n < 1) {
+        eng::Log::WarningF("The current level number {0} is below 1; level 1 is played", n);
+        currentLevelNumber = 1;
+        return 1;
+    }
+    if (n < count) return n;
+
+    int loop = ConfigVars::Instance().levelLoopFromIndex();
+    int span = count - 1 - loop;
+    if (loop < 0 || span <= 0) {
+        // No level lies after the loop index: a modulo by zero or less. Loop the whole list.
+        if (!loopWarned_ || warnedLoopIndex_ != loop) {
+            eng::Log::WarningF(
+                "\"level_loop_index\" {0} leaves no level to loop in a list of {1}; the levels loop "
+                "from the first",
+                loop, count - 1);
+            loopWarned_ = true;
+            warnedLoopIndex_ = loop;
+        }
+        loop = 0;
+        span = count - 1;
+    }
+    return loop + 1 + (n - loop - 1) % span;
+}
+
+void LevelSystem::IncreaseLevel() {
+    if (IsCurrentLevelBonus()) {
+        const int count = int(moneyBonusLevels.Levels.size());
+        if (bonusCurrentLevelNumber < count - 1)
+            ++bonusCurrentLevelNumber;
+        else
+            bonusCurrentLevelNumber = 1;
+        ++bonusHighestLevelNumber;
+        return;
+    }
+    eng::Log::Info("Increase Level");
+    if (Features::IsInHalloween) {
+        SetHalloweenLevelNumber(HalloweenLevelNumber() + HalloweenIncreaseAmount);
+        return;
+    }
+    // It may reach one past the last level; the next look-up wraps it.
+    if (currentLevelNumber < int(RemoteLevels().size())) ++currentLevelNumber;
+    ++highestLevelNumber;
+    WriteHighestLevelPreference(highestLevelNumber);
+}
+
+void LevelSystem::SetLevelIndex(int levelIndex) {
+    currentLevelNumber = levelIndex;
+    highestLevelNumber = levelIndex;
+    WriteHighestLevelPreference(levelIndex);
+}
+
+void LevelSystem::WriteHighestLevelPreference(int value) {
+    eng::Preferences& prefs = eng::Preferences::Instance();
+    prefs.SetInt(kHighestLevelPreferenceKey, value);
+    prefs.Save();
+}
+
+int LevelSystem::HighestLevelPreference() const {
+    return eng::Preferences::Instance().GetInt(kHighestLevelPreferenceKey, 1);
+}
+
+int LevelSystem::HalloweenLevelNumber() const {
+    return eng::Preferences::Instance().GetInt(kHalloweenLevelNumberKey, 1);
+}
+
+void LevelSystem::SetHalloweenLevelNumber(int number) {
+    eng::Preferences::Instance().SetInt(kHalloweenLevelNumberKey, number);
+}
+
+// ---------------------------------------------------------------- choosing
+
+std::shared_ptr<BaseLevel> LevelSystem::GetHighestLevelData() {
+    const auto& levels = RemoteLevels();
+    const int count = int(levels.size());
+    if (count <= 1) return nullptr;
+    if (currentLevelNumber > 0 && currentLevelNumber < count) return levels[size_t(currentLevelNumber)];
+    eng::Log::InfoF("CurrentLevel number is out of index of RemoteLevels. CurrentLevelNumber: {0}  "
+                    "RemoteLevels.Count: {1}",
+                    currentLevelNumber, count);
+    currentLevelNumber = GetLevelIndex();
+    return levels[size_t(currentLevelNumber)];
+}
+
+std::shared_ptr<BaseLevel> LevelSystem::GetHighestHalloweenLevelData() {
+    const auto& levels = HalloweenLevels();
+    const int count = int(levels.size());
+    if (count <= 1) return nullptr;
+    const int h = HalloweenLevelNumber();
+    // Slot 0 is the empty slot, not a level.
+    if (h > 0 && h < count) return levels[size_t(h)];
+    eng::Log::ErrorF("CurrentLevel number is out of index of RemoteLevels. CurrentLevelNumber: {0}  "
+                     "RemoteLevels.Count: {1}",
+                     currentLevelNumber, count);
+    SetHalloweenLevelNumber(count - 1);
+    return levels[size_t(count - 1)];
+}
+
+std::shared_ptr<BaseLevel> LevelSystem::GetHighestBonusLevel() {
+    const auto& levels = moneyBonusLevels.Levels;
+    const int count = int(levels.size());
+    if (count == 0) {
+        eng::Log::Error("There is no bonus level to play");
+        return nullptr;
+    }
+    if (bonusCurrentLevelNumber >= 0 && bonusCurrentLevelNumber < count)
+        return levels[size_t(bonusCurrentLevelNumber)];
+    eng::Log::Error("BonusCurrentLevel number is out of index of AllLevels.");
+    // Position 1 when the list has one; a single bonus level sits at 0.
+    bonusCurrentLevelNumber = count > 1 ? 1 : 0;
+    return levels[size_t(bonusCurrentLevelNumber)];
+}
+
+std::shared_ptr<BaseLevel> LevelSystem::GetHighestWeightChallengeLevel(int levelID) const {
+    std::shared_ptr<BaseLevel> found;
+    for (const auto& level : m_WeightChallengeLevels.Levels)
+        if (level && level->ID() == levelID) found = level;
+    return found;
+}
+
+bool LevelSystem::IsLevelSetupPlayable(const ILevel& level) {
+    using C = NewRewardedOfferLevelConstants;
+    switch (level.GetLevelType()) {
+    case LevelType::MakeUp1:
+        return C::IsMakeup1Active();
+    case LevelType::MakeUp2:
+        return C::IsMakeup2Active();
+    case LevelType::Bathroom1:
+        return C::IsBathroom1Active();
+    case LevelType::Bathroom2:
+        return C::IsBathroom2Active();
+    case LevelType::Closet1:
+    case LevelType::Closet2:
+    case LevelType::Closet3:
+    case LevelType::Closet4:
+        return C::IsClosetActive();
+    default:
+        return true;
+    }
+}
+
+bool LevelSystem::SetLevel() {
+    const NumberSnapshot before{currentLevelNumber,
+                                highestLevelNumber,
+                                bonusCurrentLevelNumber,
+                                bonusHighestLevelNumber,
+                                HalloweenLevelNumber(),
+                                HighestLevelPreference(),
+                                currentLevel};
+    auto restore = [&] {
+        currentLevelNumber = before.current;
+        highestLevelNumber = before.highest;
+        bonusCurrentLevelNumber = before.bonusCurrent;
+        bonusHighestLevelNumber = before.bonusHighest;
+        SetHalloweenLevelNumber(before.halloween);
+        WriteHighestLevelPreference(before.preference);
+        currentLevel = before.level;
+    };
+
+    // Positions already skipped: meeting one again means the walk has come round.
+    std::vector<char> skipped;
+    for (;;) {
+        const bool seasonal = Features::IsInHalloween;
+        std::shared_ptr<BaseLevel> candidate =
+            seasonal ? GetHighestHalloweenLevelData() : GetHighestLevelData();
+        if (!candidate) {
+            eng::Log::Error(seasonal ? "The seasonal level list holds no level to play"
+                                     : "The level list holds no level to play");
+            restore();
+            return false;
+        }
+        currentLevel = candidate;
+        if (IsLevelSetupPlayable(*candidate)) break;
+
+        const int position = seasonal ? HalloweenLevelNumber() : currentLevelNumber;
+        skipped.resize(std::max(skipped.size(), RemoteLevels().size()), 0);
+        if (position < 0 || size_t(position) >= skipped.size() || skipped[size_t(position)]) {
+            eng::Log::Error("Every level that can be reached belongs to a room setup that is switched off; "
+                            "no level is played");
+            restore();
+            return false;
+        }
+        skipped[size_t(position)] = 1;
+        IncreaseLevel();
+    }
+    if (currentLevel->GetSetupType() == SetupType::MakeUp) ++makeUpLevelPlayed;
+    return true;
+}
+
+// ---------------------------------------------------------------- loading
+
+void LevelSystem::SendLevelDataLoaded() {
+    EventManager::Send(LevelDataLoadedEvent::Create());
+}
+
+void LevelSystem::ConfigureAndLoadLevel() {
+    if (!SetLevel()) return;
+    SendLevelDataLoaded();
+    SetLevelContoller();
+    LoadLevel();
+}
+
+void LevelSystem::ConfigureAndLoadBonusLevel() {
+    std::shared_ptr<BaseLevel> level = GetHighestBonusLevel();
+    if (!level) return;
+    currentLevel = level;
+    SendLevelDataLoaded();
+    SetLevelContoller();
+    LoadLevel();
+}
+
+void LevelSystem::ConfigureAndLoadBonusLevelEditor() {
+    std::shared_ptr<BaseLevel> level = GetHighestBonusLevel();
+    if (!level) return;
+    currentLevel = level;
+    SetLevelContoller();
+    LoadLevel();
+}
+
+void LevelSystem::ConfigureAndLoadWeightChallengeLevel(int levelID) {
+    std::shared_ptr<BaseLevel> level = GetHighestWeightChallengeLevel(levelID);
+    if (!level) {
+        eng::Log::Error(
+            std::to_string(levelID) +
+            " NOT EXIST IN 'weight_challenge_all_content' REMOTE or NOT ADDED ALL WEIGHT CHALLENGE "
+            "LEVEL LIST");
+        return;
+    }
+    currentLevel = level;
+    SendLevelDataLoaded();
+    SetLevelContoller();
+    LoadLevel();
+}
+
+const std::vector<eng::Handle<eng::Component>>& LevelSystem::LevelControllers() {
+    // Looked for until some are found: controllers may be attached after the system started.
+    if (_levelControllers.empty())
+        for (eng::Component* c : gameObject()->GetComponentsInChildren<eng::Component>())
+            if (dynamic_cast<ILevelController*>(c)) _levelControllers.emplace_back(c);
+    return _levelControllers;
+}
+
+ILevelController* LevelSystem::Resolve(const ControllerRef& ref) const {
+    if (ref.standIn) return eventOnlyController_.get();
+    return dynamic_cast<ILevelController*>(ref.component.get());
+}
+
+ILevelController* LevelSystem::CurrentLevelController() const {
+    return Resolve(currentLevelController_);
+}
+ILevelController* LevelSystem::PreviousLevelController() const {
+    return Resolve(previousLevelController_);
+}
+
+void LevelSystem::SetLevelContoller() {
+    previousLevelController_ = currentLevelController_;
+    currentLevelController_ = {};
+    if (!currentLevel) return;
+    const std::string& wanted = currentLevel->LevelControllerType();
+    const auto& controllers = LevelControllers();
+    for (const auto& handle : controllers)
+        if (auto* c = dynamic_cast<ILevelController*>(handle.get()); c && c->ControllerTypeName() == wanted) {
+            currentLevelController_.component = handle;
+            return;
+        }
+    if (controllers.empty()) {
+        currentLevelController_.standIn = true;
+        return;
+    }
+    eng::Log::ErrorF("No level controller of class {0} for level {1}; the level is not loaded", wanted,
+                     currentLevel->ID());
+}
+
+void LevelSystem::LoadLevel() {
+    if (ILevelController* controller = CurrentLevelController())
+        controller->LoadLevel(currentLevel, PreviousLevelController());
+}
+
+void LevelSystem::LevelLoaded(std::shared_ptr<ILevel> level, LoadingType loadingType) {
+    EventManager::Send(LevelLoadedEvent::Create(std::shared_ptr<const ILevel>(std::move(level)), loadingType,
+                                                highestLevelNumber));
+}
+
+void LevelSystem::LevelUnLoaded() {
+    EventManager::Send(LevelUnloadedEvent::Create());
+}
+
+// ---------------------------------------------------------------- questions
+
+std::shared_ptr<LevelData> LevelSystem::GetCurrentBaseLevelData() {
+    if (currentLevel) return std::dynamic_pointer_cast<LevelData>(currentLevel);
+    if (Features::IsInHalloween)
+        return std::dynamic_pointer_cast<LevelData>(LevelAt(HalloweenLevels(), HalloweenLevelNumber()));
+    return std::dynamic_pointer_cast<LevelData>(LevelAt(RemoteLevels(), GetLevelIndex()));
+}
+
+SetupType LevelSystem::CurrentSetupType() {
+    std::shared_ptr<LevelData> level = GetCurrentBaseLevelData();
+    return level ? level->GetSetupType() : SetupType::Fridge;
+}
+
+SetupType LevelSystem::NextSetupType() {
+    std::shared_ptr<BaseLevel> level =
+        Features::IsInHalloween ? GetHighestHalloweenLevelData() : GetHighestLevelData();
+    return level ? level->GetSetupType() : CurrentSetupType();
+}
+
+SetupType LevelSystem::PreviousSetupType() {
+    const int position = currentLevelNumber - 1 > 0 ? currentLevelNumber - 1 : currentLevelNumber;
+    std::shared_ptr<BaseLevel> level = LevelAt(RemoteLevels(), position);
+    return level ? level->GetSetupType() : CurrentSetupType();
+}
+
+SetupType LevelSystem::GetNextSegmentSetupType() {
+    const auto& levels = RemoteLevels();
+    const int count = int(levels.size());
+    const SetupType current = CurrentSetupType();
+    int start = currentLevelNumber > 0 && currentLevelNumber < count ? currentLevelNumber : 0;
+    for (int i = 0; i < count; ++i) {
+        if (start + i >= count) {
+            const int loop = ConfigVars::Instance().levelLoopFromIndex();
+            start = loop >= 0 && loop < count - 1 ? loop : 0;
+        }
+        std::shared_ptr<BaseLevel> level = LevelAt(levels, start + i);
+        if (!level) {
+            if (start + i >= count) break;
+            continue;
+        }
+        if (level->GetSetupType() != current) return level->GetSetupType();
+    }
+    return NextSetupType();
+}
+
+bool LevelSystem::IsShopExcludedConcept() {
+    const SetupType setup = CurrentSetupType();
+    return std::find(shopExcludedConcepts.begin(), shopExcludedConcepts.end(), setup) !=
+           shopExcludedConcepts.end();
+}
+
+std::vector<int> LevelSystem::GetActiveSetupTypesIntegerList() const {
+    std::vector<int> out;
+    for (int i = 0; i < kSetupTypeCount; ++i)
+        if (i != int(SetupType::Closet) || isClosetLevelsActive) out.push_back(i);
+    return out;
+}
+
+} // namespace game
