@@ -68,7 +68,8 @@ JsonReadResult Parse(std::string_view text, Json& doc) {
     }
     try {
         doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers too large for any type ("1e999"), which throw out_of_range.
         r.status = JsonStatus::Broken;
         r.error = e.what();
         return r;

@@ -70,6 +70,7 @@ TEST(JsonRead, StatusOfEachKindOfText) {
         {" \n\t ", JsonStatus::Empty, 0},
         {"{\"Count\": 4", JsonStatus::Broken, 0},
         {"not json", JsonStatus::Broken, 0},
+        {"{\"Count\": 1e999}", JsonStatus::Broken, 0},
         {"null", JsonStatus::Null, 0},
         {"  null ", JsonStatus::Null, 0},
         {"[1, 2]", JsonStatus::NotAnObject, 0},
