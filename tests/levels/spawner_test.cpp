@@ -11,12 +11,14 @@
 #include "game/levels/level_spawn.h"
 #include "game/levels/level_spawn_boxes.h"
 #include "game/levels/level_templates.h"
+#include "game/levels/seasonal_mode.h"
 #include "game/levels/template_builders.h"
 #include "game/placement/base_box_grid.h"
 #include "game/placement/object_data.h"
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/services/remote_values.h"
 #include "platform/tween/tween.h"
 
 using namespace game;
@@ -356,6 +358,39 @@ TEST_F(SpawnerTest, CameraTakesTheFixturePoseOrTheBonusPoseAndStopsItsTweens) {
         EXPECT_TRUE(eng::Approximately(camera->position(), c.position)) << c.what;
         EXPECT_TRUE(eng::Approximately(camera->rotation(), c.rotation, 1e-3f)) << c.what;
     }
+}
+
+TEST(PlatformPoseTest, RemotePoseOnlyForRemotedFixturesInTheSeasonAndChallengePoseOnlyForChallengeLevels) {
+    auto store = std::make_shared<eng::services::LocalRemoteValueStore>();
+    auto previous = eng::services::RemoteValueStore::SetInstance(store);
+    const eng::Vec3 own{0, 2.3f, -6.2f}, remote{-32.6f, 13.1f, 0.1f}, challenge{-22.1f, 18.4f, 0};
+    struct Case {
+        bool remoted, season, weightFlag;
+        GameLevelType levelType;
+        eng::Vec3 position;
+    };
+    const Case cases[] = {
+        {true, true, false, GameLevelType::STANDARD, remote},
+        {false, true, false, GameLevelType::STANDARD, own},
+        {true, false, false, GameLevelType::STANDARD, own},
+        {false, false, true, GameLevelType::CHALLENGE, challenge},
+        {false, false, true, GameLevelType::STANDARD, own},
+        {false, false, false, GameLevelType::CHALLENGE, own},
+    };
+    for (const Case& c : cases) {
+        Platform p;
+        p.CameraAngle.position = own;
+        p.IsRemotedCameraAngle = c.remoted;
+        Features::IsInHalloween = c.season;
+        store->SetValue("is_weight_challenge_enable", c.weightFlag);
+        LevelData level;
+        level.gameLevelType = c.levelType;
+        CameraTransform pose = p.GetCameraTransform(level);
+        EXPECT_TRUE(eng::Approximately(pose.Position, c.position))
+            << c.remoted << c.season << c.weightFlag << int(c.levelType);
+    }
+    Features::IsInHalloween = false;
+    eng::services::RemoteValueStore::SetInstance(previous);
 }
 
 } // namespace
