@@ -8,6 +8,7 @@
 
 #include "framework/framework_fixture.h"
 #include "game/boxes/box_controller.h"
+#include "game/levels/level_loader.h"
 #include "game/levels/level_spawn.h"
 #include "game/levels/level_spawn_boxes.h"
 #include "game/levels/level_templates.h"
@@ -135,6 +136,31 @@ TEST_F(SpawnerTest, EveryShippedTemplateBuildsWithItsCellsAndRig) {
 
     EXPECT_EQ(templates->Box("NoSuchBox"), nullptr);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "No box template is named 'NoSuchBox'"));
+}
+
+TEST_F(SpawnerTest, EveryShippedLevelSpawnsWhole) {
+    LevelContent content = LevelContent::Load(TIDYUP_ASSETS_DIR);
+    ASSERT_FALSE(content.levels.empty());
+    eng::GameObject* cameraObject = engine().CreateGameObject("Main Camera");
+    cameraObject->SetTag("MAINCamera");
+    cameraObject->AddComponent<eng::Camera>();
+    for (const auto& asset : content.levels) {
+        auto* data = dynamic_cast<const LevelData*>(asset.get());
+        ASSERT_NE(data, nullptr);
+        eng::LogCapture log;
+        for (LevelDataSpawnController* s :
+             std::initializer_list<LevelDataSpawnController*>{platforms, floors, boxes, cameras})
+            s->Spawn(*data);
+        EXPECT_EQ(boxes->SpawnedBoxes().size(), data->BoxDatas.size()) << "level " << data->id;
+        EXPECT_EQ(floors->SpawnedFloors().size(), data->fridgeFloorsData.size()) << "level " << data->id;
+        for (const auto& e : log.entries())
+            // Lock visuals come with the box kinds; until then locked boxes open plainly, as logged.
+            if (e.level == eng::LogLevel::Error && e.message.find("lock visuals") == std::string::npos)
+                ADD_FAILURE() << "level " << data->id << ": " << e.message;
+        for (LevelDataSpawnController* s :
+             std::initializer_list<LevelDataSpawnController*>{platforms, floors, boxes, cameras})
+            s->Despawn();
+    }
 }
 
 TEST_F(SpawnerTest, EveryObjectTypeLooksDifferentFromTheOthers) {
