@@ -192,14 +192,17 @@ const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::LevelAssets() {
     content_ = std::make_shared<LevelContent>(LevelContent::Load(eng::Assets::Root()));
     levelAssets_ = content_->levels;
     const LevelLists& lists = content_->templates.Lists();
-    auto fill = [this](AllLevels& collection, const std::vector<int>& ids) {
-        if (collection.Levels.empty()) collection = content_->Collect(ids);
+    auto fill = [this](AllLevels& collection, const std::vector<int>& ids, bool emptySlot) {
+        if (!collection.Levels.empty()) return;
+        collection = content_->Collect(ids);
+        if (emptySlot) collection.Levels.insert(collection.Levels.begin(), nullptr);
     };
-    fill(bonusLevels, lists.bonusLevels);
-    fill(moneyBonusLevels, lists.moneyBonusLevels);
-    fill(bathroomLevels, lists.bathroomLevels);
-    fill(closetLevels, lists.closetLevels);
-    fill(m_WeightChallengeLevels, lists.weightChallengeLevels);
+    // Bonus numbers are 1-based like the main ones.
+    fill(bonusLevels, lists.bonusLevels, true);
+    fill(moneyBonusLevels, lists.moneyBonusLevels, true);
+    fill(bathroomLevels, lists.bathroomLevels, false);
+    fill(closetLevels, lists.closetLevels, false);
+    fill(m_WeightChallengeLevels, lists.weightChallengeLevels, false);
     return levelAssets_;
 }
 
@@ -373,16 +376,16 @@ std::shared_ptr<BaseLevel> LevelSystem::GetHighestHalloweenLevelData() {
 std::shared_ptr<BaseLevel> LevelSystem::GetHighestBonusLevel() {
     const auto& levels = moneyBonusLevels.Levels;
     const int count = int(levels.size());
-    if (count == 0) {
+    // Bonus numbers start at 1 and wrap back to 1, so position 0 is never a bonus level to play.
+    if (count < 2) {
         eng::Log::Error("There is no bonus level to play");
         return nullptr;
     }
-    if (bonusCurrentLevelNumber >= 0 && bonusCurrentLevelNumber < count)
+    if (bonusCurrentLevelNumber >= 1 && bonusCurrentLevelNumber < count)
         return levels[size_t(bonusCurrentLevelNumber)];
     eng::Log::Error("BonusCurrentLevel number is out of index of AllLevels.");
-    // Position 1 when the list has one; a single bonus level sits at 0.
-    bonusCurrentLevelNumber = count > 1 ? 1 : 0;
-    return levels[size_t(bonusCurrentLevelNumber)];
+    bonusCurrentLevelNumber = 1;
+    return levels[1];
 }
 
 std::shared_ptr<BaseLevel> LevelSystem::GetHighestWeightChallengeLevel(int levelID) const {

@@ -6,8 +6,9 @@
 // numbers on a win, hands the chosen level to the controller its asset names and
 // announces the level's lifecycle (level_events.h).
 //
-// Level numbers are 1-based: position 0 of a level list is an empty slot. The bonus
-// lists are plain lists (no empty slot); their numbers wrap back to position 1.
+// Level numbers are 1-based: position 0 of a level list is an empty slot. Bonus numbers
+// too start at 1 and wrap back to 1, so position 0 of a bonus list is never played; the
+// bonus lists read from the shipped level lists get an empty slot there.
 
 #include <functional>
 #include <memory>
@@ -68,7 +69,7 @@ public:
     // ---- editor values: level collections. Filled from the shipped level lists when the
     // level assets are read from the assets folder and the collection is still empty.
     AllLevels bonusLevels;
-    AllLevels moneyBonusLevels; // the bonus levels that are played
+    AllLevels moneyBonusLevels; // the bonus levels that are played, from position 1
     AllLevels bathroomLevels;
     AllLevels closetLevels;
     AllLevels m_WeightChallengeLevels;

@@ -11,7 +11,9 @@
 #include "game/framework/save_system.h"
 #include "game/framework/scene_system.h"
 #include "game/levels/level_events.h"
+#include "game/levels/level_loader.h"
 #include "game/levels/level_system.h"
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
 #include "platform/services/remote_values.h"
@@ -354,25 +356,41 @@ TEST_F(LevelSystemTest, BonusListWrapsToItsFirstPositionAndNeverIndexesPastItsEn
     EXPECT_EQ(levels.highestLevelNumber, 4);
 
     struct Case {
-        std::vector<int> ids;
+        std::vector<int> ids; // 0: an empty slot
         int number;
         int playedId; // -1: nothing
-        int numberAfter;
+        int errors;
     };
     const Case cases[] = {
-        {{500, 501, 502}, 7, 501, 1}, {{500, 501, 502}, -1, 501, 1}, {{500}, 1, 500, 0}, {{}, 1, -1, 1}};
+        {{500, 501, 502}, 7, 501, 1},
+        {{500, 501, 502}, -1, 501, 1},
+        {{500, 501, 502}, 0, 501, 1},
+        {{0, 600}, 1, 600, 0},
+        {{500}, 1, -1, 1},
+        {{}, 1, -1, 1},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(eng::Format("{0} bonus levels, number {1}", c.ids.size(), c.number));
+        SCOPED_TRACE(eng::Format("{0} bonus slots, number {1}", c.ids.size(), c.number));
         levels.moneyBonusLevels.Levels.clear();
         for (int id : c.ids)
-            levels.moneyBonusLevels.Levels.push_back(MakeBonus(id));
+            levels.moneyBonusLevels.Levels.push_back(id ? MakeBonus(id) : nullptr);
         levels.currentLevel.reset();
         levels.bonusCurrentLevelNumber = c.number;
         eng::LogCapture log;
         levels.ConfigureAndLoadBonusLevel();
         EXPECT_EQ(CurrentId(levels), c.playedId);
-        EXPECT_EQ(levels.bonusCurrentLevelNumber, c.numberAfter);
-        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        if (c.playedId != -1) {
+            EXPECT_EQ(levels.bonusCurrentLevelNumber, 1);
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), c.errors);
+    }
+    // A single bonus level after its slot is played again and again.
+    levels.moneyBonusLevels.Levels = {nullptr, MakeBonus(600)};
+    for (int i = 0; i < 2; ++i) {
+        levels.ConfigureAndLoadBonusLevel();
+        EXPECT_EQ(CurrentId(levels), 600);
+        Win();
+        EXPECT_EQ(levels.bonusCurrentLevelNumber, 1);
     }
 }
 
@@ -455,6 +473,37 @@ TEST_F(LevelSystemTest, SceneSystemOpensTheFirstLevelAndTheStatesAskItAboutBonus
     levels->ConfigureAndLoadBonusLevel();
     states->WinGame();
     EXPECT_TRUE(bonusCompleted);
+}
+
+TEST_F(LevelSystemTest, ShippedLevelsPlayInTheShippedOrderAndLoop) {
+    ASSERT_TRUE(LoadDefaultRemoteValues(remote(), eng::Assets::Root()));
+    std::vector<int> ids;
+    const std::string text = remote().Get("level_ids3", "");
+    for (size_t start = 0; start <= text.size();) {
+        size_t comma = text.find(',', start);
+        ids.push_back(std::stoi(text.substr(start, comma - start)));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    const int loop = remote().GetInt("level_loop_index", 10);
+
+    eng::LogCapture log;
+    LevelSystem* levels = Tovan::GetSystem<LevelSystem>(); // reads the assets folder on first use
+    ASSERT_EQ(levels->RemoteLevels().size(), ids.size() + 1);
+    const int count = int(ids.size());
+    for (int number = 1; number <= count + 3; ++number) {
+        SCOPED_TRACE(number);
+        levels->ConfigureAndLoadLevel();
+        const int position = number <= count ? number : loop + 1 + (number - loop - 1) % (count - loop);
+        EXPECT_EQ(CurrentId(*levels), ids[size_t(position - 1)]);
+        EXPECT_EQ(levels->highestLevelNumber, number);
+        Win();
+    }
+    // The shipped bonus list is there too.
+    levels->ConfigureAndLoadBonusLevel();
+    EXPECT_TRUE(levels->IsCurrentLevelBonus());
+    for (const auto& entry : log.entries())
+        EXPECT_NE(entry.level, LogLevel::Error) << entry.message;
 }
 
 TEST_F(LevelSystemTest, EmptyLevelListLoadsNothing) {
