@@ -8,6 +8,7 @@
 #include "game/framework/sound_system.h"
 #include "game/levels/level_system.h"
 #include "platform/core/engine.h"
+#include "platform/services/ad_overlay.h"
 #include "platform/services/ads.h"
 #include "platform/services/secret.h"
 
@@ -186,6 +187,8 @@ void AdFrameworkHandler::SetRemoteConfig() {
 
 void AdFrameworkHandler::InitializeMonetization() {
     lastTimeInterstitialShown = eng::Engine::HasCurrent() ? eng::Time().time : 0.0;
+    // The local stand-in's ads are drawn by an overlay; a real service shows its own.
+    if (eng::Engine::HasCurrent()) eng::services::SimulatedAdOverlay::Install(eng::Engine::Current());
     auto& ads = eng::services::AdService::GetInstance();
     ads.Initialize(eng::services::build::AdMediationAppKey(), false);
     ads.Initialized.Connect([this] { OnAdsInitialized(); }, this);
