@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,33 +23,35 @@ public:
         std::string key;
         game::RemoteReadType type;
         game::RemoteValue def;
+        std::string context; // what `context` said at the read
     };
 
     eng::services::LocalRemoteValueStore values; // the overrides; empty: every default is in force
     std::vector<Read> reads;
+    std::function<std::string()> context;
 
     std::string Get(const std::string& key, const std::string& def) override {
-        reads.push_back({key, game::RemoteReadType::Text, def});
+        reads.push_back({key, game::RemoteReadType::Text, def, context ? context() : std::string()});
         return values.Get(key, def);
     }
     int GetInt(const std::string& key, int def) override {
-        reads.push_back({key, game::RemoteReadType::Int, def});
+        reads.push_back({key, game::RemoteReadType::Int, def, context ? context() : std::string()});
         return values.GetInt(key, def);
     }
     int64_t GetLong(const std::string& key, int64_t def) override {
-        reads.push_back({key, game::RemoteReadType::Int, int(def)});
+        reads.push_back({key, game::RemoteReadType::Int, int(def), context ? context() : std::string()});
         return values.GetLong(key, def);
     }
     bool GetBool(const std::string& key, bool def) override {
-        reads.push_back({key, game::RemoteReadType::Bool, def});
+        reads.push_back({key, game::RemoteReadType::Bool, def, context ? context() : std::string()});
         return values.GetBool(key, def);
     }
     float GetFloat(const std::string& key, float def) override {
-        reads.push_back({key, game::RemoteReadType::Float, def});
+        reads.push_back({key, game::RemoteReadType::Float, def, context ? context() : std::string()});
         return values.GetFloat(key, def);
     }
     double GetDouble(const std::string& key, double def) override {
-        reads.push_back({key, game::RemoteReadType::Double, def});
+        reads.push_back({key, game::RemoteReadType::Double, def, context ? context() : std::string()});
         return values.GetDouble(key, def);
     }
 

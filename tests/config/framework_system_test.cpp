@@ -138,6 +138,13 @@ class FrameworkSystemTest : public ConfigTest {};
 
 TEST_F(FrameworkSystemTest, WarmUpReadsEveryStartUpKeyOnceInListOrderWithItsDefault) {
     const RCS builtIn;
+    // Each handler is made just before its step: the last one made is the one reading.
+    eng::LogCapture log;
+    remote().context = [&log] {
+        for (auto it = log.entries().rbegin(); it != log.entries().rend(); ++it)
+            if (it->message.ends_with(" is created!")) return it->message;
+        return std::string();
+    };
     StartFrame();
     std::set<std::string_view> once;
     for (const auto& row : Rows(RemoteKeyGroup::Once))
@@ -153,6 +160,7 @@ TEST_F(FrameworkSystemTest, WarmUpReadsEveryStartUpKeyOnceInListOrderWithItsDefa
         SCOPED_TRACE(std::string(rows[i].key));
         EXPECT_EQ(reads[i].key, rows[i].key);
         EXPECT_EQ(reads[i].type, rows[i].type);
+        EXPECT_EQ(reads[i].context, "game::" + std::string(rows[i].reader) + " is created!");
         if (rows[i].givenDefault)
             EXPECT_EQ(reads[i].def, RemoteValue(builtIn.*texts.at(rows[i].name))); // the store's own text
         else
