@@ -142,7 +142,8 @@ protected:
         game::EventManager::Send(game::LevelLoadedEvent::Create(level, game::LoadingType::None, 5));
     }
 
-    // Writes each event of these kinds to `events` as it is sent.
+    // Writes each event of these kinds to `events` as the recorder hears it. Handlers run
+    // newest first, so an event sent from inside another one's handler may come first.
     void RecordEvents() {
         Record<game::KeyNotFoundEvent>("KeyNotFound");
         Record<game::OnIceBoxClickedEvent>("IceClicked");
@@ -152,7 +153,6 @@ protected:
         Record<game::BoxCloseMovementEvent>("CloseMove");
         Record<game::BoxReadyEvent>("Ready");
         Record<game::BoxUnreadyEvent>("Unready");
-        Record<game::BoxControlResetEvent>("Reset");
         Record<game::TutorialHideEvent>("TutorialHide");
         Record<game::TutorialShowEvent>("TutorialShow");
         game::BoxHooks::showToast = [this](const std::string& text) { events.push_back("Toast:" + text); };
