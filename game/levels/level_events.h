@@ -41,4 +41,14 @@ struct LevelLoadObjectCountEvent : Event<LevelLoadObjectCountEvent> {
 struct HalloweenEntered : Event<HalloweenEntered> {};
 struct HalloweenExited : Event<HalloweenExited> {};
 
+// Win rules and stars (level_grid_manager.h, star_system.h).
+struct LevelWinnableEvent : Event<LevelWinnableEvent> {};
+struct LevelIsNotWinnableEvent : Event<LevelIsNotWinnableEvent> {};
+struct FilledGridBarEvent : Event<FilledGridBarEvent> { int FilledGrid = 0; int AllGrid = 0; };
+struct NextLevelFirstAppeared : Event<NextLevelFirstAppeared> {};
+struct GameEndEvent : Event<GameEndEvent> { int BaseboxGridsCount = 0; int BoxTapCount = 0; };
+struct StarProgressUpdateEvent : Event<StarProgressUpdateEvent> { float CurrentProgress = 0; int StarCount = 0; };
+// The skip-level button's video paid.
+struct RewardedVideoSuccessEvent : Event<RewardedVideoSuccessEvent> {};
+
 } // namespace game

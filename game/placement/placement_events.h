@@ -48,4 +48,8 @@ struct ObjectPlaceHapticEvent : Event<ObjectPlaceHapticEvent> {};
 // The wrong-fit feedback.
 struct ObjectNonPlacableHpaticEvent : Event<ObjectNonPlacableHpaticEvent> {};
 
+// Once per object placed or taken back, by the basket's object id (remaining counts).
+struct SpawnedObjectsGridEvent : Event<SpawnedObjectsGridEvent> { int ObjectID = 0; };
+struct DespawnedObjectsGridEvent : Event<DespawnedObjectsGridEvent> { int ObjectID = 0; };
+
 } // namespace game
