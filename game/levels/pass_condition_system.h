@@ -1,13 +1,16 @@
 #pragma once
-// Star thresholds of a level, in whole percent of its counted cells. This is the start of
-// the pass-condition system: the base thresholds taken from the remote record. The
-// per-level growth and the star bar come with the levels' own work.
+// Star thresholds of a level, in whole percent of its counted cells: the first makes the
+// level winnable, the third wins it. The base values come from the remote record
+// "pass_conditon2"; with its incremental switch on, thresholds 1 and 2 grow with the
+// highest level number and are recomputed at every level load.
 
 #include <vector>
 
 #include "game/framework/tovan.h"
 
 namespace game {
+
+struct LevelLoadedEvent;
 
 // The JSON object of the remote key "pass_conditon2". Field names are the JSON keys.
 struct PassConditionValues {
@@ -45,13 +48,36 @@ public:
     // Both the thresholds in force and the base thresholds become copies of the record's PassRatios.
     void SetDefaultPassCondition();
 
-    // Stars 1, 2, 3; empty until the remote record was applied.
+    // Stars 1, 2, 3; empty until the remote record was applied or a level loaded.
     const std::vector<int>& PassConditions() const { return passCondition.PassConditions; }
     const std::vector<int>& BasePassConditions() const { return basePassCondition.PassConditions; }
+    // Threshold of star 0, 1 or 2 in percent; taken from the record in force while none is set.
+    int Threshold(int star);
+
+    // The record in force and its fields, read at every use.
+    const PassConditionValues& currentPassConditionValues() const;
+    bool isPassIncramentalActive() const { return currentPassConditionValues().IsIncramentalActive; }
+    int passConditionIncreasePercentage() const { return currentPassConditionValues().IncreasePercentage; }
+    int passConditionIncreaseFrequency() const { return currentPassConditionValues().IncreaseFrequency; }
+    const std::vector<int>& maxPassRatios() const { return currentPassConditionValues().MaxPassRatios; }
+
+    // Thresholds 1 and 2 for the highest level number; the third stays the base value.
+    void UpdateThresholds(int highestLevelNumber);
+    void OnLevelLoaded(const LevelLoadedEvent& e);
+
+    void SavedFields(SavedFieldVisitor& v) override;
+
+protected:
+    void Initialize() override;
+    void DeInitialize() override;
 
 private:
+    // A start whose remote text was the literal null never ran SetDefaultPassCondition.
+    void EnsureThresholds();
+
     PassCondition passCondition;
     PassCondition basePassCondition;
+    bool isDefaultPassConditionSet = false; // saved; nothing reads it
 };
 
 } // namespace game
