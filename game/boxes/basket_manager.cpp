@@ -1,0 +1,615 @@
+#include "game/boxes/basket_manager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "game/config/config_vars.h"
+#include "game/framework/event_manager.h"
+#include "game/framework/framework_state.h"
+#include "game/framework/game_state_events.h"
+#include "game/framework/input_system.h"
+#include "game/framework/tovan.h"
+#include "game/levels/level_events.h"
+#include "game/levels/level_system.h"
+#include "game/placement/base_box_grid.h"
+#include "game/placement/input_events.h"
+#include "game/placement/object_data.h"
+#include "platform/camera/camera.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/tween/tween.h"
+
+namespace game {
+
+namespace {
+std::vector<eng::Handle<BasketManager>>& EnabledStrips() {
+    static std::vector<eng::Handle<BasketManager>> strips;
+    return strips;
+}
+
+const bool kResetRegistered = [] {
+    AddFrameworkStateReset([] {
+        BasketManager::isInputBlocked = false;
+        BasketManager::timedBasketChallengeRunning = {};
+        BasketManager::anyTimedChallengeRunning = {};
+        BasketManager::selectedObjects().clear();
+        EnabledStrips().clear();
+    });
+    return true;
+}();
+} // namespace
+
+BasketManager::BasketManager(const BasketManager& o)
+    : eng::Component(o), normalPos(o.normalPos), dooredFridgePos(o.dooredFridgePos),
+      doubleDoorFridgePos(o.doubleDoorFridgePos), makeUpPos(o.makeUpPos), makeUpPos2(o.makeUpPos2),
+      bathroomPos1(o.bathroomPos1), bathroomPos2(o.bathroomPos2), moneyPos(o.moneyPos),
+      closetPosition(o.closetPosition), toolboxPosition(o.toolboxPosition),
+      laundry1Position(o.laundry1Position), m_PetroomBasketPosition(o.m_PetroomBasketPosition),
+      pantry1Position(o.pantry1Position), toyroom1Position(o.toyroom1Position),
+      newBathroom1Position(o.newBathroom1Position), summerHouse1Position(o.summerHouse1Position),
+      newMakeUp1Position(o.newMakeUp1Position),
+      m_ChallengeLevelBasketBoxColliderCenter(o.m_ChallengeLevelBasketBoxColliderCenter),
+      m_ChallengeLevelBasketBoxColliderSize(o.m_ChallengeLevelBasketBoxColliderSize),
+      m_ChallengeLevelBasketPrefabRotation(o.m_ChallengeLevelBasketPrefabRotation),
+      m_ChallengeLevelBasketPrefabPosition(o.m_ChallengeLevelBasketPrefabPosition),
+      m_DefaultBasketBoxColliderCenter(o.m_DefaultBasketBoxColliderCenter),
+      m_DefaultBasketBoxColliderSize(o.m_DefaultBasketBoxColliderSize),
+      m_DefaultBasketPrefabRotation(o.m_DefaultBasketPrefabRotation) {}
+
+void BasketManager::Awake() {
+    newBasketSystem = ConfigVars::Instance().newBasketSystem;
+    selectedBasketHighlight = ConfigVars::Instance().selectedBasketHighlight;
+    basePosition = transform()->position();
+}
+
+void BasketManager::OnEnable() {
+    EventManager::RegisterHandler(this, &BasketManager::OnLevelLoad);
+    EventManager::RegisterHandler(this, &BasketManager::OnToggleSpawn);
+    EventManager::RegisterHandler(this, &BasketManager::OnGameWon);
+    EventManager::RegisterHandler(this, &BasketManager::OnGameFail);
+    EventManager::RegisterHandler(this, &BasketManager::OnLevelUnloaded);
+    EventManager::RegisterHandler(this, &BasketManager::OnFrozenExpired);
+    EventManager::RegisterHandler(this, &BasketManager::OnBoxControlInput);
+    EventManager::RegisterHandler(this, &BasketManager::OnBoxControlReset);
+    EventManager::RegisterHandler(this, &BasketManager::OnBoxReady);
+    EventManager::RegisterHandler(this, &BasketManager::OnBoxUnready);
+    EnabledStrips().emplace_back(this);
+    if (InputSystem* input = Tovan::FindRegistered<InputSystem>()) {
+        eng::Handle<BasketManager> self(this);
+        inputConnections_.push_back(input->OnDown.Connect([self](eng::Vec2) {
+            if (BasketManager* m = self.get()) m->TouchDown(m->RaycastStrip());
+        }));
+        inputConnections_.push_back(input->OnUp.Connect([self](eng::Vec2) {
+            if (BasketManager* m = self.get()) m->TouchUp(m->RaycastStrip());
+        }));
+        inputConnections_.push_back(input->OnPanExecuting.Connect([self](eng::Vec2) {
+            if (BasketManager* m = self.get()) m->Drag(m->RaycastStrip());
+        }));
+        inputConnections_.push_back(input->OnPanEnded.Connect([self](eng::Vec2) {
+            if (BasketManager* m = self.get()) m->DragEnd();
+        }));
+    }
+}
+
+void BasketManager::OnDisable() {
+    EventManager::UnregisterHandler(this, &BasketManager::OnLevelLoad);
+    EventManager::UnregisterHandler(this, &BasketManager::OnToggleSpawn);
+    EventManager::UnregisterHandler(this, &BasketManager::OnGameWon);
+    EventManager::UnregisterHandler(this, &BasketManager::OnGameFail);
+    EventManager::UnregisterHandler(this, &BasketManager::OnLevelUnloaded);
+    EventManager::UnregisterHandler(this, &BasketManager::OnFrozenExpired);
+    EventManager::UnregisterHandler(this, &BasketManager::OnBoxControlInput);
+    EventManager::UnregisterHandler(this, &BasketManager::OnBoxControlReset);
+    EventManager::UnregisterHandler(this, &BasketManager::OnBoxReady);
+    EventManager::UnregisterHandler(this, &BasketManager::OnBoxUnready);
+    auto& strips = EnabledStrips();
+    strips.erase(
+        std::remove_if(strips.begin(), strips.end(),
+                       [this](const eng::Handle<BasketManager>& h) { return !h || h.get() == this; }),
+        strips.end());
+    inputConnections_.clear();
+    eng::tween::Kill(transform());
+}
+
+void BasketManager::InvokeResetBasketPrefab() {
+    auto strips = EnabledStrips();
+    for (auto& s : strips)
+        if (BasketManager* m = s.get()) m->ResetBasketManagerPrefab();
+}
+
+void BasketManager::InvokeSetPropertiesForWeightChallenge() {
+    auto strips = EnabledStrips();
+    for (auto& s : strips)
+        if (BasketManager* m = s.get()) m->SetPropertiesForWeightChallenge();
+}
+
+void BasketManager::ResetBasketManagerPrefab() {
+    if (auto* box = GetComponent<eng::BoxCollider>()) {
+        box->SetCenter(m_DefaultBasketBoxColliderCenter);
+        box->SetSize(m_DefaultBasketBoxColliderSize);
+    }
+    transform()->SetLocalEulerAngles(m_DefaultBasketPrefabRotation);
+}
+
+void BasketManager::SetPropertiesForWeightChallenge() {
+    if (auto* box = GetComponent<eng::BoxCollider>()) {
+        box->SetCenter(m_ChallengeLevelBasketBoxColliderCenter);
+        box->SetSize(m_ChallengeLevelBasketBoxColliderSize);
+    }
+    transform()->SetLocalEulerAngles(m_ChallengeLevelBasketPrefabRotation);
+}
+
+const LevelData* BasketManager::CurrentLevel() const {
+    LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
+    return levels ? dynamic_cast<const LevelData*>(levels->currentLevel.get()) : nullptr;
+}
+
+int BasketManager::HighestLevelNumber() const {
+    LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
+    return levels ? levels->highestLevelNumber : 1;
+}
+
+bool BasketManager::TimedBasketChallengeRunning() const {
+    return timedBasketChallengeRunning && timedBasketChallengeRunning();
+}
+
+// ---- level load and layout ----
+
+void BasketManager::OnLevelLoad(const BasketsSpawnedEvent& e) {
+    eng::Log::Info("LevelLoad");
+    slideConstant = 1;
+    const LevelData* level = CurrentLevel();
+    if (dynamic_cast<const BonusLevelData*>(level)) {
+        transform()->SetPosition(moneyPos);
+        baseScale = eng::Vec3::One();
+    } else {
+        transform()->SetPosition(GetPosition());
+        baseScale = GetBaseScale();
+        slideConstant = GetSlideConstant();
+    }
+    basePosition = transform()->position();
+    eng::tween::Kill(transform());
+    transform()->SetPosition(basePosition);
+    isBoxInTransition = false;
+    isTutorial = false;
+    touch = false;
+    downBasket = nullptr;
+    upBasket = nullptr;
+    objectGridDataContainer = nullptr;
+    // Nothing of the last level can still be waiting on a video or shifting the bounds.
+    isBasketInputLocked = false;
+    rightOffset = 0;
+    BasketControllers.clear();
+    for (BasketController* b : e.SpawnedBasketControllers)
+        if (b) BasketControllers.emplace_back(b);
+    SetPosition(true);
+    eng::StopAllRoutines(this);
+    eng::StartRoutine(this, MiddlePickAfterLoad());
+}
+
+eng::Routine BasketManager::MiddlePickAfterLoad() {
+    co_await eng::WaitSeconds(0.05f);
+    if (newBasketSystem && HighestLevelNumber() > 2) SetMiddleBasket();
+}
+
+void BasketManager::SetPosition(bool spawnOn) {
+    const bool bonus = dynamic_cast<const BonusLevelData*>(CurrentLevel()) != nullptr;
+    const float s = bonus ? kBonusSpacing : kSpacing;
+    const int n = int(BasketControllers.size());
+    std::vector<BasketController*> list;
+    for (int i = 0; i < n; ++i) {
+        BasketController* b = BasketControllers[size_t(i)].get();
+        if (!b) continue;
+        b->transform()->SetLocalPosition({0, kRowHeight, s * 0.5f * float(1 - n) + s * float(i)});
+        list.push_back(b);
+    }
+    EventManager::Send(BasketsReadyEvent::Create(std::move(list), spawnOn));
+}
+
+eng::Vec3 BasketManager::GetPosition() const {
+    const LevelData* level = CurrentLevel();
+    if (!level) return normalPos;
+    if (level->gameLevelType == GameLevelType::CHALLENGE) return m_ChallengeLevelBasketPrefabPosition;
+    switch (level->GetLevelType()) {
+    case LevelType::Fridge3:
+        return dooredFridgePos;
+    case LevelType::MakeUp1:
+        return makeUpPos;
+    case LevelType::MakeUp2:
+        return makeUpPos2;
+    case LevelType::Fridge4:
+        return doubleDoorFridgePos;
+    case LevelType::Bathroom1:
+        return bathroomPos1;
+    case LevelType::Bathroom2:
+        return bathroomPos2;
+    case LevelType::Closet1:
+    case LevelType::Closet2:
+    case LevelType::Closet3:
+    case LevelType::Closet4:
+        return closetPosition;
+    case LevelType::ToolBox1:
+        return toolboxPosition;
+    case LevelType::Laundry1:
+        return laundry1Position;
+    case LevelType::Petroom1:
+        return m_PetroomBasketPosition;
+    case LevelType::Pantry1:
+        return pantry1Position;
+    case LevelType::Toyroom1:
+        return toyroom1Position;
+    case LevelType::New_Bathroom1:
+        return newBathroom1Position;
+    case LevelType::Summer_House1:
+        return summerHouse1Position;
+    case LevelType::New_MakeUp1:
+        return newMakeUp1Position;
+    default:
+        return normalPos;
+    }
+}
+
+eng::Vec3 BasketManager::GetBaseScale() const {
+    const LevelData* level = CurrentLevel();
+    switch (level ? level->GetLevelType() : LevelType::Fridge1) {
+    case LevelType::MakeUp1:
+    case LevelType::MakeUp2:
+        return {0.47f, 1.0f, 0.63f};
+    case LevelType::Laundry1:
+    case LevelType::Petroom1:
+    case LevelType::Pantry1:
+    case LevelType::Toyroom1:
+    case LevelType::New_Bathroom1:
+        return {0.45f, 0.5f, 0.5f};
+    case LevelType::Summer_House1:
+    case LevelType::New_MakeUp1:
+        return {0.4f, 0.4f, 0.45f};
+    default:
+        return {0.38f, 0.45f, 0.45f};
+    }
+}
+
+float BasketManager::GetSlideConstant() const {
+    const LevelData* level = CurrentLevel();
+    const LevelType t = level ? level->GetLevelType() : LevelType::Fridge1;
+    return t == LevelType::Fridge3 || t == LevelType::Bathroom2 ? 0.9f : 1.0f;
+}
+
+void BasketManager::SetNewPosition(const eng::Vec3& position) {
+    transform()->SetPosition(position);
+}
+
+// ---- picks ----
+
+void BasketManager::BasketPick(BasketController* basket) {
+    if (isBasketInputLocked || !basket) return;
+    for (auto& h : BasketControllers) {
+        BasketController* other = h.get();
+        if (!other || other == basket) continue;
+        eng::tween::Kill(other->transform());
+        eng::tween::Scale(other->transform(), baseScale, kScaleTime).SetId(basket);
+    }
+    if (basket->IsRewardedVideoBasket) {
+        BasketRewardedView* view = basket->rewardedBasketRenderController();
+        // Locked only while a request is really out; with nothing to show it, the
+        // strip would otherwise stay locked for the rest of the level.
+        if (!basket->CanWatchRewardedVideo || !view) return;
+        isBasketInputLocked = true;
+        basket->CanWatchRewardedVideo = false;
+        eng::Handle<BasketManager> self(this);
+        eng::Handle<BasketController> target(basket);
+        auto success = [self, target] {
+            BasketManager* m = self.get();
+            BasketController* b = target.get();
+            if (!m) return;
+            m->isBasketInputLocked = false;
+            if (!b) return;
+            b->SetRewarded(false);
+            m->BasketScaleUp(b);
+            m->SendPick(b);
+            EventManager::Send(BasketPickedEvent::Create(b));
+            EventManager::Send(PremiumBasketRwCompletedEvent::Create());
+        };
+        auto failure = [self, target] {
+            if (BasketManager* m = self.get()) m->isBasketInputLocked = false;
+            if (BasketController* b = target.get()) b->CanWatchRewardedVideo = true;
+        };
+        view->RewardedVideoBoxClicked(success, failure);
+        return;
+    }
+    selectedBasket = basket;
+    if (selectedBasketHighlight) ToggleSelection(basket, true);
+    if (basket->isTimedBasket) SlideSelectedBasketIntoMiddle();
+    if (basket->IsBoxedBasket() && !basket->isBoxedOpened) {
+        basket->isBoxedOpened = true;
+        SlideSelectedBasketIntoMiddle();
+        EventManager::Send(BoxedBasketPickedEvent::Create(basket));
+        return;
+    }
+    PickBasket(basket);
+}
+
+void BasketManager::PickBasket(BasketController* basket) {
+    if (!basket) return;
+    basket->SetPicked();
+    BasketScaleUp(basket);
+    SendPick(basket);
+}
+
+void BasketManager::SendPick(BasketController* basket) {
+    eng::MeshPtr mesh;
+    std::vector<SpawnMeshData> variants;
+    if (const eng::GameObject* prefab = basket->BasketObjectData.BasketObjectPrefab)
+        if (const auto* filter = prefab->GetComponentInChildren<eng::MeshFilter>(true))
+            mesh = filter->sharedMesh();
+    EventManager::Send(ObjectPickEvent::Create(basket, objectGridDataContainer, mesh, std::move(variants),
+                                               basket->GetObjectID()));
+}
+
+void BasketManager::BasketScaleUp(BasketController* basket) {
+    eng::tween::Kill(basket->transform());
+    eng::tween::Scale(basket->transform(), baseScale * kRaiseFactor, kScaleTime).SetId(basket);
+    basket->isOn = true;
+    objectGridDataContainer = basket->GetObjectData();
+}
+
+void BasketManager::BasketScaleDown(BasketController* basket) {
+    eng::tween::Scale(basket->transform(), baseScale, kScaleTime).SetId(basket);
+    basket->isOn = false;
+    objectGridDataContainer = nullptr;
+}
+
+void BasketManager::BasketUnpick(BasketController* basket) {
+    if (!basket) return;
+    if (selectedBasketHighlight) ClearAllSelections();
+    BasketScaleDown(basket);
+    EventManager::Send(
+        ObjectPickEvent::Create(basket, nullptr, eng::MeshPtr{}, std::vector<SpawnMeshData>{}, -1));
+    EventManager::Send(BasketUnpickedEvent::Create(basket));
+}
+
+void BasketManager::UnpickCurrentBasket() {
+    if (BasketController* b = selectedBasket.get()) BasketUnpick(b);
+}
+
+void BasketManager::SlideSelectedBasketIntoMiddle() {
+    BasketController* b = selectedBasket.get();
+    eng::Camera* cam = eng::Camera::main();
+    if (!b || !cam) return;
+    const float m = cam->ViewportToWorldPoint({0.5f, 0, 0}).z;
+    const float z = transform()->position().z;
+    eng::tween::MoveZ(transform(), m + (z - b->transform()->position().z), 0.5f);
+}
+
+BasketController* BasketManager::ClosestBasketController(const eng::Vec3& point) const {
+    BasketController* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const auto& h : BasketControllers) {
+        BasketController* b = h.get();
+        if (!b) continue;
+        const float d = (b->transform()->position() - point).Length();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = b;
+        }
+    }
+    return best;
+}
+
+BasketController* BasketManager::FindOnBasket() const {
+    for (const auto& h : BasketControllers)
+        if (BasketController* b = h.get(); b && b->isOn) return b;
+    return nullptr;
+}
+
+void BasketManager::SetMiddleBasket() {
+    BasketController* middle = ClosestBasketController(eng::Vec3::Zero());
+    BasketController* on = FindOnBasket();
+    if (!middle || middle == on) return;
+    BasketUnpick(on);
+    BasketPick(middle);
+}
+
+// ---- touches ----
+
+std::optional<eng::Vec3> BasketManager::RaycastStrip() const {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return std::nullopt;
+    eng::RaycastHit hit;
+    if (!eng::Physics::Raycast(cam->ScreenPointToRay(eng::Input::mousePosition()), &hit, 100.0f))
+        return std::nullopt;
+    if (!hit.transform || !hit.transform->gameObject()->GetComponent<BasketManager>()) return std::nullopt;
+    return hit.point;
+}
+
+void BasketManager::TouchDown(std::optional<eng::Vec3> stripHit) {
+    if (isInputBlocked || newBasketSystem) return;
+    if (!stripHit || isGameEnded || isTutorial) {
+        downBasket = nullptr;
+        return;
+    }
+    downBasket = ClosestBasketController(*stripHit);
+}
+
+void BasketManager::TouchUp(std::optional<eng::Vec3> stripHit) {
+    if (isInputBlocked || newBasketSystem) return;
+    BasketController* selected = selectedBasket.get();
+    if (TimedBasketChallengeRunning() && selected && selected->isOn) return;
+    if (!stripHit || isGameEnded || isTutorial) return;
+    BasketController* up = ClosestBasketController(*stripHit);
+    upBasket = up;
+    if (!up || up->IsExpired() || up != downBasket.get()) return;
+    const bool anyTimed = anyTimedChallengeRunning && anyTimedChallengeRunning();
+    if (selected && selected->isTimedBasket && !selected->isPickedTimed && anyTimed &&
+        (selected->isOn || up != selected))
+        return;
+    if (!objectGridDataContainer) {
+        BasketPick(up);
+    } else if (up->isOn) {
+        BasketUnpick(up);
+    } else {
+        BasketUnpick(FindOnBasket());
+        BasketPick(up);
+    }
+}
+
+void BasketManager::Drag(std::optional<eng::Vec3> stripHit) {
+    if (isInputBlocked || TimedBasketChallengeRunning()) return;
+    if (auto* box = GetComponent<eng::BoxCollider>()) box->SetEnabled(true);
+    if (!stripHit || isGameEnded || isTutorial) return;
+    if (!touch) {
+        pivotPoint = *stripHit;
+        touch = true;
+    }
+    const float d = stripHit->z - pivotPoint.z;
+    const float z = transform()->position().z;
+    const float bound = slideConstant * float(BasketControllers.size());
+    const bool blocked = (d > 0 && z + rightOffset >= bound) || (d < 0 && z + rightOffset <= -bound);
+    if (!blocked) transform()->SetPosition(transform()->position() + eng::Vec3(0, 0, kDragFactor * d));
+    pivotPoint = *stripHit;
+    if (HighestLevelNumber() == 2) EventManager::Send(TutorialEndEvent::Create());
+    if (newBasketSystem) SetMiddleBasket();
+}
+
+// ---- other handlers ----
+
+void BasketManager::OnToggleSpawn(const ToggleSpawnEvent& e) {
+    BasketController* selected = selectedBasket.get();
+    if (selectedBasketHighlight) {
+        if (e.IsDespawnAvalible)
+            ClearAllSelections();
+        else if (selected)
+            ToggleSelection(selected, true);
+    }
+    if (isBoxInTransition) return;
+    if (e.IsDespawnAvalible) {
+        for (auto& h : BasketControllers)
+            if (BasketController* b = h.get()) {
+                eng::tween::Scale(b->transform(), baseScale, kScaleTime);
+                b->isOn = false;
+            }
+    } else if (selected) {
+        eng::tween::Kill(selected->transform());
+        eng::tween::Scale(selected->transform(), baseScale * kRaiseFactor, kScaleTime).SetId(selected);
+        selected->isOn = true;
+    }
+}
+
+void BasketManager::OnGameFail(const GameFailedEvent&) {
+    isGameEnded = true;
+    eng::tween::Kill(transform());
+    eng::tween::LocalMoveX(transform(), transform()->localPosition().x - 20, 2.0f)
+        .SetEase(eng::Ease::Linear)
+        .SetId(transform());
+}
+
+void BasketManager::OnLevelUnloaded(const LevelUnloadedEvent&) {
+    isGameEnded = false;
+    isBasketInputLocked = false;
+    rightOffset = 0;
+}
+
+void BasketManager::OnFrozenExpired(const OnFrozenItemExpired& e) {
+    BasketController* selected = selectedBasket.get();
+    if (selected && selected == e.expiredBasket) BasketUnpick(selected);
+}
+
+// ---- outline ----
+
+std::vector<eng::Handle<BasketController>>& BasketManager::selectedObjects() {
+    static std::vector<eng::Handle<BasketController>> list;
+    return list;
+}
+
+void BasketManager::ClearAllSelections() {
+    for (auto& h : selectedObjects())
+        if (BasketController* b = h.get()) b->SetOutline(false);
+    selectedObjects().clear();
+}
+
+void BasketManager::ToggleSelection(BasketController* basket, bool forceSelection) {
+    if (!basket) return;
+    const bool selected = !basket->outlined || forceSelection;
+    if (selected == basket->outlined) return;
+    ClearAllSelections();
+    basket->SetOutline(selected);
+    if (selected) selectedObjects().emplace_back(basket);
+}
+
+// ---- BasketMovementManager ----
+
+void BasketMovementManager::OnEnable() {
+    EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelLoaded);
+    EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxOpenMovement);
+    EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxCloseMovement);
+    EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelWin);
+    EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelEndButton);
+}
+
+void BasketMovementManager::OnDisable() {
+    EventManager::UnregisterHandler(this, &BasketMovementManager::OnLevelLoaded);
+    EventManager::UnregisterHandler(this, &BasketMovementManager::OnBoxOpenMovement);
+    EventManager::UnregisterHandler(this, &BasketMovementManager::OnBoxCloseMovement);
+    EventManager::UnregisterHandler(this, &BasketMovementManager::OnLevelWin);
+    EventManager::UnregisterHandler(this, &BasketMovementManager::OnLevelEndButton);
+}
+
+BasketManager* BasketMovementManager::Strip() {
+    if (!strip_) strip_ = eng::Engine::Current().FindObjectOfType<BasketManager>();
+    return strip_.get();
+}
+
+void BasketMovementManager::OnLevelLoaded(const LevelLoadedEvent&) {
+    isHangingActive = false;
+    isGameEnd = false;
+    if (BasketManager* s = Strip()) defaultBasketsPosition = s->GetPosition();
+}
+
+eng::Vec3 BasketMovementManager::GetTargetPosition(BoxType type) const {
+    if (!isHangingActive) return defaultBasketsPosition;
+    return type == BoxType::HangerRight ? hangerRightPosition : hangerLeftPosition;
+}
+
+float BasketMovementManager::GetTargetOffset(BoxType type) const {
+    if (!isHangingActive) return 0;
+    return hangerRightPosition.z * (type == BoxType::HangerRight ? 0.5f : -0.5f);
+}
+
+void BasketMovementManager::OnBoxOpenMovement(const BoxOpenMovementEvent& e) {
+    if (isGameEnd || !e.BoxController) return;
+    const bool hanging = e.BoxController->ZoomType() == BoxZoomType::CameraMovement;
+    if (hanging == isHangingActive) return;
+    isHangingActive = hanging;
+    const BaseBoxGrid* grid = e.BoxController->baseBoxGripd();
+    Move(grid ? grid->GetBoxType() : BoxType::Big);
+}
+
+void BasketMovementManager::OnBoxCloseMovement(const BoxCloseMovementEvent& e) {
+    if (isGameEnd || !isHangingActive || !e.BoxController) return;
+    isHangingActive = false;
+    const BaseBoxGrid* grid = e.BoxController->baseBoxGripd();
+    Move(grid ? grid->GetBoxType() : BoxType::Big);
+}
+
+void BasketMovementManager::Move(BoxType type) {
+    BasketManager* s = Strip();
+    if (!s) return;
+    eng::Transform* t = s->transform();
+    eng::tween::Kill(t);
+    s->rightOffset = GetTargetOffset(type);
+    eng::Tween move = eng::tween::Move(t, GetTargetPosition(type), kMoveTime);
+    if (isHangingActive) move.SetDelay(kAsideDelay);
+}
+
+void BasketMovementManager::EndLevel() {
+    isGameEnd = true;
+    BasketManager* s = Strip();
+    if (!s) return;
+    eng::Transform* t = s->transform();
+    eng::tween::Kill(t);
+    eng::tween::Move(t, t->position() - eng::Vec3::Right() * 20.0f, 2.0f).SetEase(eng::Ease::Linear);
+}
+
+} // namespace game

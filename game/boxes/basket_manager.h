@@ -1,0 +1,181 @@
+#pragma once
+// The basket strip: lays out a level's baskets in a row, turns touches on the strip
+// into picking and putting down a basket, slides the row under the finger within
+// its bounds, and announces every change of the pick with ObjectPickEvent.
+//
+// Touches reach the strip as points where the pointer's ray hit it (TouchDown,
+// TouchUp, Drag); the input-hub handlers do the raycast and pass nothing when the
+// ray missed the strip.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "game/boxes/basket_controller.h"
+#include "game/boxes/basket_events.h"
+#include "game/boxes/box_controller.h"
+#include "game/boxes/box_events.h"
+#include "game/levels/level_data.h"
+#include "game/levels/level_events.h"
+#include "game/placement/cell_grid.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/core/signal.h"
+#include "platform/routine/routine.h"
+
+namespace game {
+
+struct LevelUnloadedEvent;
+struct GameWonEvent;
+struct GameFailedEvent;
+struct BoxControlInputEvent;
+struct BoxControlResetEvent;
+class InputSystem;
+
+class BasketManager : public eng::Component {
+public:
+    ENG_CLONEABLE(BasketManager)
+    BasketManager() = default;
+    BasketManager(const BasketManager& o);
+
+    static constexpr float kSpacing = 2.0f;
+    static constexpr float kBonusSpacing = 2.2f;
+    static constexpr float kRowHeight = -3.5f;
+    static constexpr float kRaiseFactor = 1.2f;
+    static constexpr float kScaleTime = 0.1f;
+    static constexpr float kDragFactor = 2.5f;
+
+    std::vector<eng::Handle<BasketController>> BasketControllers;
+    eng::Vec3 pivotPoint{};
+    bool touch = false;
+    bool isGameEnded = false;
+    bool isTutorial = false;
+    ObjectGridDataContainer* objectGridDataContainer = nullptr;
+    eng::Handle<BasketController> downBasket, upBasket, selectedBasket;
+    eng::Vec3 basePosition{};
+    eng::Vec3 baseScale = eng::Vec3::One();
+    bool isBoxInTransition = false;
+    bool isBasketInputLocked = false;
+
+    // Strip positions per room.
+    eng::Vec3 normalPos{0, 3.8f, -4.2f}, dooredFridgePos{0, 3.8f, -4.4f}, doubleDoorFridgePos{0, 3.8f, -4.4f},
+        makeUpPos{0, 3.6f, -4.0f}, makeUpPos2{0, 3.6f, -4.0f}, bathroomPos1{0, 3.8f, -4.2f},
+        bathroomPos2{0, 3.8f, -4.2f}, moneyPos{0, 3.8f, -4.2f}, closetPosition{0, 3.8f, -4.2f},
+        toolboxPosition{0, 3.8f, -4.2f}, laundry1Position{0, 3.8f, -4.2f},
+        m_PetroomBasketPosition{0, 3.8f, -4.2f}, pantry1Position{0, 3.8f, -4.2f},
+        toyroom1Position{0, 3.8f, -4.2f}, newBathroom1Position{0, 3.8f, -4.2f},
+        summerHouse1Position{0, 3.8f, -4.2f}, newMakeUp1Position{0, 3.6f, -4.0f};
+    float slideConstant = 1;
+    float rightOffset = 0;
+    bool newBasketSystem = false;
+    bool selectedBasketHighlight = false;
+    eng::Vec3 m_ChallengeLevelBasketBoxColliderCenter{}, m_ChallengeLevelBasketBoxColliderSize{12, 2, 3},
+        m_ChallengeLevelBasketPrefabRotation{}, m_ChallengeLevelBasketPrefabPosition{0, 3.8f, -4.2f};
+    eng::Vec3 m_DefaultBasketBoxColliderCenter{}, m_DefaultBasketBoxColliderSize{3, 2, 12},
+        m_DefaultBasketPrefabRotation{0, 90, 0};
+
+    // Features that take over the screen set it (unboxing, cleaning, capsule toys).
+    static inline bool isInputBlocked = false;
+    // Whether a timed challenge of the basket kind runs; none until it exists.
+    static inline std::function<bool()> timedBasketChallengeRunning;
+    // Whether any timed challenge runs.
+    static inline std::function<bool()> anyTimedChallengeRunning;
+    // Every enabled strip answers these; the basket spawner invokes them.
+    static void InvokeResetBasketPrefab();
+    static void InvokeSetPropertiesForWeightChallenge();
+
+    BasketController* SelectedBasket() const { return selectedBasket.get(); }
+
+    void OnLevelLoad(const BasketsSpawnedEvent& e);
+    void SetPosition(bool spawnOn);
+    eng::Vec3 GetPosition() const;
+    eng::Vec3 GetBaseScale() const;
+    float GetSlideConstant() const;
+
+    void BasketPick(BasketController* basket);
+    void PickBasket(BasketController* basket);
+    void BasketUnpick(BasketController* basket);
+    void UnpickCurrentBasket();
+    void SetNewPosition(const eng::Vec3& position);
+    void SetOffset(float offset) { rightOffset = offset; }
+    void ResetBasketManagerPrefab();
+    void SetPropertiesForWeightChallenge();
+    void SetMiddleBasket();
+
+    BasketController* ClosestBasketController(const eng::Vec3& point) const;
+    BasketController* FindOnBasket() const;
+
+    // The strip's side of the touch paths; a hit point of nothing means the ray missed the strip.
+    void TouchDown(std::optional<eng::Vec3> stripHit);
+    void TouchUp(std::optional<eng::Vec3> stripHit);
+    void Drag(std::optional<eng::Vec3> stripHit);
+    void DragEnd() { touch = false; }
+
+    void OnToggleSpawn(const ToggleSpawnEvent& e);
+    void OnGameWon(const GameWonEvent&) { isGameEnded = true; }
+    void OnGameFail(const GameFailedEvent& e);
+    void OnLevelUnloaded(const LevelUnloadedEvent& e);
+    void OnFrozenExpired(const OnFrozenItemExpired& e);
+    void OnBoxControlInput(const BoxControlInputEvent&) { isBoxInTransition = true; }
+    void OnBoxControlReset(const BoxControlResetEvent&) { isBoxInTransition = true; }
+    void OnBoxReady(const BoxReadyEvent&) { isBoxInTransition = false; }
+    void OnBoxUnready(const BoxUnreadyEvent&) { isBoxInTransition = false; }
+
+    // Baskets outlined as selected.
+    static std::vector<eng::Handle<BasketController>>& selectedObjects();
+    static void ClearAllSelections();
+    void ToggleSelection(BasketController* basket, bool forceSelection);
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void BasketScaleUp(BasketController* basket);
+    void BasketScaleDown(BasketController* basket);
+    void SlideSelectedBasketIntoMiddle();
+    void SendPick(BasketController* basket);
+    bool TimedBasketChallengeRunning() const;
+    const LevelData* CurrentLevel() const;
+    int HighestLevelNumber() const;
+    std::optional<eng::Vec3> RaycastStrip() const;
+    eng::Routine MiddlePickAfterLoad();
+
+    std::vector<eng::Connection> inputConnections_;
+};
+
+// Moves the strip aside while a hanger box is open and slides it away at level end.
+class BasketMovementManager : public eng::Component {
+public:
+    ENG_CLONEABLE(BasketMovementManager)
+
+    eng::Vec3 defaultBasketsPosition{};
+    eng::Vec3 hangerRightPosition{3, 3.8f, -4.2f}, hangerLeftPosition{-3, 3.8f, -4.2f};
+    bool isHangingActive = false;
+    bool isGameEnd = false;
+
+    static constexpr float kMoveTime = 0.3f;
+    static constexpr float kAsideDelay = 0.45f;
+
+    eng::Vec3 GetTargetPosition(BoxType type) const;
+    float GetTargetOffset(BoxType type) const;
+
+    void OnLevelLoaded(const LevelLoadedEvent& e);
+    void OnBoxOpenMovement(const BoxOpenMovementEvent& e);
+    void OnBoxCloseMovement(const BoxCloseMovementEvent& e);
+    void OnLevelWin(const LevelWinEvent&) { EndLevel(); }
+    void OnLevelEndButton(const LevelEndButtonEvent&) { EndLevel(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    BasketManager* Strip();
+    void Move(BoxType type);
+    void EndLevel();
+    eng::Handle<BasketManager> strip_;
+};
+
+} // namespace game
