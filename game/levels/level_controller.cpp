@@ -220,7 +220,7 @@ std::vector<LevelDataSpawnController*> DefaultLevelController::SpawnControllers(
     for (auto& h : spawnControllers_)
         if (h) out.push_back(h.get());
     if (out.empty()) {
-        out = gameObject()->engine().FindObjectsOfType<LevelDataSpawnController>(true);
+        out = gameObject()->engine().FindObjectsOfType<LevelDataSpawnController>();
         std::stable_sort(out.begin(), out.end(),
                          [](const LevelDataSpawnController* a, const LevelDataSpawnController* b) {
                              return a->spawnOrder < b->spawnOrder;

@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "game/config/config_vars.h"
 #include "game/framework/app_system.h"
 #include "game/framework/pool_controllers.h"
+#include "game/framework/scene_system.h"
 #include "game/framework/window_loading.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_controller.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_spawn.h"
+#include "game/levels/level_system.h"
 #include "platform/assets/assets.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/services/remote_values.h"
 
 using namespace game;
 
@@ -225,6 +230,58 @@ TEST_F(LevelLoadOrderTest, EachControllerClassKeepsItsOwnFirstOpenAndBonusLevels
     Frames(60);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "cannot build level 9"));
     EXPECT_TRUE(journal_.Take().empty());
+}
+
+TEST_F(LevelLoadOrderTest, TheLevelSystemHandsEachLevelToItsControllerAndTheEventsKeepTheirOrder) {
+    auto remote = std::make_shared<eng::services::LocalRemoteValueStore>();
+    auto previousStore = eng::services::RemoteValueStore::SetInstance(remote);
+    ConfigVars::ResetInstance();
+    remote->SetValue("level_ids3", "1,2");
+    LevelSystem* levels = Tovan::GetSystem<LevelSystem>();
+    levels->SetLevelAssets({Level(1), Level(2)});
+    engine().CreateGameObject("Controllers", levels->transform())->AddComponent<DefaultLevelController>();
+    EventManager::RegisterHandler<LevelDataLoadedEvent>(
+        levels, [](const LevelDataLoadedEvent&) { journal->Note("DataLoaded"); }, journal);
+
+    levels->ConfigureAndLoadLevel();
+    Frames(40);
+    EXPECT_EQ(journal_.Take(), (Lines{"DataLoaded", "spawn platform 1", "spawn boxes 1", "spawn camera 1",
+                                      "LevelLoaded 1 None", "OnLevelLoaded"}));
+    levels->IncreaseLevel();
+    levels->ConfigureAndLoadLevel();
+    Frames(40);
+    EXPECT_EQ(journal_.Take(),
+              (Lines{"DataLoaded", "pools returned (under the overlay)", "despawn platform", "despawn boxes",
+                     "despawn camera", "LevelUnloaded after 2 collections (under the overlay)",
+                     "spawn platform 2 (under the overlay)", "spawn boxes 2 (under the overlay)",
+                     "spawn camera 2 (under the overlay)", "LevelLoaded 2 InOnly", "OnLevelLoaded"}));
+
+    ConfigVars::ResetInstance();
+    eng::services::RemoteValueStore::SetInstance(previousStore);
+}
+
+TEST_F(LevelLoadOrderTest, TheGameSceneIsLoadedBeforeTheFirstBuildAndNotAgain) {
+    engine().RegisterScene("Scenes/Game",
+                           [](eng::Engine&, eng::Scene&) { journal->Note("game scene built"); });
+    eng::GameObject* host = engine().CreateGameObject("Scenes");
+    host->SetActive(false);
+    auto* scenes = host->AddComponent<SceneSystem>();
+    scenes->gameScenes = {{"Scenes/Game"}};
+    host->SetActive(true);
+    scenes->Init();
+    // Made after the scene system: it takes its scene from the game-scene list.
+    auto* controller = engine().CreateGameObject("Controller")->AddComponent<DefaultLevelController>();
+    ASSERT_EQ(controller->SceneRef().ScenePath(), "Scenes/Game");
+
+    Load(controller, Level(1), nullptr);
+    Frames(40);
+    EXPECT_EQ(journal_.Take(), (Lines{"game scene built", "spawn platform 1", "spawn boxes 1",
+                                      "spawn camera 1", "LevelLoaded 1 None", "OnLevelLoaded"}));
+    Load(controller, Level(2), controller);
+    Frames(60);
+    Lines second = journal_.Take();
+    EXPECT_EQ(std::count(second.begin(), second.end(), "game scene built"), 0);
+    EXPECT_EQ(second.back(), "OnLevelLoaded");
 }
 
 } // namespace
