@@ -339,13 +339,16 @@ TEST_F(FrameworkSystemTest, StartReportsProgressAroundTheAdServiceAndTheListener
         EXPECT_EQ(steps[i].percent, percents[i]);
     EXPECT_EQ(steps[1].adStarts, 0);
     EXPECT_EQ(steps[2].adStarts, 1); // between 40 and 60
-    EXPECT_EQ(steps[2].listeners, 0u);
-    EXPECT_EQ(steps[3].listeners, 20u); // between 60 and 80
+    // The 20 handlers start listening between 60 and 80 (other systems may listen too).
+    EXPECT_EQ(steps[2].listeners, steps[0].listeners);
+    EXPECT_EQ(steps[3].listeners, steps[2].listeners + 20);
 }
 
 TEST_F(FrameworkSystemTest, TwentyHandlersFollowLevelLoadsUntilTheFrameEnds) {
+    const size_t others = EventManager::HandlerCount<LevelLoadedEvent>();
     FrameworkSystem* frame = StartFrame();
-    ASSERT_EQ(EventManager::HandlerCount<LevelLoadedEvent>(), 20u);
+    const size_t listening = EventManager::HandlerCount<LevelLoadedEvent>();
+    ASSERT_GE(listening, others + 20);
     Tovan::GetSystem<LevelSystem>()->highestLevelNumber = 7;
     EventManager::Send(LevelLoadedEvent::Create(nullptr, LoadingType::None, 7));
 
@@ -355,7 +358,7 @@ TEST_F(FrameworkSystemTest, TwentyHandlersFollowLevelLoadsUntilTheFrameEnds) {
     EXPECT_EQ(FrameworkHandlerManager::GetHandler<LevelSystemFrameworkHandler>()->highestLevelNumber, 0);
 
     engine().DestroyImmediate(frame);
-    EXPECT_EQ(EventManager::HandlerCount<LevelLoadedEvent>(), 0u);
+    EXPECT_EQ(EventManager::HandlerCount<LevelLoadedEvent>(), listening - 20);
 }
 
 struct BannerCase {
