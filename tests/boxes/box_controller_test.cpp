@@ -6,7 +6,6 @@
 #include "game/framework/constants.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
-#include "platform/services/remote_values.h"
 
 using namespace box_test;
 using game::BoxType;
@@ -25,21 +24,7 @@ void ExpectNear(const eng::Vec3& a, const eng::Vec3& b) {
 class BoxControllerTest : public BoxTest {
 protected:
     BoxControllerTest() { game::Constants::isKeyHasBox = false; }
-    ~BoxControllerTest() override {
-        game::Constants::isKeyHasBox = false;
-        if (remote_) eng::services::RemoteValueStore::SetInstance(nullptr);
-    }
-
-    void SetRemote(const std::string& key, nlohmann::json value) {
-        if (!remote_) {
-            remote_ = std::make_shared<eng::services::LocalRemoteValueStore>();
-            eng::services::RemoteValueStore::SetInstance(remote_);
-        }
-        remote_->SetValue(key, std::move(value));
-    }
-
-private:
-    std::shared_ptr<eng::services::LocalRemoteValueStore> remote_;
+    ~BoxControllerTest() override { game::Constants::isKeyHasBox = false; }
 };
 
 TEST_F(BoxControllerTest, ATapOpensThePlainBoxAndEndsEveryRefusalWithItsEvent) {

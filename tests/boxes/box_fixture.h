@@ -23,6 +23,7 @@
 #include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "platform/physics/physics.h"
+#include "platform/services/remote_values.h"
 
 namespace box_test {
 
@@ -96,6 +97,19 @@ protected:
         recorder_ = engine().CreateGameObject("recorder");
         level = std::make_shared<game::LevelData>();
         game::Tovan::GetSystem<game::LevelSystem>()->currentLevel = level;
+    }
+
+    ~BoxTest() override {
+        if (remote_) eng::services::RemoteValueStore::SetInstance(nullptr);
+    }
+
+    // A remote value in force for the rest of the test.
+    void SetRemote(const std::string& key, nlohmann::json value) {
+        if (!remote_) {
+            remote_ = std::make_shared<eng::services::LocalRemoteValueStore>();
+            eng::services::RemoteValueStore::SetInstance(remote_);
+        }
+        remote_->SetValue(key, std::move(value));
     }
 
     game::LevelSystem* Levels() { return game::Tovan::GetSystem<game::LevelSystem>(); }
@@ -178,6 +192,7 @@ protected:
 
 private:
     eng::GameObject* recorder_ = nullptr;
+    std::shared_ptr<eng::services::LocalRemoteValueStore> remote_;
 };
 
 } // namespace box_test

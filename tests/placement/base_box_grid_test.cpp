@@ -215,6 +215,93 @@ TEST_F(BaseBoxGridTest, InABonusLevelTheUndoToggleWobblesEveryBox) {
     EXPECT_FALSE(other.grid->isShaking);
 }
 
+TEST_F(BaseBoxGridTest, ASplitBoxPassesTheUndoToggleToItsSubBoxes) {
+    Box split = MakeBox({.type = BoxType::SplitMidBox});
+    Box left = MakeBox();
+    Box right = MakeBox();
+    split.grid->childBaseBoxGrids = {left.grid, right.grid};
+    LoadLevel();
+    EXPECT_FALSE(split.grid->IsChildGridsHasObject());
+    auto* inLeft = Place(left, {0}, {0}, {0});
+    left.grid->OnSpawnObject(inLeft);
+    EXPECT_TRUE(split.grid->IsChildGridsHasObject());
+    EXPECT_TRUE(split.grid->IsChildGridsContainsThisBaseBoxGrid(right.grid));
+    EXPECT_FALSE(split.grid->IsChildGridsContainsThisBaseBoxGrid(split.grid));
+
+    game::EventManager::Send(game::ToggleSpawnEvent::Create(split.grid, true));
+    EXPECT_TRUE(left.grid->isShaking);
+    EXPECT_TRUE(right.grid->isShaking);
+    EXPECT_FALSE(split.grid->isShaking);
+    EXPECT_TRUE(eng::tween::IsTweening(inLeft));
+    game::EventManager::Send(game::ToggleSpawnEvent::Create(split.grid, false));
+    EXPECT_FALSE(left.grid->isShaking);
+}
+
+TEST_F(BaseBoxGridTest, InputCollidersFollowTheRemoteSwitchesOutsideBonusLevels) {
+    struct Case {
+        bool easyInput, secondInput, frontDetection, bonus;
+        bool active;
+    };
+    const Case cases[] = {
+        {true, false, false, false, true},   {false, true, false, false, true},
+        {false, false, false, false, false}, {true, true, true, false, false},
+        {false, false, false, true, true}, // a bonus level keeps the template's state
+    };
+    auto* remote = game::Tovan::GetSystem<game::RemoteConfigurationSystem>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.easyInput << c.secondInput << c.frontDetection << c.bonus);
+        if (c.bonus) UseBonusLevel();
+        remote->EasyInput = c.easyInput;
+        remote->NewInput = c.secondInput;
+        SetRemote("box_front_input_detect_active", c.frontDetection);
+        Box b = MakeBox();
+        eng::GameObject* colliders = engine().CreateGameObject("colliders", b.root->transform());
+        b.grid->inputColliders = colliders;
+        b.grid->SetEnabled(false);
+        b.grid->SetEnabled(true);
+        EXPECT_EQ(colliders->activeSelf(), c.active);
+        engine().DestroyImmediate(b.root);
+    }
+}
+
+TEST_F(BaseBoxGridTest, TheWeightChallengeAndTheRankHearPlacedAndTakenBackObjects) {
+    SetRemote("is_weight_challenge_enable", true);
+    SetRemote("ranking_system", true);
+    level->gameLevelType = game::GameLevelType::CHALLENGE;
+    struct Case {
+        bool challengeBox;
+        int highestLevel;
+        std::vector<float> weights, ranks;
+    };
+    const Case cases[] = {
+        {true, 3, {1.5f, -1.5f}, {-2}},
+        {false, 3, {}, {-2}},
+        {true, 2, {1.5f, -1.5f}, {}}, // below the rank's first level
+    };
+    std::vector<float> weights, ranks;
+    eng::Connection w =
+        game::BoxHooks::onWeightAmountTextUpdate.Connect([&](float kg) { weights.push_back(kg); });
+    eng::Connection r = game::BoxHooks::onSetRankingPoint.Connect(
+        [&](float points, ObjectGridDataContainer*) { ranks.push_back(points); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.challengeBox << " " << c.highestLevel);
+        weights.clear();
+        ranks.clear();
+        Levels()->highestLevelNumber = c.highestLevel;
+        Box b = MakeBox();
+        b.controller->boxLevelType =
+            c.challengeBox ? game::GameLevelType::CHALLENGE : game::GameLevelType::STANDARD;
+        LoadLevel();
+        auto* o = Place(b, {0}, {0, 1}, {0});
+        o->weightAmountValue = 1.5f;
+        b.grid->OnSpawnObject(o);
+        b.grid->OnDespawnObject(o);
+        EXPECT_EQ(weights, c.weights);
+        EXPECT_EQ(ranks, c.ranks);
+        engine().DestroyImmediate(b.root);
+    }
+}
+
 TEST_F(BaseBoxGridTest, CompletionEmojiFollowTheBoxKindTheLevelKindAndTheInterval) {
     struct Case {
         const char* name;
