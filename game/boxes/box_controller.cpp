@@ -12,6 +12,7 @@
 #include "game/levels/level_spawn.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_system.h"
+#include "game/levels/template_builders.h"
 #include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "game/placement/input_rules.h"
@@ -78,6 +79,13 @@ void BoxHooks::Reset() {
     onWeightAmountTextUpdate.DisconnectAll();
     onSetRankingPoint.DisconnectAll();
     showCompletionEmoji = nullptr;
+}
+
+ObjectGridDataContainer* BoxHooks::FindObjectTemplate(const std::string& name) {
+    if (findObjectTemplate) return findObjectTemplate(name);
+    std::shared_ptr<SceneTemplates> templates = SceneTemplates::Current();
+    const eng::GameObject* object = templates ? templates->Object(name) : nullptr;
+    return object ? object->GetComponentInChildren<ObjectGridDataContainer>(true) : nullptr;
 }
 
 void BoxConroller::OnCloned(const eng::CloneMap& map) {

@@ -83,6 +83,7 @@ struct BoxHooks {
     // the grid; the pre-filled box's fill.
     static inline eng::Signal<GridIndex, BaseBoxGrid*, ObjectGridDataContainer*> onBoxAutoFilled;
     // The object template of an object type, by its name in the level; null when unknown.
+    // Unset: the shared scene templates are asked.
     static inline std::function<ObjectGridDataContainer*(const std::string&)> findObjectTemplate;
     // The weight challenge takes its box; a placed or taken-back object adds or removes weight.
     static inline eng::Signal<BoxConroller*> onChallengeBoxSetPosition;
@@ -99,9 +100,7 @@ struct BoxHooks {
     static void ShowToast(const std::string& text) {
         if (showToast) showToast(text);
     }
-    static ObjectGridDataContainer* FindObjectTemplate(const std::string& name) {
-        return findObjectTemplate ? findObjectTemplate(name) : nullptr;
-    }
+    static ObjectGridDataContainer* FindObjectTemplate(const std::string& name);
     static void ShowCompletionEmoji(const eng::Vec3& at) {
         if (showCompletionEmoji) showCompletionEmoji(at);
     }
