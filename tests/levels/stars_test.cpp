@@ -119,8 +119,8 @@ TEST_F(StarsTest, ProgressAndStarsFollowEveryPlacementAndTakeBack) {
         int stars;
     };
     const Step steps[] = {
-        {2, 3, 1, false, 0.06f, 0}, {6, 9, 1, false, 0.60f, 1}, {2, 10, 1, false, 0.80f, 2},
-        {2, 10, 1, true, 0.60f, 1}, // the take-back lowers it at once
+        {2, 3, 1, false, 0.06f, 0},  {6, 9, 1, false, 0.60f, 1},
+        {2, 10, 1, false, 0.80f, 2}, {2, 10, 1, true, 0.60f, 1}, // the take-back lowers it at once
         {4, 10, 1, false, 1.00f, 3}, {2, 5, 2, false, 1.20f, 3}, // the rewarded box on top
     };
     ObjectGridDataContainer* last = nullptr;
