@@ -13,17 +13,6 @@ namespace game {
 
 namespace {
 
-std::string Index(std::string_view list, size_t i) {
-    return std::string(list) + "[" + std::to_string(i) + "]";
-}
-
-std::string Quoted(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out.append(1, '"').append(s).append(1, '"');
-    return out;
-}
-
 std::string SizeText(const Vec3Int& v) {
     return eng::Format("({0}, {1}, {2})", v.x, v.y, v.z);
 }
@@ -54,7 +43,7 @@ void CheckBoxes(const LevelData& level, const LevelTemplates& templates, LevelPr
     size_t defaults = 0;
     for (size_t i = 0; i < level.BoxDatas.size(); ++i) {
         const BoxData& box = level.BoxDatas[i];
-        std::string path = Index("BoxDatas", i);
+        std::string path = FieldIndex("BoxDatas", i);
         if (box.isDefaultBox) {
             size_t builtIn = defaults++;
             if (!platform) continue; // reported with LevelPrefab
@@ -102,7 +91,7 @@ void CheckBoxes(const LevelData& level, const LevelTemplates& templates, LevelPr
 void CheckBaskets(const LevelData& level, const LevelTemplates& templates, LevelProblems& out) {
     for (size_t i = 0; i < level.BasketObjects.size(); ++i) {
         const BasketData& basket = level.BasketObjects[i];
-        std::string path = Index("BasketObjects", i);
+        std::string path = FieldIndex("BasketObjects", i);
         if (!templates.FindBasket(basket.BasketPrefab))
             out.push_back({path + ".BasketPrefab", "unknown basket template " + Quoted(basket.BasketPrefab)});
         if (basket.CorrespondingObjectLevelCount < 0)
@@ -131,16 +120,16 @@ void CheckLayout(const LevelData& level, const LevelTemplates& templates, LevelP
         for (size_t f = 0; f < layout.floors.size(); ++f) {
             const auto& boxes = layout.floors[f].floorBoxes;
             for (size_t b = 0; b < boxes.size(); ++b, ++k) {
-                std::string path = Index(Index("floorList", n) + ".floors", f) + "." + Index("floorBoxes", b);
+                std::string path = FieldIndex(FieldIndex("floorList", n) + ".floors", f) + "." + FieldIndex("floorBoxes", b);
                 if (k >= level.BoxDatas.size()) continue;
                 std::string field = LayoutMismatch(boxes[b], level.BoxDatas[k], resolved[k]);
                 if (!field.empty())
-                    out.push_back({path + "." + field, "differs from " + Index("BoxDatas", k) + "." +
+                    out.push_back({path + "." + field, "differs from " + FieldIndex("BoxDatas", k) + "." +
                                                            (field == "box" ? "Prefab" : field)});
             }
         }
         if (k != level.BoxDatas.size())
-            out.push_back({Index("floorList", n),
+            out.push_back({FieldIndex("floorList", n),
                            eng::Format("lays out {0} boxes; the level has {1}", k, level.BoxDatas.size())});
     }
 }
@@ -164,7 +153,7 @@ void CheckPrefill(const LevelData& level, LevelProblems& out) {
     for (size_t f = 0; f < floors.size(); ++f) {
         for (size_t b = 0; b < floors[f].floorBoxes.size(); ++b) {
             if (!floors[f].floorBoxes[b].isFilledBox) continue;
-            std::string path = Index(Index("floorList[0].floors", f) + ".floorBoxes", b);
+            std::string path = FieldIndex(FieldIndex("floorList[0].floors", f) + ".floorBoxes", b);
             if (b != 0) {
                 out.push_back({path + ".isFilledBox",
                                "a pre-filled box must be the first box of its floor, or nothing fills it"});
@@ -225,7 +214,7 @@ LevelProblems CheckLevel(const LevelData& level, const LevelTemplates& templates
     CheckBaskets(level, templates, out);
     for (size_t i = 0; i < level.fridgeFloorsData.size(); ++i)
         if (!templates.FindFloor(level.fridgeFloorsData[i].objName))
-            out.push_back({Index("fridgeFloorsData", i) + ".objName",
+            out.push_back({FieldIndex("fridgeFloorsData", i) + ".objName",
                            "unknown fridge floor template " + Quoted(level.fridgeFloorsData[i].objName)});
     CheckLayout(level, templates, out);
     CheckPrefill(level, out);

@@ -2,6 +2,7 @@
 // A fault found in a level or template file: which field, and what is wrong.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -12,5 +13,16 @@ struct LevelProblem {
 };
 
 using LevelProblems = std::vector<LevelProblem>;
+
+// Field paths and names in problem messages: "BoxDatas[2]", "\"Milk\"".
+inline std::string FieldIndex(std::string_view list, size_t i) {
+    return std::string(list) + "[" + std::to_string(i) + "]";
+}
+inline std::string Quoted(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.append(1, '"').append(s).append(1, '"');
+    return out;
+}
 
 } // namespace game

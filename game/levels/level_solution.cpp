@@ -11,16 +11,6 @@ namespace game {
 
 namespace {
 
-std::string Index(std::string_view list, size_t i) {
-    return std::string(list) + "[" + std::to_string(i) + "]";
-}
-std::string Quoted(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out.append(1, '"').append(s).append(1, '"');
-    return out;
-}
-
 constexpr int kEmpty = -1;
 constexpr int kSeparator = -2;
 
@@ -115,7 +105,7 @@ void CheckPiece(const LevelData& level, const LevelTemplates& templates, BoxCell
     const BasketData& basket = level.BasketObjects[size_t(info.id)];
     if (info.basketObject != basket.BasketObject) {
         out.push_back({path + ".basketObject", Quoted(info.basketObject) + " is not the object of " +
-                                                   Index("BasketObjects", size_t(info.id)) + " (" +
+                                                   FieldIndex("BasketObjects", size_t(info.id)) + " (" +
                                                    Quoted(basket.BasketObject) + ")"});
         return;
     }
@@ -176,7 +166,7 @@ void CheckPiece(const LevelData& level, const LevelTemplates& templates, BoxCell
 
 void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t n, LevelProblems& out) {
     const FloorList& layout = level.floorList[n];
-    std::string layoutPath = Index("floorList", n);
+    std::string layoutPath = FieldIndex("floorList", n);
     std::vector<const BoxTemplate*> resolved = ResolveBoxTemplates(level, templates);
     bool challenge = level.gameLevelType == GameLevelType::CHALLENGE;
 
@@ -189,7 +179,7 @@ void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t
             box.t = resolved[k];
             box.info = &layout.floors[f].floorBoxes[b];
             box.data = &level.BoxDatas[k];
-            box.path = Index(Index(layoutPath + ".floors", f) + ".floorBoxes", b);
+            box.path = FieldIndex(FieldIndex(layoutPath + ".floors", f) + ".floorBoxes", b);
             box.floorIndex = f;
             box.indexInFloor = b;
             bool cells = box.t->boxType != BoxType::Bottle;
@@ -211,7 +201,7 @@ void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t
         BlockSeparator(box);
         const auto& objects = box.info->objectsInBox;
         for (size_t o = 0; o < objects.size(); ++o) {
-            std::string path = box.path + "." + Index("objectsInBox", o);
+            std::string path = box.path + "." + FieldIndex("objectsInBox", o);
             if (box.R == 0) {
                 out.push_back({path, "a bottle box has no cells"});
                 continue;
@@ -282,7 +272,7 @@ void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t
         const BasketData& basket = level.BasketObjects[i];
         if (basket.IsRewarded) continue; // its objects are extras, reported where placed
         if (used[i] != basket.CorrespondingObjectLevelCount)
-            out.push_back({Index("BasketObjects", i) + ".CorrespondingObjectLevelCount",
+            out.push_back({FieldIndex("BasketObjects", i) + ".CorrespondingObjectLevelCount",
                            eng::Format("supplies {0} but {1} places {2}",
                                        basket.CorrespondingObjectLevelCount, layoutPath, used[i])});
     }
@@ -475,7 +465,7 @@ LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templ
             box.t = resolved[k];
             box.info = &layout.floors[f].floorBoxes[b];
             box.data = &level.BoxDatas[k];
-            box.path = Index(Index("floorList[0].floors", f) + ".floorBoxes", b);
+            box.path = FieldIndex(FieldIndex("floorList[0].floors", f) + ".floorBoxes", b);
             if (box.t->boxType == BoxType::Bottle || box.t->boxType == BoxType::CustomShape) continue;
             box.R = box.t->rows;
             box.C = box.t->columns;
@@ -484,7 +474,7 @@ LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templ
             BlockSeparator(box);
             for (size_t o = 0; o < box.info->objectsInBox.size(); ++o)
                 CheckPiece(level, templates, box, box.info->objectsInBox[o],
-                           box.path + "." + Index("objectsInBox", o), ignored);
+                           box.path + "." + FieldIndex("objectsInBox", o), ignored);
             if (box.data->isFilledBox)
                 for (const Tile& tile : PrefillTiles(level, templates, box.R, box.C))
                     for (Piece& p : box.pieces)

@@ -5,21 +5,11 @@
 
 #include <string>
 
+#include "platform/core/text_anchor.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace eng {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 enum class TextAlignment { Left, Center, Right };
 
 class TextMesh : public Renderer {

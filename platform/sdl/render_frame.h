@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/text_anchor.h"
 #include "platform/image/texture.h"
 #include "platform/render/mesh.h"
 
@@ -71,17 +72,7 @@ struct UiQuad {
     bool clipped = false;
 };
 
-enum class TextAlign {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
+using TextAlign = TextAnchor;
 
 struct UiText {
     std::string text; // UTF-8

@@ -13,22 +13,12 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/text_anchor.h"
 #include "platform/ui/rect_transform.h"
 
 namespace eng::ui {
 
-// Nine alignment positions, rows top to bottom.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
+using ::eng::TextAnchor;
 
 struct LayoutSizes {
     // Negative means "no opinion" for the combination below.
