@@ -18,6 +18,7 @@
 #include "game/framework/game_state_events.h"
 #include "game/framework/tovan.h"
 #include "game/levels/basket_spawner.h"
+#include "game/levels/level_loader.h"
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
 #include "game/levels/template_builders.h"
@@ -215,6 +216,37 @@ TEST_F(BasketSpawnerTest, TheTimedBasketIsNeverRewardedOrFrozen) {
     spawner->Spawn(level);
     for (auto& b : spawner->SpawnedBaskets())
         EXPECT_FALSE(b->IsTimedBasket());
+}
+
+TEST_F(BasketSpawnerTest, EveryShippedLevelFillsItsStripWithItsAuthoredObjects) {
+    const LevelContent content = LevelContent::Load(TIDYUP_ASSETS_DIR);
+    ASSERT_FALSE(content.levels.empty());
+    auto shipped =
+        std::make_shared<SceneTemplates>(engine(), std::make_shared<LevelTemplates>(content.templates));
+    spawner->templates = shipped;
+    eng::GameObject* strip = engine().CreateGameObject("Strip");
+    strip->AddComponent<BasketManager>();
+    engine().CreateGameObject("Pool")->AddComponent<BasketPoolManager>();
+    Played(1, 1);
+    for (const auto& asset : content.levels) {
+        const auto* level = dynamic_cast<const LevelData*>(asset.get());
+        if (!level || dynamic_cast<const BonusLevelData*>(level)) continue;
+        SCOPED_TRACE(level->id);
+        Tovan::GetSystem<LevelSystem>()->currentLevel = std::const_pointer_cast<BaseLevel>(asset);
+        spawner->Spawn(*level);
+        const auto& baskets = spawner->SpawnedBaskets();
+        ASSERT_EQ(baskets.size(), level->BasketObjects.size());
+        for (size_t i = 0; i < baskets.size(); ++i) {
+            const BasketData& entry = level->BasketObjects[i];
+            const BasketController* b = baskets[i].get();
+            ASSERT_NE(b->GetBasketObject(), nullptr);
+            EXPECT_EQ(b->GetBasketObject()->name, entry.BasketObject);
+            EXPECT_EQ(b->transform()->parent(), strip->transform());
+            EXPECT_EQ(b->RemainingObjectCount(), entry.CorrespondingObjectLevelCount);
+            EXPECT_NE(b->GetObjectData(), nullptr);
+        }
+        spawner->Despawn();
+    }
 }
 
 } // namespace
