@@ -1,5 +1,7 @@
 #include "game/boxes/basket_controller.h"
 
+#include <sstream>
+
 #include "game/framework/constants.h"
 #include "game/framework/event_manager.h"
 #include "game/levels/level_data.h"
@@ -9,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
 #include "platform/routine/routine.h"
 #include "platform/tween/tween.h"
 
@@ -60,7 +63,15 @@ void BasketController::InitializeOnSpawn(const eng::Quat& localRotation, eng::Tr
     BasketType = basketObject ? basketObject->basketType : ::game::BasketType::Normal;
     // The shake returns to the pose the basket was given, in every level kind.
     baseBasketRotation = transform()->localEulerAngles();
-    (void)data;
+    if (eng::TextMesh* text = m_ItemKGValueText.get())
+        if (eng::Transform* holder = text->transform()->parent())
+            holder->gameObject()->SetActive(data.gameLevelType == GameLevelType::CHALLENGE);
+}
+
+std::string BasketController::WeightText(float kilograms) {
+    std::ostringstream out;
+    out << kilograms << " KG";
+    return out.str();
 }
 
 void BasketController::SetKey(bool value) {
@@ -92,7 +103,7 @@ int BasketController::ActiveObjectCount() const {
 }
 
 eng::Renderer* BasketController::MeshRenderer() const {
-    return gameObject()->GetComponentInChildren<eng::Renderer>(true);
+    return gameObject()->GetComponentInChildren<eng::MeshRenderer>(true);
 }
 
 BasketRewardedView* BasketController::rewardedBasketRenderController() const {
@@ -121,6 +132,13 @@ void BasketController::SpawnOn(bool spawnOn) {
                                                       transform(), this));
     EventManager::Send(InLevelCountEvent::Create(BasketObjectData.ObjectID, BasketObjectData.InLevelCount,
                                                  BasketObjectData.BasketObject));
+    eng::TextMesh* text = m_ItemKGValueText.get();
+    eng::Transform* holder = text ? text->transform()->parent() : nullptr;
+    if (holder && holder->gameObject()->activeSelf()) {
+        const ObjectGridDataContainer* record = GetObjectData();
+        text->SetText(WeightText(record ? record->weightAmountValue : 0));
+        baseBasketRotation = transform()->localEulerAngles();
+    }
 }
 
 void BasketController::OnSpawn(const SpawnObjectPoolableEvent& e) {

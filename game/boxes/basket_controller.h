@@ -22,7 +22,8 @@
 
 namespace eng {
 class Renderer;
-}
+class TextMesh;
+} // namespace eng
 
 namespace game {
 
@@ -87,6 +88,11 @@ public:
     std::vector<eng::Handle<BasketObject>> BasketObjects;
     eng::Vec3 baseBasketRotation{0, 0, -15};
     ::game::BasketType BasketType = ::game::BasketType::Normal;
+    // Weight read-out of weight-challenge levels; its parent is shown only there.
+    eng::Handle<eng::TextMesh> m_ItemKGValueText;
+
+    // "2.5 KG" for 2.5 kilograms.
+    static std::string WeightText(float kilograms);
 
     void InitializeOnSpawn(const eng::Quat& localRotation, eng::Transform* parentTransform, int basketID,
                            int objectCount, const ObjectTypeTemplate* basketObject,

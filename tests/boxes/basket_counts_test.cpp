@@ -7,6 +7,7 @@
 
 #include "game/boxes/box_events.h"
 #include "game/framework/constants.h"
+#include "platform/render/text_mesh.h"
 
 namespace {
 
@@ -137,6 +138,27 @@ TEST_F(BasketCountsTest, ReusedCopiesKeepTheirTemplatesColliderHeight) {
             EXPECT_FLOAT_EQ(copy->GetComponent<eng::CapsuleCollider>()->height(), 2.0f);
         pool->DespawnAll();
         engine().DestroyImmediate(basket->gameObject());
+    }
+}
+
+TEST_F(BasketCountsTest, OnlyWeightChallengeBasketsShowTheirObjectsWeight) {
+    eng::GameObject* milkTemplate = ObjectTemplate("Milk");
+    milkTemplate->GetComponent<game::ObjectGridDataContainer>()->weightAmountValue = 2.5f;
+    for (game::GameLevelType kind : {game::GameLevelType::STANDARD, game::GameLevelType::CHALLENGE}) {
+        SCOPED_TRACE(int(kind));
+        eng::GameObject* go = engine().CreateGameObject("Basket");
+        auto* basket = go->AddComponent<game::BasketController>();
+        eng::GameObject* holder = engine().CreateGameObject("Weight", go->transform());
+        basket->m_ItemKGValueText =
+            engine().CreateGameObject("Text", holder->transform())->AddComponent<eng::TextMesh>();
+        game::LevelData level;
+        level.gameLevelType = kind;
+        basket->InitializeOnSpawn(eng::Quat::Euler({0, 0, -15}), nullptr, 0, 1, nullptr, milkTemplate, level);
+        basket->SpawnOn(true);
+        const bool challenge = kind == game::GameLevelType::CHALLENGE;
+        EXPECT_EQ(holder->activeSelf(), challenge);
+        EXPECT_EQ(basket->m_ItemKGValueText->text(), challenge ? "2.5 KG" : "");
+        engine().DestroyImmediate(go);
     }
 }
 

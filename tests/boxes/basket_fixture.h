@@ -43,7 +43,7 @@ protected:
     }
 
     // An object type's template; its capsule is `height` tall.
-    const eng::GameObject* ObjectTemplate(const std::string& name, float height = 1.0f) {
+    eng::GameObject* ObjectTemplate(const std::string& name, float height = 1.0f) {
         eng::GameObject* t = engine().CreateTemplate(name);
         t->AddComponent<game::ObjectGridDataContainer>();
         t->AddComponent<eng::CapsuleCollider>()->SetHeight(height);
