@@ -72,7 +72,7 @@ public:
     eng::Vec3 m_ChallengeLevelBasketBoxColliderCenter{}, m_ChallengeLevelBasketBoxColliderSize{12, 2, 3},
         m_ChallengeLevelBasketPrefabRotation{}, m_ChallengeLevelBasketPrefabPosition{0, 3.8f, -4.2f};
     eng::Vec3 m_DefaultBasketBoxColliderCenter{}, m_DefaultBasketBoxColliderSize{3, 2, 12},
-        m_DefaultBasketPrefabRotation{0, 90, 0};
+        m_DefaultBasketPrefabRotation{};
 
     // Features that take over the screen set it (unboxing, cleaning, capsule toys).
     static inline bool isInputBlocked = false;

@@ -14,6 +14,7 @@
 #include "game/levels/template_builders.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics.h"
 
 namespace game {
 
@@ -227,6 +228,23 @@ void BasketSpawnController::Despawn() {
     forcedBaskets.clear();
     loopCount = 0;
     EventManager::Send(BasketsDespawnedEvent::Create());
+}
+
+BasketStrip AddBasketStrip(eng::GameObject& host, std::shared_ptr<SceneTemplates> templates) {
+    eng::Engine& engine = host.engine();
+    BasketStrip out;
+    eng::GameObject* strip = engine.CreateGameObject("BasketManager", host.transform());
+    strip->AddComponent<eng::BoxCollider>();
+    out.strip = strip->AddComponent<BasketManager>();
+    out.strip->ResetBasketManagerPrefab();
+    out.mover = engine.CreateGameObject("BasketMovementManager", host.transform())
+                    ->AddComponent<BasketMovementManager>();
+    out.pool =
+        engine.CreateGameObject("BasketPoolManager", host.transform())->AddComponent<BasketPoolManager>();
+    out.spawner = engine.CreateGameObject("BasketSpawnController", host.transform())
+                      ->AddComponent<BasketSpawnController>();
+    out.spawner->templates = std::move(templates);
+    return out;
 }
 
 } // namespace game

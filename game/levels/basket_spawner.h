@@ -7,6 +7,7 @@
 // keeps its authored object), and their baskets move to the strip's middle.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace game {
 
 class BasketController;
 class BasketManager;
+class BasketMovementManager;
+class BasketPoolManager;
 struct ObjectTypeTemplate;
 struct GameWonEvent;
 
@@ -77,5 +80,15 @@ private:
     std::vector<std::string> forceShownItemsList;
     eng::Handle<BasketManager> _basketManager;
 };
+
+// The scene's basket side: the strip (touch collider, BasketManager, strip mover),
+// the copies' pool and the spawner, each on a child of `host`.
+struct BasketStrip {
+    BasketManager* strip = nullptr;
+    BasketMovementManager* mover = nullptr;
+    BasketPoolManager* pool = nullptr;
+    BasketSpawnController* spawner = nullptr;
+};
+BasketStrip AddBasketStrip(eng::GameObject& host, std::shared_ptr<SceneTemplates> templates);
 
 } // namespace game

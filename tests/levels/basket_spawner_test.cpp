@@ -223,10 +223,9 @@ TEST_F(BasketSpawnerTest, EveryShippedLevelFillsItsStripWithItsAuthoredObjects) 
     ASSERT_FALSE(content.levels.empty());
     auto shipped =
         std::make_shared<SceneTemplates>(engine(), std::make_shared<LevelTemplates>(content.templates));
-    spawner->templates = shipped;
-    eng::GameObject* strip = engine().CreateGameObject("Strip");
-    strip->AddComponent<BasketManager>();
-    engine().CreateGameObject("Pool")->AddComponent<BasketPoolManager>();
+    BasketStrip scene = AddBasketStrip(*engine().CreateGameObject("GameScene"), shipped);
+    spawner = scene.spawner;
+    eng::Transform* strip = scene.strip->transform();
     Played(1, 1);
     for (const auto& asset : content.levels) {
         const auto* level = dynamic_cast<const LevelData*>(asset.get());
@@ -241,7 +240,7 @@ TEST_F(BasketSpawnerTest, EveryShippedLevelFillsItsStripWithItsAuthoredObjects) 
             const BasketController* b = baskets[i].get();
             ASSERT_NE(b->GetBasketObject(), nullptr);
             EXPECT_EQ(b->GetBasketObject()->name, entry.BasketObject);
-            EXPECT_EQ(b->transform()->parent(), strip->transform());
+            EXPECT_EQ(b->transform()->parent(), strip);
             EXPECT_EQ(b->RemainingObjectCount(), entry.CorrespondingObjectLevelCount);
             EXPECT_NE(b->GetObjectData(), nullptr);
         }
