@@ -3,11 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include <utility>
+#include <vector>
+
+#include "game/framework/boot_scene.h"
 #include "platform/core/backend.h"
 #include "platform/core/debug_panel.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/core/random.h"
 #include "platform/headless/headless.h"
+#include "platform/prefs/preferences.h"
+#include "platform/services/services.h"
 
 #if TIDYUP_HAS_WINDOW
 #include "platform/sdl/demo_scene.h"
@@ -17,16 +25,22 @@
 namespace {
 
 void Usage(FILE* out) {
-    std::fprintf(out, "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
-                      "              [--fps N] [--no-vsync] [--debug-panel]\n"
-                      "  --headless         run without a window\n"
-                      "  --frames N         run N frames, then exit\n"
-                      "  --size WxH         window size in points (default 540x960)\n"
-                      "  --screenshot PATH  save the last frame as PNG (or JPEG for .jpg), then exit\n"
-                      "  --demo             show the demo scene\n"
-                      "  --fps N            frame-rate cap, 0 for none (default 60)\n"
-                      "  --no-vsync         do not wait for the display\n"
-                      "  --debug-panel      allow the debug panel (F1, backquote or a three-finger tap)\n");
+    std::fprintf(out,
+                 "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
+                 "              [--fps N] [--no-vsync] [--debug-panel] [--data DIR] [--seed N]\n"
+                 "              [--remote FILE] [--ads SPEC]\n"
+                 "  --headless         run without a window\n"
+                 "  --frames N         run N frames, then exit\n"
+                 "  --size WxH         window size in points (default 540x960)\n"
+                 "  --screenshot PATH  save the last frame as PNG (or JPEG for .jpg), then exit\n"
+                 "  --demo             show the demo scene\n"
+                 "  --fps N            frame-rate cap, 0 for none (default 60)\n"
+                 "  --no-vsync         do not wait for the display\n"
+                 "  --debug-panel      allow the debug panel (F1, backquote or a three-finger tap)\n"
+                 "  --data DIR         folder for saves and preferences\n"
+                 "  --seed N           seed of the game's random numbers\n"
+                 "%s",
+                 eng::services::ServiceOptionsUsage().c_str());
 }
 
 bool ParseInt(std::string_view s, int& out) {
@@ -83,11 +97,13 @@ int BadOption(const char* message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false;
+    bool headless = false, demo = false;
     int frames = -1;
     int width = 540, height = 960, fps = 60;
+    int seed = -1;
     bool vsync = true, debugPanel = false;
-    std::string screenshot;
+    std::string screenshot, dataDir;
+    std::vector<std::pair<std::string, std::string>> serviceOptions;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -102,11 +118,18 @@ int main(int argc, char** argv) {
         } else if (a == "--fps" && hasValue) {
             if (!ParseInt(argv[++i], fps)) return BadOption("--fps needs a whole number");
         } else if (a == "--demo") {
-            // The demo is the only scene until the game has its own.
+            demo = true;
         } else if (a == "--no-vsync") {
             vsync = false;
         } else if (a == "--debug-panel") {
             debugPanel = true;
+        } else if (a == "--data" && hasValue) {
+            dataDir = argv[++i];
+            if (dataDir.empty()) return BadOption("--data needs a folder");
+        } else if (a == "--seed" && hasValue) {
+            if (!ParseInt(argv[++i], seed)) return BadOption("--seed needs a whole number");
+        } else if (eng::services::IsServiceOption(a) && hasValue) {
+            serviceOptions.emplace_back(std::string(a), argv[++i]);
         } else if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;
@@ -117,11 +140,30 @@ int main(int argc, char** argv) {
         }
     }
     if (headless && !screenshot.empty()) return BadOption("--screenshot needs a window, not --headless");
+#if !TIDYUP_HAS_WINDOW
+    if (!screenshot.empty()) return BadOption("this build has no window; --screenshot is not available");
+    if (demo) return BadOption("this build has no window; --demo is not available");
+#endif
     eng::DebugPanel::SetEnabled(debugPanel);
+    if (seed >= 0) eng::Random::Global().Seed(uint64_t(seed));
+    std::string serviceError;
+    if (!game::GameBoot::StartServices(serviceOptions, &serviceError)) {
+        std::fprintf(stderr, "tidyup: %s\n", serviceError.c_str());
+        return 2;
+    }
+    if (!dataDir.empty()) {
+        eng::SetPersistentDataPath(dataDir);
+        eng::Preferences::Instance().Reload();
+    }
 
     eng::Engine engine;
+    // Destroyed before the engine: it holds the scene templates built on it.
+    game::GameBoot boot(engine);
 #if TIDYUP_HAS_WINDOW
-    if (headless) return RunHeadless(engine, frames);
+    if (headless) {
+        boot.Start();
+        return RunHeadless(engine, frames);
+    }
     eng::WindowOptions options;
     options.width = width;
     options.height = height;
@@ -138,15 +180,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tidyup: %s\n", error.c_str());
         return 1;
     }
-    eng::DemoScene demo;
-    demo.Build(engine);
-    window.SetFrameSource([&demo](eng::Engine& e, eng::RenderFrame& f) { demo.Fill(e, f); });
+    eng::DemoScene demoScene;
+    if (demo) {
+        demoScene.Build(engine);
+        window.SetFrameSource([&demoScene](eng::Engine& e, eng::RenderFrame& f) { demoScene.Fill(e, f); });
+    } else {
+        boot.Start();
+    }
     if (!screenshot.empty()) {
         window.Run(frames - 1);
         window.RequestCapture();
         window.Step();
         if (!window.SaveScreenshot(screenshot, &error)) {
             std::fprintf(stderr, "tidyup: %s\n", error.c_str());
+            End(engine);
             return 1;
         }
         eng::Log::Info("Screenshot saved to " + screenshot);
@@ -157,8 +204,8 @@ int main(int argc, char** argv) {
     End(engine);
     return 0;
 #else
-    (void)width, (void)height, (void)fps, (void)vsync, (void)headless;
-    if (!screenshot.empty()) return BadOption("this build has no window; --screenshot is not available");
+    (void)width, (void)height, (void)fps, (void)vsync;
+    boot.Start();
     return RunHeadless(engine, frames);
 #endif
 }
