@@ -136,6 +136,7 @@ void LevelGridManager::OnFilledGrid(const FilledGridCountEvent&) {
     if (filledLevelGrids == allLevelGrids || share >= float(pass->Threshold(2)) * 0.01f) {
         SendLevelEnd();
         EventManager::Send(LevelWinEvent::Create());
+        levelWon_ = true; // also when the state was already Won and nobody took the win
         Winnable();
         return;
     }
