@@ -344,6 +344,8 @@ void BasketManager::SendPick(BasketController* basket) {
     if (const eng::GameObject* prefab = basket->BasketObjectData.BasketObjectPrefab)
         if (const auto* filter = prefab->GetComponentInChildren<eng::MeshFilter>(true))
             mesh = filter->sharedMesh();
+    // Object types come with one look: the placed object wears the basket copy's mesh.
+    if (mesh) variants.push_back({mesh, mesh});
     EventManager::Send(ObjectPickEvent::Create(basket, objectGridDataContainer, mesh, std::move(variants),
                                                basket->GetObjectID()));
 }

@@ -244,6 +244,22 @@ TEST_F(BasketSpawnerTest, EveryShippedLevelFillsItsStripWithItsAuthoredObjects) 
             EXPECT_EQ(b->RemainingObjectCount(), entry.CorrespondingObjectLevelCount);
             EXPECT_NE(b->GetObjectData(), nullptr);
         }
+        // A pick hands placing the object's record and its mesh.
+        if (!baskets.empty()) {
+            std::vector<ObjectPickEvent> picks;
+            EventManager::RegisterHandler<ObjectPickEvent>(
+                scene.strip, [&picks](const ObjectPickEvent& e) { picks.push_back(e); });
+            scene.strip->BasketPick(baskets[0].get());
+            EventManager::UnregisterHandler<ObjectPickEvent>(scene.strip);
+            if (!baskets[0]->IsRewardedVideoBasket && !baskets[0]->IsBoxedBasket()) {
+                ASSERT_EQ(picks.size(), 1u);
+                EXPECT_EQ(picks[0].ObjectID, 0);
+                EXPECT_EQ(picks[0].pickedObject, baskets[0]->GetObjectData());
+                EXPECT_NE(picks[0].PickedMesh, nullptr);
+                ASSERT_EQ(picks[0].SpawnMesh.size(), 1u);
+                EXPECT_EQ(picks[0].SpawnMesh[0].spawnMesh, picks[0].PickedMesh);
+            }
+        }
         spawner->Despawn();
     }
 }
