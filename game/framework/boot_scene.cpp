@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/boxes/basket_manager.h"
 #include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
@@ -243,12 +242,9 @@ void GameBoot::BuildGame() {
     sun->transform()->SetRotation(eng::Quat::LookRotation(eng::Vec3(0.3f, -0.8f, 0.6f).Normalized()));
     sun->AddComponent<eng::Light>()->SetType(eng::LightType::Directional);
 
-    engine_.CreateGameObject("BasketStrip")->AddComponent<BasketManager>();
     eng::GameObject* host = engine_.CreateGameObject(kLevelHostName);
     AddLevelSpawners(*host, templates_);
-    engine_.CreateGameObject("BasketSpawnController", host->transform())
-        ->AddComponent<BasketSpawnController>()
-        ->templates = templates_;
+    AddBasketStrip(*host, templates_);
 }
 
 } // namespace game
