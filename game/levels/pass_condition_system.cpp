@@ -74,6 +74,10 @@ void PassConditionSystem::UpdateThresholds(int highestLevelNumber) {
 
 void PassConditionSystem::OnLevelLoaded(const LevelLoadedEvent& e) {
     UpdateThresholds(e.HighestLevelNumber);
+    // Searched until found: the bar may come with a later scene.
+    if (!_inGameStarPanel)
+        _inGameStarPanel.Reset(eng::Engine::Current().FindObjectOfType<StarThresholdListener>());
+    if (StarThresholdListener* bar = _inGameStarPanel.get()) bar->UpdateStarsPositions();
 }
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/framework/tovan.h"
+#include "platform/core/handle.h"
 
 namespace game {
 
@@ -39,6 +40,13 @@ struct PassConditionValues {
     }
 };
 
+// The in-level star bar's side: it moves its stars once the level's thresholds are known.
+class StarThresholdListener {
+public:
+    virtual ~StarThresholdListener() = default;
+    virtual void UpdateStarsPositions() = 0;
+};
+
 struct PassCondition {
     std::vector<int> PassConditions;
 };
@@ -61,7 +69,8 @@ public:
     int passConditionIncreaseFrequency() const { return currentPassConditionValues().IncreaseFrequency; }
     const std::vector<int>& maxPassRatios() const { return currentPassConditionValues().MaxPassRatios; }
 
-    // Thresholds 1 and 2 for the highest level number; the third stays the base value.
+    // Thresholds 1 and 2 for the highest level number; the third stays the base value. Then
+    // the star bar in the scene, when there is one, moves its stars.
     void UpdateThresholds(int highestLevelNumber);
     void OnLevelLoaded(const LevelLoadedEvent& e);
 
@@ -78,6 +87,7 @@ private:
     PassCondition passCondition;
     PassCondition basePassCondition;
     bool isDefaultPassConditionSet = false; // saved; nothing reads it
+    eng::Handle<StarThresholdListener> _inGameStarPanel;
 };
 
 } // namespace game

@@ -95,6 +95,26 @@ TEST_F(StarsTest, ThresholdsGrowWithTheHighestLevelUpToTheirMaxima) {
     EXPECT_EQ(LoadAndRead(41), (std::vector<int>{60, 80, 100}));
 }
 
+// Reads the thresholds at the moment it is told.
+class Bar : public eng::Component, public StarThresholdListener {
+public:
+    std::vector<std::vector<int>> seen;
+    void UpdateStarsPositions() override {
+        seen.push_back(Tovan::GetSystem<PassConditionSystem>()->PassConditions());
+    }
+};
+
+TEST_F(StarsTest, TheStarBarMovesItsStarsAfterTheThresholdsOfTheLoadedLevel) {
+    store->SetStarRatios(R"({"PassRatios":[60,80,100],"IsIncramentalActive":true,)"
+                         R"("IncreasePercentage":5,"IncreaseFrequency":5,"MaxPassRatios":[90,95,100]})");
+    LoadLevel(3); // no bar yet
+    Bar* bar = engine().CreateGameObject("bar")->AddComponent<Bar>();
+    // A handler of the bar's own, registered later, would run first and see old thresholds.
+    LoadLevel(6);
+    LoadLevel(11);
+    EXPECT_EQ(bar->seen, (std::vector<std::vector<int>>{{65, 85, 100}, {70, 90, 100}}));
+}
+
 TEST_F(StarsTest, ThresholdsComeFromTheRecordInForceWhenTheRemoteTextWasNull) {
     // The literal null keeps the built-in record and never sets the thresholds; a level still
     // gets them instead of an empty list the win rules would index.
