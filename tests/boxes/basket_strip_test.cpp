@@ -222,4 +222,41 @@ TEST_F(BasketStripTest, WithHighlightOnlyThePickedBasketIsOutlined) {
     EXPECT_FALSE(row[1]->outlined);
 }
 
+TEST_F(BasketStripTest, AWonLevelIgnoresTapsUntilItIsUnloaded) {
+    std::vector<game::BasketController*> row = SpawnStrip(2);
+    game::EventManager::Send(game::GameWonEvent::Create(nullptr));
+    Tap(row[0], row[0]);
+    EXPECT_TRUE(picks.empty());
+    game::EventManager::Send(game::LevelUnloadedEvent::Create());
+    Tap(row[0], row[0]);
+    EXPECT_EQ(picks, std::vector<int>({0}));
+}
+
+TEST_F(BasketStripTest, AnExpiredSelectedBasketIsPutDownAndABoxedOneWaitsForItsUnboxing) {
+    std::vector<int> boxed;
+    eng::GameObject* listener = engine().CreateGameObject("Boxed listener");
+    game::EventManager::RegisterHandler<game::BoxedBasketPickedEvent>(
+        listener, [&boxed](const game::BoxedBasketPickedEvent& e) {
+            boxed.push_back(e.basketController->GetObjectID());
+        });
+    std::vector<game::BasketController*> row = SpawnStrip(2);
+    Tap(row[0], row[0]);
+    game::EventManager::Send(game::OnFrozenItemExpired::Create(row[1])); // not the selected one
+    EXPECT_TRUE(row[0]->isOn);
+    game::EventManager::Send(game::OnFrozenItemExpired::Create(row[0]));
+    EXPECT_FALSE(row[0]->isOn);
+    EXPECT_EQ(picks, std::vector<int>({0, -1}));
+    Tap(row[0], row[0]); // expired: ignored
+    EXPECT_EQ(picks.size(), 2u);
+
+    game::EventManager::Send(game::OnFreezeIt::Create(row[1])); // refrozen: pickable again
+    row[1]->BasketObjectData.isBoxed = true;
+    Tap(row[1], row[1]);
+    EXPECT_EQ(boxed, std::vector<int>({1}));
+    EXPECT_EQ(picks.size(), 2u);
+    manager->PickBasket(row[1]); // the unboxing ends
+    EXPECT_EQ(picks.back(), 1);
+    EXPECT_TRUE(row[1]->isOn);
+}
+
 } // namespace
