@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/boxes/box_hooks.h"
+#include "game/levels/basket_spawner.h"
 #include "game/levels/level_spawn.h"
 #include "game/levels/level_spawn_boxes.h"
 #include "game/levels/template_builders.h"
@@ -33,6 +34,7 @@ LevelSpawners AddLevelSpawners(eng::GameObject& host, std::shared_ptr<SceneTempl
     s.platform = AddSpawner<PlatformSpawnController>(host, templates);
     s.floors = AddSpawner<FridgeFloorsSpawnController>(host, templates);
     s.boxes = AddSpawner<BoxSpawnController>(host, templates);
+    s.baskets = AddSpawner<BasketSpawnController>(host, templates);
     s.camera = AddSpawner<CameraSpawnController>(host, templates);
     return s;
 }

@@ -14,11 +14,13 @@ class PlatformSpawnController;
 class FridgeFloorsSpawnController;
 class BoxSpawnController;
 class CameraSpawnController;
+class BasketSpawnController;
 
 struct LevelSpawners {
     PlatformSpawnController* platform = nullptr;
     FridgeFloorsSpawnController* floors = nullptr;
     BoxSpawnController* boxes = nullptr;
+    BasketSpawnController* baskets = nullptr;
     CameraSpawnController* camera = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // A shipped level built by its controller and spawners in a real window: the
-// fridge and its boxes are on screen where the scene puts them.
+// fridge, its boxes and the basket strip are on screen where the scene puts them.
 #if TIDYUP_HAS_WINDOW
 
 #include <filesystem>
@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "e2e/window_fixture.h"
+#include "game/boxes/basket_controller.h"
+#include "game/boxes/basket_manager.h"
 #include "game/framework/framework_state.h"
+#include "game/levels/basket_spawner.h"
 #include "game/levels/level_controller.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_spawn.h"
@@ -27,6 +30,14 @@ using tidyup_test::Picture;
 using tidyup_test::Rgb;
 
 const eng::Color kClear{0.16f, 0.18f, 0.24f, 1};
+
+int PixelsUnlike(const Picture& pic, const eng::Rect& r, Rgb background) {
+    int n = 0;
+    for (int y = int(r.yMin()); y < int(r.yMax()); ++y)
+        for (int x = int(r.xMin()); x < int(r.xMax()); ++x)
+            if (ColorDistance(pic.At(x, y), background) > 60) ++n;
+    return n;
+}
 
 class LevelScreenshotTest : public tidyup_test::WindowTest {
 protected:
@@ -51,6 +62,7 @@ protected:
 
         eng::GameObject* host = engine_->CreateGameObject("Level");
         spawners_ = game::AddLevelSpawners(*host, templates_);
+        engine_->CreateGameObject("Basket Strip")->AddComponent<game::BasketManager>();
         controller_ = host->AddComponent<game::DefaultLevelController>();
     }
     void TearDown() override {
@@ -78,7 +90,7 @@ protected:
     game::DefaultLevelController* controller_ = nullptr;
 };
 
-TEST_F(LevelScreenshotTest, TheFirstLevelShowsItsFridgeAndBoxes) {
+TEST_F(LevelScreenshotTest, TheFirstLevelShowsItsFridgeBoxesAndBasketStrip) {
     std::shared_ptr<game::BaseLevel> level = content_->Find(1);
     ASSERT_NE(level, nullptr);
     controller_->LoadLevel(level, nullptr);
@@ -108,6 +120,15 @@ TEST_F(LevelScreenshotTest, TheFirstLevelShowsItsFridgeAndBoxes) {
     Rgb clear = tidyup_test::ToRgb(kClear);
     Rgb fridge = full.At(fridgeSpot);
     EXPECT_GT(ColorDistance(fridge, clear), 200) << fridge.r << "," << fridge.g << "," << fridge.b;
+
+    // The basket strip draws below the fridge, where nothing else of the level is.
+    ASSERT_EQ(spawners_.baskets->SpawnedBaskets().size(),
+              std::dynamic_pointer_cast<game::LevelData>(level)->BasketObjects.size());
+    const eng::Rect belowFridge{0, 0, float(full.width), 250};
+    EXPECT_GT(PixelsUnlike(full, belowFridge, clear), 3000);
+    spawners_.baskets->Despawn();
+    window_->Run(2);
+    EXPECT_LT(PixelsUnlike(Frame(), belowFridge, clear), 50);
 
     // Without the boxes those spots show the fridge behind them.
     spawners_.boxes->Despawn();
