@@ -380,9 +380,18 @@ void BasketManager::SlideSelectedBasketIntoMiddle() {
     BasketController* b = selectedBasket.get();
     eng::Camera* cam = eng::Camera::main();
     if (!b || !cam) return;
-    const float m = cam->ViewportToWorldPoint({0.5f, 0, 0}).z;
-    const float z = transform()->position().z;
-    eng::tween::MoveZ(transform(), m + (z - b->transform()->position().z), 0.5f);
+    const eng::Vec3 axis = RowAxis();
+    const float m = eng::Vec3::Dot(cam->ViewportToWorldPoint({0.5f, 0, 0}), axis);
+    const float shift = m - eng::Vec3::Dot(b->transform()->position(), axis);
+    eng::tween::Move(transform(), transform()->position() + axis * shift, 0.5f);
+}
+
+eng::Vec3 BasketManager::RowAxis() const {
+    // The row runs along the strip's own z; without a turn that is the world's z.
+    eng::Vec3 axis = transform()->forward();
+    axis.y = 0;
+    const float length = axis.Length();
+    return length > 1e-4f ? axis * (1.0f / length) : eng::Vec3::Forward();
 }
 
 BasketController* BasketManager::ClosestBasketController(const eng::Vec3& point) const {
@@ -465,11 +474,12 @@ void BasketManager::Drag(std::optional<eng::Vec3> stripHit) {
         pivotPoint = *stripHit;
         touch = true;
     }
-    const float d = stripHit->z - pivotPoint.z;
-    const float z = transform()->position().z;
+    const eng::Vec3 axis = RowAxis();
+    const float d = eng::Vec3::Dot(*stripHit - pivotPoint, axis);
+    const float z = eng::Vec3::Dot(transform()->position(), axis);
     const float bound = slideConstant * float(BasketControllers.size());
     const bool blocked = (d > 0 && z + rightOffset >= bound) || (d < 0 && z + rightOffset <= -bound);
-    if (!blocked) transform()->SetPosition(transform()->position() + eng::Vec3(0, 0, kDragFactor * d));
+    if (!blocked) transform()->SetPosition(transform()->position() + axis * (kDragFactor * d));
     pivotPoint = *stripHit;
     if (HighestLevelNumber() == 2) EventManager::Send(TutorialEndEvent::Create());
     if (newBasketSystem) SetMiddleBasket();

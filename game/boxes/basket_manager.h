@@ -72,7 +72,7 @@ public:
     eng::Vec3 m_ChallengeLevelBasketBoxColliderCenter{}, m_ChallengeLevelBasketBoxColliderSize{12, 2, 3},
         m_ChallengeLevelBasketPrefabRotation{}, m_ChallengeLevelBasketPrefabPosition{0, 3.8f, -4.2f};
     eng::Vec3 m_DefaultBasketBoxColliderCenter{}, m_DefaultBasketBoxColliderSize{3, 2, 12},
-        m_DefaultBasketPrefabRotation{};
+        m_DefaultBasketPrefabRotation{0, 90, 0}; // the row across a camera looking along +z
 
     // Features that take over the screen set it (unboxing, cleaning, capsule toys).
     static inline bool isInputBlocked = false;
@@ -135,6 +135,8 @@ private:
     void BasketScaleUp(BasketController* basket);
     void BasketScaleDown(BasketController* basket);
     void SlideSelectedBasketIntoMiddle();
+    // World direction of the row (the strip's local z, level); slides and bounds use it.
+    eng::Vec3 RowAxis() const;
     void SendPick(BasketController* basket);
     bool TimedBasketChallengeRunning() const;
     const LevelData* CurrentLevel() const;

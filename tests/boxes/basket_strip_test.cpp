@@ -121,6 +121,16 @@ TEST_F(BasketStripTest, ADragSlidesTheStripUntilItsBound) {
     EXPECT_GT(manager->transform()->position().z, -5.0f - 1e-4f);
 }
 
+TEST_F(BasketStripTest, ATurnedStripSlidesAlongItsRow) {
+    manager->ResetBasketManagerPrefab(); // the row across the screen, along world x
+    std::vector<game::BasketController*> row = SpawnStrip(3);
+    EXPECT_LT(At(row[0]).x, At(row[2]).x);
+    const eng::Vec3 start = manager->transform()->position();
+    manager->Drag(eng::Vec3(0, 0, 0));
+    manager->Drag(eng::Vec3(0.4f, 0, 0.4f)); // only the part along the row counts
+    EXPECT_LT((manager->transform()->position() - (start + eng::Vec3(1, 0, 0))).Length(), 1e-4f);
+}
+
 TEST_F(BasketStripTest, UnderTheNewSystemSlidingPicksTheMiddleBasket) {
     manager->newBasketSystem = true;
     game::Tovan::GetSystem<game::LevelSystem>()->highestLevelNumber = 5;
