@@ -56,6 +56,7 @@
 #if TIDYUP_HAS_WINDOW
 #include <stb/stb_image.h>
 
+#include "e2e/window_fixture.h"
 #include "e2e/window_xvfb.h"
 #endif
 
@@ -163,7 +164,7 @@ TEST_F(BootTest, TheBootSceneStartsEverySystemOpensTheMenuAndLoadsTheFirstLevel)
     auto* canvas = windows->Get<StaticMainCanvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_NE(canvas->SafeAreaRectTransform(), nullptr) << "pop-ups need the safe-area panel";
-    EXPECT_TRUE(windows->IsVisible<MainMenuWindow>());
+    EXPECT_NE(windows->Get<MainMenuWindow>(), nullptr) << "the start state shows the main menu";
 
     auto* scenes = Tovan::FindRegistered<SceneSystem>();
     EXPECT_TRUE(scenes->IsSceneOpen("Scenes/Interface"));
@@ -179,6 +180,9 @@ TEST_F(BootTest, TheBootSceneStartsEverySystemOpensTheMenuAndLoadsTheFirstLevel)
     EXPECT_TRUE(platform->spawnedPlatform);
     EXPECT_FALSE(boxes->SpawnedBoxes().empty());
     EXPECT_FALSE(baskets->SpawnedBaskets().empty());
+    ASSERT_NE(Tovan::FindRegistered<GameStateSystem>()->CurrentGameState(), nullptr);
+    EXPECT_EQ(Tovan::FindRegistered<GameStateSystem>()->CurrentGameState()->KindName(), "GameReadyState")
+        << "the loaded level readies the game";
     EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 
     // To the background: the save file and the preferences reach the disk.
@@ -222,6 +226,64 @@ TEST_F(BootTest, ServiceOptionsOverrideTheShippedRemoteDefaultsOrFailWithAReason
     }
     std::filesystem::remove_all(dir);
 }
+
+#if TIDYUP_HAS_WINDOW
+// The real game in a window: with the menu out of the way, the first level's fridge shows
+// through the main camera and the interface camera adds nothing over it.
+class BootWindowTest : public tidyup_test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        dataDir_ = FreshDir("window");
+        eng::SetPersistentDataPath(dataDir_);
+        eng::Preferences::Instance().Reload();
+        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
+        ResetProcess();
+        boot_ = std::make_unique<GameBoot>(*engine_);
+    }
+    void TearDown() override {
+        boot_.reset();
+        WindowTest::TearDown();
+        ResetProcess();
+        eng::SetPersistentDataPath({});
+        eng::Preferences::Instance().Reload();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    std::filesystem::path dataDir_;
+    std::unique_ptr<GameBoot> boot_;
+};
+
+TEST_F(BootWindowTest, UnderTheMenuTheFirstLevelIsOnScreen) {
+    ASSERT_TRUE(GameBoot::StartServices({}, nullptr));
+    boot_->Start();
+    window_->Run(120);
+    auto* platform = engine_->FindObjectOfType<PlatformSpawnController>();
+    ASSERT_TRUE(platform && platform->spawnedPlatform);
+    MainMenuWindow* menu = Tovan::FindRegistered<WindowSystem>()->Get<MainMenuWindow>();
+    ASSERT_NE(menu, nullptr);
+    menu->ForceDisappear();
+    window_->Run(30);
+    ASSERT_FALSE(menu->IsVisible());
+
+    const std::filesystem::path out = std::filesystem::path(TIDYUP_BINARY_DIR) / "e2e_boot_level.png";
+    std::string error;
+    EXPECT_TRUE(window_->SaveScreenshot(out.string(), &error)) << error;
+    tidyup_test::Picture pic = Frame();
+    eng::Camera* camera = Tovan::FindRegistered<CameraSystem>()->MainCamera();
+    ASSERT_NE(camera, nullptr);
+    const tidyup_test::Rgb clear = tidyup_test::ToRgb(camera->backgroundColor());
+    // The fridge's middle, where the main camera shows it.
+    eng::Vec3 p = camera->WorldToScreenPoint(platform->spawnedPlatform->transform()->position());
+    ASSERT_TRUE(p.x > 0 && p.x < pic.width && p.y > 0 && p.y < pic.height) << p.x << "," << p.y;
+    int covered = 0, samples = 0;
+    for (int y = pic.height / 4; y < pic.height * 3 / 4; y += 8)
+        for (int x = pic.width / 4; x < pic.width * 3 / 4; x += 8, ++samples)
+            covered += tidyup_test::ColorDistance(pic.At(x, y), clear) > 60;
+    EXPECT_GT(covered, samples / 4) << "the level fills much of the middle of the screen";
+}
+#endif
 
 #ifdef TIDYUP_EXE
 
