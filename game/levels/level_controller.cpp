@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/framework/app_system.h"
+#include "game/framework/framework_state.h"
 #include "game/framework/pool_controllers.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
@@ -256,5 +257,12 @@ void ResetLevelControllerState() {
     BaseLevelController<BonusLevelData>::ResetSessionFirstOpen();
     LevelLoadQueue::Reset();
 }
+
+namespace {
+const bool kResetRegistered = [] {
+    AddFrameworkStateReset(&ResetLevelControllerState);
+    return true;
+}();
+} // namespace
 
 } // namespace game

@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "game/boxes/box_controller.h"
+#include "game/framework/framework_state.h"
 #include "game/levels/template_builders.h"
 #include "game/placement/base_box_grid.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace game {
+
+namespace {
+const bool kResetRegistered = [] {
+    AddFrameworkStateReset([] { BoxSpawnController::timedBoxAvailable = nullptr; });
+    return true;
+}();
+} // namespace
 
 void BoxSpawnController::InitializeLabel(const BoxData& data, BaseBoxGrid& grid) {
     if (data.itemGroup != ItemGroup::None)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/framework/constants.h"
+#include "game/framework/framework_state.h"
 #include "game/levels/level_spawn.h"
 #include "game/levels/level_templates.h"
 #include "game/levels/template_builders_rig.h"
@@ -20,6 +21,12 @@ std::shared_ptr<SceneTemplates>& CurrentSlot() {
     static std::shared_ptr<SceneTemplates> current;
     return current;
 }
+
+// Each run (and each test) starts without a shared set.
+const bool kResetRegistered = [] {
+    AddFrameworkStateReset([] { CurrentSlot().reset(); });
+    return true;
+}();
 
 // Space left around an object inside its cells, so neighbours read apart.
 constexpr float kObjectFill = 0.9f;
