@@ -191,6 +191,21 @@ TEST_F(BootTest, TheBootSceneStartsEverySystemOpensTheMenuAndLoadsTheFirstLevel)
     EXPECT_TRUE(std::filesystem::exists(dataDir_ / eng::Preferences::kFileName));
 }
 
+TEST_F(BootTest, ARemoteOverrideFileChoosesTheFirstLevel) {
+    const std::filesystem::path dir = FreshDir("order");
+    std::ofstream(dir / "order.json") << R"({"level_ids3": "3,1,2"})";
+    ASSERT_TRUE(GameBoot::StartServices({{"--remote", (dir / "order.json").string()}}, nullptr));
+    std::vector<int> loaded;
+    eng::GameObject* listener = engine_->CreateGameObject("Listener");
+    engine_->DontDestroyOnLoad(listener);
+    EventManager::RegisterHandler<LevelLoadedEvent>(
+        listener, [&](const LevelLoadedEvent& e) { loaded.push_back(e.LevelData ? e.LevelData->ID() : -1); });
+    boot_->Start();
+    Frames(60);
+    EXPECT_EQ(loaded, std::vector<int>{3});
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(BootTest, ServiceOptionsOverrideTheShippedRemoteDefaultsOrFailWithAReason) {
     const std::filesystem::path dir = FreshDir("remote");
     std::ofstream(dir / "override.json") << R"({"level_ids3": "2,1", "extra_key": true})";
