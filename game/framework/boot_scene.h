@@ -33,7 +33,7 @@ public:
     static constexpr int kUILayer = 5;
 
     explicit GameBoot(eng::Engine& engine);
-    // Lets go of the scene templates (they hold the engine) and the process-wide state.
+    // Lets go of the scene templates, which hold the engine; so it goes before the engine.
     ~GameBoot();
     GameBoot(const GameBoot&) = delete;
     GameBoot& operator=(const GameBoot&) = delete;
