@@ -2,6 +2,7 @@
 // Events between the touch input, the boxes and the placement.
 
 #include "game/framework/event_manager.h"
+#include "platform/core/math.h"
 
 namespace game {
 
@@ -21,5 +22,20 @@ struct BoxControlInputEvent : Event<BoxControlInputEvent> {
 struct BoxControlResetEvent : Event<BoxControlResetEvent> {
     ::game::BaseBoxGrid* BaseBoxGrid = nullptr;
 };
+
+// A touch on a box's cells; InputId 0 is the box floor, 1 a placed object. The debug
+// auto-fill sets isAuto and the object's grid-local targetPos.
+struct BoxGridInputEvent : Event<BoxGridInputEvent> {
+    ::game::BaseBoxGrid* BaseBoxGrid = nullptr;
+    eng::Vec3 HitPoint{};
+    int InputId = 0;
+    bool drag = false;
+    bool isAuto = false;
+    eng::Vec3 targetPos{};
+};
+// The finger lifted: the gesture's cell marks are cleared.
+struct ResetGridEvent : Event<ResetGridEvent> {};
+// After every placement and take-back.
+struct OnItemTakedOrPlaced : Event<OnItemTakedOrPlaced> {};
 
 } // namespace game

@@ -52,4 +52,11 @@ struct ObjectNonPlacableHpaticEvent : Event<ObjectNonPlacableHpaticEvent> {};
 struct SpawnedObjectsGridEvent : Event<SpawnedObjectsGridEvent> { int ObjectID = 0; };
 struct DespawnedObjectsGridEvent : Event<DespawnedObjectsGridEvent> { int ObjectID = 0; };
 
+// A gesture that placed at least one object ended: one move.
+struct MoveMade : Event<MoveMade> {};
+// At each win: shares (percent) of objects placed by taps and by drags.
+struct InputTypeEvent : Event<InputTypeEvent> { float TapPercentage = 0; float DragPercantage = 0; };
+// The take-back mode ended after taking back UndoCount objects.
+struct UndoDoneEvent : Event<UndoDoneEvent> { int UndoCount = 0; };
+
 } // namespace game

@@ -1,0 +1,532 @@
+#include "game/placement/object_spawn_manager.h"
+
+#include <algorithm>
+
+#include "game/boxes/basket_controller.h"
+#include "game/boxes/basket_events.h"
+#include "game/boxes/box_hooks.h"
+#include "game/config/config_vars.h"
+#include "game/config/remote_configuration_system.h"
+#include "game/framework/event_manager.h"
+#include "game/framework/game_state_events.h"
+#include "game/framework/input_system.h"
+#include "game/framework/tovan.h"
+#include "game/levels/level_data.h"
+#include "game/levels/level_events.h"
+#include "game/levels/level_system.h"
+#include "game/levels/level_templates.h"
+#include "game/placement/base_box_grid.h"
+#include "game/placement/input_events.h"
+#include "game/placement/object_data_manager.h"
+#include "game/placement/placement_events.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/tween/tween.h"
+
+namespace game {
+
+namespace {
+
+template <class T> void AddOnce(std::vector<T>& list, const T& value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+bool SameSize(const ObjectGridDataContainer* o, const ObjectData& d) {
+    return o && o->ObjectData.Width == d.Width && o->ObjectData.Length == d.Length &&
+           o->ObjectData.Height == d.Height;
+}
+
+int Clamp(int v, int lo, int hi) {
+    return std::max(lo, std::min(v, hi));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void ObjectSpawnManager::OnEnable() {
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnLevelLoaded);
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnObjectPick);
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlInput);
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlReset);
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxReady);
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxUnready);
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnToggleSpawn);
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxGridInput);
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::ResetTarget);
+    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnGameWon);
+    eng::Handle<ObjectSpawnManager> self(this);
+    connections_.push_back(BoxHooks::onBoxAutoFilled.Connect(
+        [self](GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object) {
+            if (ObjectSpawnManager* m = self.get()) m->PlaceItemsAuto(anchor, grid, object);
+        }));
+    if (InputSystem* input = Tovan::FindRegistered<InputSystem>())
+        connections_.push_back(input->OnUp.Connect([self](eng::Vec2 p) {
+            if (ObjectSpawnManager* m = self.get()) m->ResetInputCount(p);
+        }));
+}
+
+void ObjectSpawnManager::OnDisable() {
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnLevelLoaded);
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnObjectPick);
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxControlInput);
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxControlReset);
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxReady);
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxUnready);
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnToggleSpawn);
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxGridInput);
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::ResetTarget);
+    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnGameWon);
+    connections_.clear();
+}
+
+// ---------------------------------------------------------------- handlers
+
+void ObjectSpawnManager::OnLevelLoaded(const LevelLoadedEvent&) {
+    pickedBasket = nullptr;
+    objectGridDataContainer = nullptr;
+}
+
+void ObjectSpawnManager::OnObjectPick(const ObjectPickEvent& e) {
+    pickedBasket = e.BasketController;
+    objectGridDataContainer = e.pickedObject;
+    objectMesh = e.PickedMesh;
+    spawnMesh = e.SpawnMesh;
+    objectID = e.ObjectID;
+    isDespawn = false;
+}
+
+void ObjectSpawnManager::OnBoxControlInput(const BoxControlInputEvent& e) {
+    isBoxInTransition = true;
+    pickedBox = e.BaseBoxGrid;
+}
+
+void ObjectSpawnManager::OnBoxControlReset(const BoxControlResetEvent&) {
+    isBoxReady = true;
+    isBoxInTransition = true;
+}
+
+void ObjectSpawnManager::OnBoxReady(const BoxReadyEvent&) {
+    isBoxReady = true;
+    isBoxInTransition = false;
+}
+
+void ObjectSpawnManager::OnBoxUnready(const BoxUnreadyEvent&) {
+    isBoxReady = false;
+    isBoxInTransition = false;
+}
+
+void ObjectSpawnManager::OnToggleSpawn(const ToggleSpawnEvent& e) {
+    if (!isBoxInTransition) isDespawn = e.IsDespawnAvalible;
+}
+
+void ObjectSpawnManager::OnBoxGridInput(const BoxGridInputEvent& e) {
+    // At most one of the two acts: take-back mode decides.
+    Take(e);
+    Place(e);
+}
+
+// ---------------------------------------------------------------- checks
+
+bool ObjectSpawnManager::IsOpenReadyBox(const BaseBoxGrid* grid) const {
+    const BaseBoxGrid* open = pickedBox.get();
+    if (!grid || !open || !isBoxReady || isBoxInTransition || !open->isBoxOpen) return false;
+    return grid == open || open->IsChildGridsContainsThisBaseBoxGrid(grid);
+}
+
+FitSwitches ObjectSpawnManager::Switches() const {
+    FitSwitches s;
+    s.isInputImprovementOn = ConfigVars::Instance().IsInputImprovementOn();
+    if (const RemoteConfigurationSystem* r = Tovan::GetSystem<RemoteConfigurationSystem>()) {
+        s.secondInput = r->NewInput;
+        s.improvedInput = r->ImprovedInput;
+        s.isHelpAvalible = r->InputHelp;
+    }
+    return s;
+}
+
+bool ObjectSpawnManager::IsObjectBelongsToThisBox(const ObjectGridDataContainer& object,
+                                                  const BaseBoxGrid& grid) {
+    const bool hangerBox =
+        grid.GetBoxType() == BoxType::HangerRight || grid.GetBoxType() == BoxType::HangerLeft;
+    return object.ObjectBoxType() == (hangerBox ? ObjectBoxType::Hanger : ObjectBoxType::Default);
+}
+
+bool ObjectSpawnManager::IsObjectValid(const ObjectGridDataContainer& object, const BaseBoxGrid& grid) const {
+    if (!IsObjectBelongsToThisBox(object, grid)) return false;
+    const LevelSystem* levels = Tovan::GetSystem<LevelSystem>();
+    if (!levels || !levels->currentLevel) return true;
+    switch (levels->currentLevel->GetSetupType()) {
+    case SetupType::MakeUp:
+        return true;
+    case SetupType::Fridge:
+    case SetupType::Bathroom:
+    case SetupType::MoneyBonus:
+    case SetupType::HalloweenFridge:
+    case SetupType::ToolBox:
+    case SetupType::Laundry:
+        return grid.GetBoxType() == BoxType::SingleEgg || object.ObjectData.gridCount() != 1;
+    default:
+        return true;
+    }
+}
+
+ObjectDataManager* ObjectSpawnManager::DataManager() {
+    if (!objectDataManager_)
+        objectDataManager_ = eng::Engine::Current().FindObjectOfType<ObjectDataManager>();
+    return objectDataManager_.get();
+}
+
+int ObjectSpawnManager::RemainingCount() {
+    const ObjectDataManager* data = DataManager();
+    if (!data) return 0;
+    auto it = data->ObjectCounts().find(objectID);
+    return it == data->ObjectCounts().end() ? 0 : it->second;
+}
+
+bool ObjectSpawnManager::IsObjectExist() {
+    return RemainingCount() > 0;
+}
+
+// ---------------------------------------------------------------- snapping
+
+GridIndex ObjectSpawnManager::SnapLastItem(GridIndex cell, bool snapDrag) const {
+    const GridIndex old = oldIndexes;
+    if (cell == old) return cell;
+    if (cell.column != old.column)
+        return {snapDrag ? old.row : cell.row, old.column > cell.column ? old.column - 1 : old.column + 1};
+    return {old.row + (cell.row > old.row ? 1 : -1), cell.column};
+}
+
+GridIndex ObjectSpawnManager::SnapClosestItem(GridIndex cell, const std::vector<GridIndex>& filled) {
+    const GridIndex* best = nullptr;
+    int bestDistance = 4;
+    for (const GridIndex& f : filled) {
+        const int dr = f.row - cell.row, dc = f.column - cell.column;
+        const int d = dr * dr + dc * dc;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &f;
+        }
+    }
+    if (!best) return cell;
+    const GridIndex b = *best;
+    if (b.column > cell.column) return {b.row, b.column - 1};
+    if (b.column < cell.column) return {b.row, b.column + 1};
+    if (b.row < cell.row) return {b.row + 1, b.column};
+    if (b.row > cell.row) return {b.row - 1, b.column};
+    return cell;
+}
+
+// ---------------------------------------------------------------- placing
+
+eng::Vec3 ObjectSpawnManager::FindPlacePositionAndSetTrue(const std::vector<int>& rows,
+                                                          const std::vector<int>& columns, int z,
+                                                          BaseBoxGrid& grid,
+                                                          const ObjectGridDataContainer& object,
+                                                          std::vector<int>& floors, bool showUIFeedback) {
+    CellGrid& cells = grid.grids();
+    eng::Vec3 sum;
+    for (int row : rows)
+        for (int column : columns)
+            for (int h = 0; h < object.ObjectData.Height; ++h) {
+                if (const GridClass* base = cells.Find(row, column, z)) sum = sum + base->localGridPosition;
+                if (GridClass* g = cells.Find(row, column, z + h)) g->isFilled = true;
+                if (GridClass* g0 = cells.Find(row, column, 0)) g0->isGridTargetted = true;
+                AddOnce(floors, z + h);
+            }
+    if (showUIFeedback) EventManager::Send(GridTargettedEvent::Create(&grid));
+    const int count = object.ObjectData.gridCount();
+    return count > 0 ? sum / float(count) : sum;
+}
+
+void ObjectSpawnManager::SendSpawn(BaseBoxGrid& grid, ObjectGridDataContainer& object,
+                                   const eng::Vec3& position, std::vector<int> rows, std::vector<int> columns,
+                                   std::vector<int> floors, eng::MeshPtr mesh, int id, bool filledObject) {
+    const TransformData record(position, grid.transform()->rotation(), object.transform()->localScale());
+    ++objectCountPerInput;
+    EventManager::Send(SpawnObjectPoolableEvent::Create(
+        record, grid.transform(), &object, std::move(rows), std::move(columns), std::move(floors),
+        int(passedIndexes.size()), &grid, std::move(mesh), id, SoundType::None, filledObject));
+}
+
+void ObjectSpawnManager::AddRankPoints(const ObjectGridDataContainer& object) {
+    ConfigVars& vars = ConfigVars::Instance();
+    if (!vars.isRankingSystemEnabled()) return;
+    const LevelSystem* levels = Tovan::GetSystem<LevelSystem>();
+    if (!levels || levels->highestLevelNumber < vars.rankingSystemStartLevel()) return;
+    BoxHooks::onSetRankingPoint.Emit(float(object.ObjectData.gridCount()),
+                                     const_cast<ObjectGridDataContainer*>(&object));
+}
+
+void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
+    if (isDespawn || !isBoxReady || objectID == -1) return;
+    ObjectGridDataContainer* object = objectGridDataContainer.get();
+    BaseBoxGrid* grid = e.BaseBoxGrid;
+    // Never into a closed or moving box, even through an object standing in it.
+    if (!object || !IsOpenReadyBox(grid)) return;
+    // Slot-filled boxes are filled through their slots.
+    if (grid->isFilledWithCustomBoxes || !grid->grids().HasCells()) return;
+
+    const ObjectData size = object->ObjectData;
+    CellGrid& cells = grid->grids();
+    ConfigVars& vars = ConfigVars::Instance();
+
+    baseBoxGridGlobal = grid;
+    hitPoint = e.HitPoint;
+    GridIndex cell = grid->GetGridIndexes(hitPoint, nonDuplicatedPassedIndexes);
+    if (vars.IsInputImprovementOnv2()) {
+        if (e.drag && !(oldIndexes == GridIndex{})) {
+            cell = SnapLastItem(cell, vars.IsSnapDragInputImprovementOn());
+        } else if (vars.IsSnapInputImprovementOnv2()) {
+            const std::vector<GridIndex> filled = grid->GetFilledGrids();
+            if (!filled.empty()) cell = SnapClosestItem(cell, filled);
+        }
+        oldIndexes = cell;
+    }
+    AddOnce(passedIndexes, cell);
+
+    const FitSwitches switches = Switches();
+    const eng::Vec3 localHit = grid->transform()->InverseTransformPoint(hitPoint);
+    if (!inputRules)
+        inputRules.emplace(cells, size, localHit, cell, switches);
+    else
+        inputRules->UpdateValues(cells, size, localHit, cell, switches);
+
+    const BasketController* basket = pickedBasket.get();
+    const ObjectTypeTemplate* record = basket ? basket->BasketObjectData.BasketObject : nullptr;
+    const ItemGroup group = record ? record->itemGroup : ItemGroup::None;
+    if ((grid->itemGroup != ItemGroup::None && grid->itemGroup != group) ||
+        (object->isCustomBoxObject && !grid->isFilledWithCustomBoxes)) {
+        BoxHooks::ShowToast("This box only takes its own kind of item!");
+        WrongFeedback(*object, cell, *grid, 0);
+        return;
+    }
+
+    std::optional<InputIndexData> data;
+    const bool fit = inputRules->TryGetInput(data, cell);
+    const bool valid = IsObjectValid(*object, *grid);
+    const GridClass* base = cells.Find(cell.row, cell.column, 0);
+    const bool targeted = base && base->isGridTargetted;
+    const bool exist = IsObjectExist();
+    const bool oneWide = size.Width == 1 || size.Length == 1;
+
+    std::vector<int> rows, columns;
+    int z = 0;
+    if (fit && data) {
+        rows = data->xIndexList;
+        columns = data->yIndexList;
+        z = data->z;
+    }
+
+    const bool improvement = switches.isInputImprovementOn;
+    if (targeted || !(fit && valid) || !exist) {
+        if (!improvement || oneWide || fit) return WrongFeedback(*object, cell, *grid, 0);
+        // The second chance only moves the object; what it may place is checked as before.
+        if (!valid || !exist) return WrongFeedback(*object, cell, *grid, 0);
+        const int r = cell.row, c = cell.column, a = r + size.Width;
+        const ObjectGridDataContainer* in = nullptr;
+        if (a <= cells.rows() - 1 && r >= size.Width && cells.IsFilled(a, c, 0)) in = cells.ObjectAt(a, c, 0);
+        if (!SameSize(in, size) || in->widthCoordinates.empty())
+            return WrongFeedback(*object, cell, *grid, 0);
+        const int minRow = *std::min_element(in->widthCoordinates.begin(), in->widthCoordinates.end());
+        rows.clear();
+        for (int k = 1; k <= size.Width; ++k) {
+            const int candidate = minRow - k;
+            if (cells.IsFilled(candidate, c, 0))
+                rows.clear();
+            else
+                rows.push_back(candidate);
+        }
+        columns = in->lengthCoordinates;
+        z = 0;
+        if (!InputRules::IsFootprintFree(cells, rows, columns, z, size.Height))
+            return WrongFeedback(*object, cell, *grid, 0);
+    }
+
+    if (improvement && !oneWide && !rows.empty() && !columns.empty()) {
+        const int R = cells.rows(), C = cells.columns();
+        const int M = *std::max_element(rows.begin(), rows.end());
+        const int P = Clamp(M - 1, 0, R - 1);
+        const int Q = Clamp(*std::max_element(columns.begin(), columns.end()) + 1, 0, C - 1);
+        const int T = Clamp(M + size.Width, 0, R - 1);
+        const int S = Clamp(M - size.Width, 0, R - 1);
+        auto filled = [&](int row, int column) { return cells.IsFilled(row, column, z); };
+        auto at = [&](int row, int column) { return cells.ObjectAt(row, column, z); };
+        auto rowsFrom = [&](int first, int step) {
+            std::vector<int> out;
+            for (int k = 0; k < size.Width; ++k)
+                out.push_back(first + step * k);
+            return out;
+        };
+        if (filled(M, Q) && !filled(P, Q)) {
+            if (const auto* o = at(M, Q); SameSize(o, size)) rows = o->widthCoordinates;
+        } else if (!filled(M, Q) && filled(P, Q)) {
+            if (const auto* o = at(P, Q); SameSize(o, size)) rows = o->widthCoordinates;
+        } else if (T != 0 && T != R - 1 && filled(T, Q) && !filled(S, Q)) {
+            const auto* o = at(T, cell.column);
+            if (SameSize(o, size) && !o->widthCoordinates.empty()) {
+                const GridClass* below = cells.Find(T - 1, Q, z);
+                const ObjectGridDataContainer* belowObject = below ? below->ObjectGrid.get() : nullptr;
+                if (!below || !below->isFilled || (belowObject && belowObject->widthCoordinates.size() > 1)) {
+                    const int minRow =
+                        *std::min_element(o->widthCoordinates.begin(), o->widthCoordinates.end());
+                    rows = rowsFrom(minRow - 1, -1);
+                    columns = o->lengthCoordinates;
+                }
+            }
+        } else if (S != 0 && S != R - 1 && filled(S, Q) && !filled(T, Q)) {
+            const auto* o = at(S, cell.column);
+            if (SameSize(o, size) && !o->widthCoordinates.empty()) {
+                const int maxRow = *std::max_element(o->widthCoordinates.begin(), o->widthCoordinates.end());
+                rows = rowsFrom(maxRow + 1, 1);
+                columns = o->lengthCoordinates;
+            }
+        }
+        if (int(rows.size()) < size.Width || int(columns.size()) < size.Length ||
+            !InputRules::IsFootprintFree(cells, rows, columns, z, size.Height))
+            return WrongFeedback(*object, cell, *grid, 0);
+    }
+
+    std::vector<int> floors;
+    const eng::Vec3 position =
+        e.isAuto ? e.targetPos : FindPlacePositionAndSetTrue(rows, columns, z, *grid, *object, floors, true);
+    eng::MeshPtr mesh = objectMesh;
+    if (!spawnMesh.empty())
+        mesh = spawnMesh[size_t(eng::Random::Global().Range(0, int(spawnMesh.size())))].spawnMesh;
+    SendSpawn(*grid, *object, position, rows, columns, floors, mesh, objectID, false);
+    EventManager::Send(ObjectPlaceHapticEvent::Create());
+    EventManager::Send(SpawnedObjectsGridEvent::Create(objectID));
+    AddOnce(nonDuplicatedPassedIndexes, cell);
+    ResetTargetByIndex(cell);
+    EventManager::Send(OnItemTakedOrPlaced::Create());
+    AddRankPoints(*object);
+}
+
+void ObjectSpawnManager::PlaceItemsAuto(GridIndex anchor, BaseBoxGrid* grid,
+                                        ObjectGridDataContainer* object) {
+    if (!object || !grid) return;
+    const ObjectData size = object->ObjectData;
+    std::vector<int> rows, columns;
+    for (int k = 0; k < size.Width; ++k)
+        rows.push_back(anchor.row + k);
+    for (int k = 0; k < size.Length; ++k)
+        columns.push_back(anchor.column + k);
+    if (!InputRules::IsFootprintFree(grid->grids(), rows, columns, 0, size.Height)) {
+        eng::Log::Warning(eng::Format("pre-filled object {0} does not fit at ({1}, {2}) of box {3}",
+                                      object->ObjectID, anchor.row, anchor.column, grid->BoxID()));
+        return;
+    }
+    AddOnce(passedIndexes, anchor);
+    std::vector<int> floors;
+    const eng::Vec3 position = FindPlacePositionAndSetTrue(rows, columns, 0, *grid, *object, floors, false);
+    const int id = object->ObjectID;
+    SendSpawn(*grid, *object, position, rows, columns, floors, nullptr, id, true);
+    EventManager::Send(SpawnedObjectsGridEvent::Create(id));
+    AddOnce(nonDuplicatedPassedIndexes, anchor);
+    ResetTargetByIndex(anchor);
+    EventManager::Send(OnItemTakedOrPlaced::Create());
+    AddRankPoints(*object);
+}
+
+// ---------------------------------------------------------------- taking back
+
+void ObjectSpawnManager::Take(const BoxGridInputEvent& e) {
+    BaseBoxGrid* grid = e.BaseBoxGrid;
+    if (!isDespawn || !isBoxReady || !grid || grid != pickedBox.get()) return;
+    baseBoxGridGlobal = grid;
+    const GridIndex cell = grid->GetGridIndexes(e.HitPoint, passedIndexes);
+    AddOnce(passedIndexes, cell);
+    CellGrid& cells = grid->grids();
+    ObjectGridDataContainer* top = cells.HighestObject(cell);
+    GridClass* base = cells.Find(cell.row, cell.column, 0);
+    if (!base || base->isGridTargetted || !top) return;
+    const int id = top->ObjectID;
+    EventManager::Send(DespawnObjectPoolableEvent::Create(top, grid, SoundType::None));
+    EventManager::Send(ObjectPlaceHapticEvent::Create());
+    EventManager::Send(DespawnedObjectsGridEvent::Create(id));
+    base->isGridTargetted = true;
+    ResetTargetByIndex(cell);
+    EventManager::Send(OnItemTakedOrPlaced::Create());
+}
+
+// ---------------------------------------------------------------- gesture
+
+void ObjectSpawnManager::ResetTargetByIndex(GridIndex cell) {
+    BaseBoxGrid* grid = baseBoxGridGlobal.get();
+    if (!grid) return;
+    for (const GridIndex& p : passedIndexes)
+        if (!(p == cell))
+            if (GridClass* g = grid->grids().Find(p.row, p.column, 0)) g->isGridTargetted = false;
+}
+
+void ObjectSpawnManager::ResetTarget(const ResetGridEvent&) {
+    if (BaseBoxGrid* grid = baseBoxGridGlobal.get(); grid && !grid->isFilledWithCustomBoxes)
+        grid->grids().ClearTargets();
+    if (ConfigVars::Instance().IsInputImprovementOnv2()) oldIndexes = {};
+    nonDuplicatedPassedIndexes.clear();
+    passedIndexes.clear();
+}
+
+void ObjectSpawnManager::ResetInputCount(eng::Vec2) {
+    if (objectCountPerInput > 0) {
+        EventManager::Send(MoveMade::Create());
+        if (objectCountPerInput == 1)
+            ++tapInputCount;
+        else
+            dragInputCount += objectCountPerInput;
+    }
+    objectCountPerInput = 0;
+    cantFitFeedbackTime = 0;
+    cantFitFeedbackCount = 0;
+}
+
+void ObjectSpawnManager::OnGameWon(const GameWonEvent&) {
+    const int total = tapInputCount + dragInputCount;
+    // Nothing placed: both shares are 0, not a division by zero.
+    const float tap = total > 0 ? float(tapInputCount) * 100.0f / float(total) : 0.0f;
+    const float drag = total > 0 ? float(dragInputCount) * 100.0f / float(total) : 0.0f;
+    eng::Log::Info(eng::Format("tap: {0}drag: {1}", tap, drag));
+    EventManager::Send(InputTypeEvent::Create(tap, drag));
+    tapInputCount = 0;
+    dragInputCount = 0;
+}
+
+// ---------------------------------------------------------------- wrong fit
+
+void ObjectSpawnManager::WrongFeedback(const ObjectGridDataContainer& object, GridIndex cell,
+                                       BaseBoxGrid& grid, int floor) {
+    CellGrid& cells = grid.grids();
+    if (!cells.IsInRange(cell)) return;
+    const int remaining = RemainingCount();
+    const GridClass* base = cells.Find(cell.row, cell.column, 0);
+    const bool hasRenderer = object.GetComponentInChildren<eng::MeshRenderer>(true) != nullptr;
+    if (hasRenderer && base && !base->isFilled && remaining != 0) {
+        EventManager::Send(ObjectNonPlacableHpaticEvent::Create());
+        eng::Engine& engine = eng::Engine::Current();
+        eng::GameObject* ghost = engine.Instantiate(object.gameObject());
+        if (!ghost) return;
+        ghost->SetName("WrongFitGhost");
+        ghost->transform()->SetRotation(grid.transform()->rotation());
+        ghost->transform()->SetParent(grid.transform(), true);
+        if (const GridClass* g = cells.Find(cell.row, cell.column, floor))
+            ghost->transform()->SetLocalPosition(g->localGridPosition);
+        // A ghost is never placed: it must not be recorded or take touches.
+        if (auto* data = ghost->GetComponent<ObjectGridDataContainer>()) data->SetEnabled(false);
+        if (auto* renderer = ghost->GetComponentInChildren<eng::MeshRenderer>(true); renderer && wrongMat)
+            renderer->SetSharedMaterials(
+                std::vector<eng::MaterialPtr>(size_t(std::max(1, renderer->materialCount())), wrongMat));
+        eng::Handle<eng::GameObject> ghostHandle(ghost);
+        eng::Sequence s = eng::tween::NewSequence();
+        s.AppendInterval(kGhostSeconds);
+        s.AppendCallback([ghostHandle] {
+            if (eng::GameObject* g = ghostHandle.get()) eng::Engine::Current().Destroy(g);
+        });
+        return;
+    }
+    if (remaining == 0) EventManager::Send(ObjectNotExistEvent::Create(objectID));
+}
+
+} // namespace game
