@@ -56,11 +56,14 @@ BasketManager::BasketManager(const BasketManager& o)
       m_ChallengeLevelBasketPrefabPosition(o.m_ChallengeLevelBasketPrefabPosition),
       m_DefaultBasketBoxColliderCenter(o.m_DefaultBasketBoxColliderCenter),
       m_DefaultBasketBoxColliderSize(o.m_DefaultBasketBoxColliderSize),
-      m_DefaultBasketPrefabRotation(o.m_DefaultBasketPrefabRotation) {}
+      m_DefaultBasketPrefabRotation(o.m_DefaultBasketPrefabRotation) {
+    stripScale = o.stripScale;
+}
 
 void BasketManager::Awake() {
     newBasketSystem = ConfigVars::Instance().newBasketSystem;
     selectedBasketHighlight = ConfigVars::Instance().selectedBasketHighlight;
+    transform()->SetLocalScale(eng::Vec3::One() * stripScale);
     basePosition = transform()->position();
 }
 

@@ -58,20 +58,24 @@ public:
     bool isBasketInputLocked = false;
 
     // Strip positions per room.
-    eng::Vec3 normalPos{0, 3.8f, -4.2f}, dooredFridgePos{0, 3.8f, -4.4f}, doubleDoorFridgePos{0, 3.8f, -4.4f},
-        makeUpPos{0, 3.6f, -4.0f}, makeUpPos2{0, 3.6f, -4.0f}, bathroomPos1{0, 3.8f, -4.2f},
-        bathroomPos2{0, 3.8f, -4.2f}, moneyPos{0, 3.8f, -4.2f}, closetPosition{0, 3.8f, -4.2f},
-        toolboxPosition{0, 3.8f, -4.2f}, laundry1Position{0, 3.8f, -4.2f},
-        m_PetroomBasketPosition{0, 3.8f, -4.2f}, pantry1Position{0, 3.8f, -4.2f},
-        toyroom1Position{0, 3.8f, -4.2f}, newBathroom1Position{0, 3.8f, -4.2f},
-        summerHouse1Position{0, 3.8f, -4.2f}, newMakeUp1Position{0, 3.6f, -4.0f};
+    eng::Vec3 normalPos{0, 1.1f, -2.0f}, dooredFridgePos{0, 1.1f, -2.0f}, doubleDoorFridgePos{0, 1.1f, -2.0f},
+        makeUpPos{0, 1.1f, -2.0f}, makeUpPos2{0, 1.1f, -2.0f}, bathroomPos1{0, 1.1f, -2.0f},
+        bathroomPos2{0, 1.1f, -2.0f}, moneyPos{0, 1.1f, -2.0f}, closetPosition{0, 1.1f, -2.0f},
+        toolboxPosition{0, 1.1f, -2.0f}, laundry1Position{0, 1.1f, -2.0f},
+        m_PetroomBasketPosition{0, 1.1f, -2.0f}, pantry1Position{0, 1.1f, -2.0f},
+        toyroom1Position{0, 1.1f, -2.0f}, newBathroom1Position{0, 1.1f, -2.0f},
+        summerHouse1Position{0, 1.1f, -2.0f}, newMakeUp1Position{0, 1.1f, -2.0f};
+    // The strip's own size: the row's spacing is two strip units, so half size fits
+    // four baskets across a portrait screen.
+    float stripScale = 0.5f;
     float slideConstant = 1;
     float rightOffset = 0;
     bool newBasketSystem = false;
     bool selectedBasketHighlight = false;
-    eng::Vec3 m_ChallengeLevelBasketBoxColliderCenter{}, m_ChallengeLevelBasketBoxColliderSize{12, 2, 3},
-        m_ChallengeLevelBasketPrefabRotation{}, m_ChallengeLevelBasketPrefabPosition{0, 3.8f, -4.2f};
-    eng::Vec3 m_DefaultBasketBoxColliderCenter{}, m_DefaultBasketBoxColliderSize{3, 2, 12},
+    eng::Vec3 m_ChallengeLevelBasketBoxColliderCenter{0, kRowHeight, 0},
+        m_ChallengeLevelBasketBoxColliderSize{12, 2, 3}, m_ChallengeLevelBasketPrefabRotation{},
+        m_ChallengeLevelBasketPrefabPosition{0, 1.1f, -2.0f};
+    eng::Vec3 m_DefaultBasketBoxColliderCenter{0, kRowHeight, 0}, m_DefaultBasketBoxColliderSize{3, 2, 12},
         m_DefaultBasketPrefabRotation{0, 90, 0}; // the row across a camera looking along +z
 
     // Features that take over the screen set it (unboxing, cleaning, capsule toys).
@@ -153,7 +157,7 @@ public:
     ENG_CLONEABLE(BasketMovementManager)
 
     eng::Vec3 defaultBasketsPosition{};
-    eng::Vec3 hangerRightPosition{3, 3.8f, -4.2f}, hangerLeftPosition{-3, 3.8f, -4.2f};
+    eng::Vec3 hangerRightPosition{1.2f, 1.1f, -2.0f}, hangerLeftPosition{-1.2f, 1.1f, -2.0f};
     bool isHangingActive = false;
     bool isGameEnd = false;
 

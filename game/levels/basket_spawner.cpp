@@ -85,6 +85,8 @@ void BasketSpawnController::Spawn(const LevelData& data) {
             continue;
         }
         eng::GameObject* go = engine.Instantiate(prefab);
+        // Touches go to the strip's collider, never to a basket's own.
+        if (auto* own = go->GetComponent<eng::Collider>()) own->SetEnabled(false);
         BasketController* basket = go->GetComponent<BasketController>();
         if (!basket) basket = go->AddComponent<BasketController>();
         const ObjectTypeTemplate* object = FindBasketObject(data, entry, basket);
