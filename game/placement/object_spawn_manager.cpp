@@ -8,9 +8,11 @@
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/framework/event_manager.h"
+#include "game/framework/feedback_system.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
+#include "game/framework/window_system.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
@@ -496,6 +498,22 @@ void ObjectSpawnManager::OnGameWon(const GameWonEvent&) {
 
 // ---------------------------------------------------------------- wrong fit
 
+void ObjectSpawnManager::ShowCantFit(BaseBoxGrid& grid) {
+    ConfigVars& vars = ConfigVars::Instance();
+    const float now = float(eng::Engine::Current().time().time);
+    if (!vars.IsCantFitTextOn() || now <= cantFitFeedbackTime + kGhostSeconds || cantFitFeedbackCount > 0)
+        return;
+    cantFitFeedbackTime = now;
+    ++cantFitFeedbackCount;
+    FeedbackSystem* feedback = Tovan::GetSystem<FeedbackSystem>();
+    CustomFeedback* f = feedback ? feedback->Create<CustomFeedback>() : nullptr;
+    if (!f) return;
+    IFeedbackExtentions::SetAppearPosition(f, grid.transform());
+    IFeedbackExtentions::SetRotationAngle(f, kCantFitAngle);
+    IFeedbackExtentions::SetDuration(f, vars.CantFitDuration());
+    IWindowExtentions::Show(f->SetEmojiType(SpriteType::CantFit));
+}
+
 void ObjectSpawnManager::WrongFeedback(const ObjectGridDataContainer& object, GridIndex cell,
                                        BaseBoxGrid& grid, int floor) {
     CellGrid& cells = grid.grids();
@@ -515,6 +533,7 @@ void ObjectSpawnManager::WrongFeedback(const ObjectGridDataContainer& object, Gr
             ghost->transform()->SetLocalPosition(g->localGridPosition);
         // A ghost is never placed: it must not be recorded or take touches.
         if (auto* data = ghost->GetComponent<ObjectGridDataContainer>()) data->SetEnabled(false);
+        ShowCantFit(grid);
         if (auto* renderer = ghost->GetComponentInChildren<eng::MeshRenderer>(true); renderer && wrongMat)
             renderer->SetSharedMaterials(
                 std::vector<eng::MaterialPtr>(size_t(std::max(1, renderer->materialCount())), wrongMat));

@@ -41,6 +41,7 @@ public:
 
     // How long the wrong-fit ghost stays, and the pause after it.
     static constexpr float kGhostSeconds = 0.2f;
+    static constexpr float kCantFitAngle = 10;
 
     // ---- the pick ----
     eng::Handle<BasketController> pickedBasket;
@@ -119,6 +120,8 @@ private:
     void SendSpawn(BaseBoxGrid& grid, ObjectGridDataContainer& object, const eng::Vec3& position,
                    std::vector<int> rows, std::vector<int> columns, std::vector<int> floors,
                    eng::MeshPtr mesh, int id, bool filledObject);
+    // The cant-fit emoji over the box, at most once per gesture.
+    void ShowCantFit(BaseBoxGrid& grid);
     void AddRankPoints(const ObjectGridDataContainer& object);
     ObjectDataManager* DataManager();
 

@@ -166,6 +166,23 @@ TEST_F(SpawnManagerTest, RefusalsShowTheGhostOnlyOverEmptyCellsWithObjectsLeft) 
     EXPECT_EQ(engine().Find("WrongFitGhost"), nullptr);
 }
 
+TEST_F(SpawnManagerTest, TheCantFitEmojiShowsOncePerGesture) {
+    SetRemote("is_cant_fit_text_on", true);
+    box_test::Box b = MakeBox({.rows = 2, .columns = 4, .floors = 1});
+    Open(b);
+    Pick(Template(1, 1, 1, 3)); // a single cell in a fridge level: refused everywhere
+    for (int gesture = 0; gesture < 2; ++gesture) {
+        engine().RunFrames(15, 0.02f);
+        Touch(b, 0, 0);
+        Touch(b, 0, 1, true);
+        Touch(b, 1, 1, true);
+        EXPECT_EQ(spawner->cantFitFeedbackCount, 1);
+        Up();
+        EXPECT_EQ(spawner->cantFitFeedbackCount, 0);
+    }
+    EXPECT_EQ(ghosts->size(), 6u); // the ghost itself shows on every refusal over an empty cell
+}
+
 // A 2 x 2 crate refused at (2, 3) gets a second chance in front of an equal crate two rows
 // further in; that chance still needs a valid object with some left to place.
 TEST_F(SpawnManagerTest, SecondChanceStillNeedsAValidObjectWithSomeLeft) {
