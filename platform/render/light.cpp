@@ -3,11 +3,6 @@
 namespace eng {
 
 namespace {
-std::vector<Light*>& List() {
-    static std::vector<Light*> list;
-    return list;
-}
-
 struct Settings {
     Color ambient{0.38f, 0.38f, 0.42f, 1};
     float ambientIntensity = 1;
@@ -27,36 +22,22 @@ Light::Light(const Light& o)
       spotAngle_(o.spotAngle_), shadows_(o.shadows_), shadowStrength_(o.shadowStrength_),
       cullingMask_(o.cullingMask_) {}
 
-Light::~Light() {
-    Unlist();
-}
-
 Vec3 Light::direction() const {
     return gameObject() ? transform()->forward() : Vec3::Forward();
 }
 
 const std::vector<Light*>& Light::ActiveLights() {
-    return List();
+    return Items();
 }
 
 void Light::OnEnable() {
-    if (listIndex_ >= 0) return;
-    listIndex_ = int(List().size());
-    List().push_back(this);
+    Enlist(this);
 }
 
 void Light::OnDisable() {
     Unlist();
 }
 
-void Light::Unlist() {
-    if (listIndex_ < 0) return;
-    auto& list = List();
-    list.erase(list.begin() + listIndex_);
-    for (size_t i = listIndex_; i < list.size(); ++i)
-        list[i]->listIndex_ = int(i);
-    listIndex_ = -1;
-}
 
 Color RenderSettings::ambientLight() {
     return S().ambient;
@@ -92,7 +73,7 @@ void RenderSettings::SetFogDensity(float d) {
 Light* RenderSettings::sun() {
     if (Light* l = S().sun.get()) return l;
     Light* best = nullptr;
-    for (Light* l : List())
+    for (Light* l : Light::ActiveLights())
         if (l->type() == LightType::Directional && (!best || l->intensity() > best->intensity())) best = l;
     return best;
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/core/enabled_list.h"
 #include "platform/core/object.h"
 
 namespace eng {
@@ -11,12 +12,11 @@ namespace eng {
 enum class LightType { Directional, Point, Spot };
 enum class LightShadows { None, Hard, Soft };
 
-class Light : public Component {
+class Light : public Component, public EnabledList<Light> {
 public:
     Light() = default;
     explicit Light(LightType type) : type_(type) {}
     Light(const Light& o);
-    ~Light() override;
     ENG_CLONEABLE(Light)
 
     LightType type() const { return type_; }
@@ -46,7 +46,6 @@ public:
     void OnDisable() override;
 
 private:
-    void Unlist();
     LightType type_ = LightType::Directional;
     Color color_{1, 0.957f, 0.839f, 1};
     float intensity_ = 1;
@@ -55,7 +54,6 @@ private:
     LightShadows shadows_ = LightShadows::None;
     float shadowStrength_ = 1;
     int cullingMask_ = -1;
-    int listIndex_ = -1;
 };
 
 // Scene-wide lighting; one set per process, kept across scene loads.

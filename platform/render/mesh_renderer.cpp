@@ -4,13 +4,6 @@
 
 namespace eng {
 
-namespace {
-std::vector<Renderer*>& List() {
-    static std::vector<Renderer*> list;
-    return list;
-}
-} // namespace
-
 Renderer::Renderer(const Renderer& o)
     : Component(o), visible_(o.visible_), castShadows_(o.castShadows_), receiveShadows_(o.receiveShadows_),
       sortingOrder_(o.sortingOrder_), outline_(o.outline_) {
@@ -18,10 +11,6 @@ Renderer::Renderer(const Renderer& o)
     // its own copy again when asked, so the two never edit each other.
     for (auto& s : o.slots_)
         slots_.push_back({s.material, false});
-}
-
-Renderer::~Renderer() {
-    Unlist();
 }
 
 void Renderer::SetSharedMaterial(MaterialPtr m) {
@@ -89,28 +78,17 @@ Bounds Renderer::bounds() const {
 }
 
 const std::vector<Renderer*>& Renderer::ActiveRenderers() {
-    return List();
+    return Items();
 }
 
 void Renderer::OnEnable() {
-    if (listIndex_ >= 0) return;
-    listIndex_ = int(List().size());
-    List().push_back(this);
+    Enlist(this);
 }
 
 void Renderer::OnDisable() {
     Unlist();
 }
 
-void Renderer::Unlist() {
-    if (listIndex_ < 0) return;
-    auto& list = List();
-    // Keep enable order: renderers of equal queue draw in the order they appeared.
-    list.erase(list.begin() + listIndex_);
-    for (size_t i = listIndex_; i < list.size(); ++i)
-        list[i]->listIndex_ = int(i);
-    listIndex_ = -1;
-}
 
 MeshPtr MeshRenderer::mesh() const {
     if (!gameObject()) return nullptr;

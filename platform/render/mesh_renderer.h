@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/enabled_list.h"
 #include "platform/core/object.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -41,11 +42,10 @@ struct OutlineSettings {
 };
 
 // Base of everything drawn in the world (meshes, sprites, 3-D text).
-class Renderer : public Component {
+class Renderer : public Component, public EnabledList<Renderer> {
 public:
     Renderer() = default;
     Renderer(const Renderer& o);
-    ~Renderer() override;
 
     // ---- materials ----
     // Slot 0, as assigned (null when there is none).
@@ -101,15 +101,12 @@ private:
         MaterialPtr material;
         bool own = false; // a private copy made by material()
     };
-    void Unlist();
-
     std::vector<Slot> slots_;
     bool visible_ = true;
     bool castShadows_ = true;
     bool receiveShadows_ = true;
     int sortingOrder_ = 0;
     OutlineSettings outline_;
-    int listIndex_ = -1;
 };
 
 class MeshRenderer : public Renderer {

@@ -8,20 +8,12 @@
 namespace eng {
 
 namespace {
-std::vector<ParticleSystem*>& List() {
-    static std::vector<ParticleSystem*> list;
-    return list;
-}
 // A zero-length cycle would never end; treat it as a very short one.
 constexpr float kMinDuration = 0.05f;
 } // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
     : Component(o), main_(o.main_), emission_(o.emission_), shape_(o.shape_), look_(o.look_) {}
-
-ParticleSystem::~ParticleSystem() {
-    Unlist();
-}
 
 template <class F> void ParticleSystem::ForTree(bool withChildren, F&& f) {
     if (!withChildren || !gameObject()) {
@@ -181,14 +173,11 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::ActiveSystems() {
-    return List();
+    return Items();
 }
 
 void ParticleSystem::OnEnable() {
-    if (listIndex_ < 0) {
-        listIndex_ = int(List().size());
-        List().push_back(this);
-    }
+    Enlist(this);
     if (main_.playOnAwake) Play(false);
 }
 
@@ -200,15 +189,6 @@ void ParticleSystem::OnDisable() {
 void ParticleSystem::Update() {
     const TimeState& t = gameObject()->engine().time();
     Simulate((main_.useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime) * main_.simulationSpeed);
-}
-
-void ParticleSystem::Unlist() {
-    if (listIndex_ < 0) return;
-    auto& list = List();
-    list.erase(list.begin() + listIndex_);
-    for (size_t i = listIndex_; i < list.size(); ++i)
-        list[i]->listIndex_ = int(i);
-    listIndex_ = -1;
 }
 
 } // namespace eng

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/enabled_list.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/render/material.h"
@@ -76,11 +77,10 @@ struct ParticleLook {
 
 enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public EnabledList<ParticleSystem> {
 public:
     ParticleSystem() = default;
     ParticleSystem(const ParticleSystem& o);
-    ~ParticleSystem() override;
     ENG_CLONEABLE(ParticleSystem)
 
     ParticleMain& main() { return main_; }
@@ -126,7 +126,6 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
     void Spawn(int count);
-    void Unlist();
     template <class F> void ForTree(bool withChildren, F&& f);
 
     ParticleMain main_;
@@ -140,7 +139,6 @@ private:
     float delayLeft_ = 0;
     float emitCarry_ = 0;
     Random random_{0x9e3779b97f4a7c15ull};
-    int listIndex_ = -1;
 };
 
 } // namespace eng
