@@ -248,7 +248,8 @@ void ObjectSpawnManager::SendSpawn(BaseBoxGrid& grid, ObjectGridDataContainer& o
                                    const eng::Vec3& position, std::vector<int> rows, std::vector<int> columns,
                                    std::vector<int> floors, eng::MeshPtr mesh, int id, bool filledObject) {
     const TransformData record(position, grid.transform()->rotation(), object.transform()->localScale());
-    ++objectCountPerInput;
+    // Pre-filled objects are the box's, not a move of the player's.
+    if (!filledObject) ++objectCountPerInput;
     EventManager::Send(SpawnObjectPoolableEvent::Create(
         record, grid.transform(), &object, std::move(rows), std::move(columns), std::move(floors),
         int(passedIndexes.size()), &grid, std::move(mesh), id, SoundType::None, filledObject));

@@ -247,11 +247,17 @@ TEST_F(SpawnManagerTest, PreFilledObjectsKeepTheirOwnIdAndLeaveThePickAlone) {
     // A cell already taken is refused rather than covered twice.
     game::BoxHooks::onBoxAutoFilled.Emit(GridIndex{1, 3}, b.grid, jam);
     EXPECT_EQ(spawns->size(), 1u);
+    // Pre-filling is no move of the player's.
+    Up();
+    EXPECT_TRUE(moves->empty());
     // The player's pick still places its own kind.
     Touch(b, 0, 0);
     ASSERT_EQ(spawns->size(), 2u);
     EXPECT_EQ(spawns->at(1).ObjectID, 7);
     EXPECT_EQ(Remaining(7), 5);
+    Up();
+    EXPECT_EQ(moves->size(), 1u);
+    EXPECT_EQ(spawner->tapInputCount, 1);
 }
 
 TEST_F(SpawnManagerTest, WinSharesOfTapsAndDrags) {
