@@ -166,6 +166,16 @@ void ReadValue(const eng::Json& j, T& field, const std::string& path, LevelProbl
 
 template <class T> eng::Json WriteValue(const T& value);
 
+// Parses a level or template file; broken or non-object text is one problem of the whole file.
+inline bool ParseDocument(std::string_view text, eng::Json& doc, LevelProblems& problems) {
+    const eng::JsonReadResult parsed = eng::json_detail::Parse(text, doc);
+    if (parsed.ok()) return true;
+    problems.push_back({"", parsed.status == eng::JsonStatus::Broken
+                                ? "not valid JSON: " + parsed.error
+                                : std::string("not a JSON object (") + eng::JsonStatusName(parsed.status) + ")"});
+    return false;
+}
+
 class Writer {
 public:
     explicit Writer(eng::Json& out) : out_(out) {}

@@ -224,21 +224,7 @@ LevelProblems CheckLevel(const LevelData& level, const LevelTemplates& templates
 
 std::shared_ptr<BaseLevel> LevelLoader::Parse(std::string_view text, LevelProblems& problems) {
     eng::Json doc;
-    eng::JsonReadResult parsed;
-    try {
-        parsed = eng::json_detail::Parse(text, doc);
-    } catch (const std::exception& e) {
-        // The parser throws more than parse errors (a number too large, for one).
-        parsed.status = eng::JsonStatus::Broken;
-        parsed.error = e.what();
-    }
-    if (!parsed.ok()) {
-        problems.push_back(
-            {"", parsed.status == eng::JsonStatus::Broken
-                     ? "not valid JSON: " + parsed.error
-                     : std::string("not a JSON object (") + eng::JsonStatusName(parsed.status) + ")"});
-        return nullptr;
-    }
+    if (!level_json::ParseDocument(text, doc, problems)) return nullptr;
     std::string className = "LevelData";
     if (const eng::Json* c = eng::json_detail::FindKey(doc, "class")) {
         if (c->is_string()) {

@@ -80,20 +80,7 @@ void ReadList(const eng::Json& doc, std::string_view key, std::map<std::string, 
 LevelProblems LevelTemplates::LoadText(std::string_view fileName, std::string_view text) {
     LevelProblems problems;
     eng::Json doc;
-    eng::JsonReadResult parsed;
-    try {
-        parsed = eng::json_detail::Parse(text, doc);
-    } catch (const std::exception& e) {
-        // The parser throws more than parse errors (a number too large, for one).
-        parsed.status = eng::JsonStatus::Broken;
-        parsed.error = e.what();
-    }
-    if (!parsed.ok()) {
-        problems.push_back(
-            {"", parsed.status == eng::JsonStatus::Broken
-                     ? "not valid JSON: " + parsed.error
-                     : std::string("not a JSON object (") + eng::JsonStatusName(parsed.status) + ")"});
-    } else {
+    if (level_json::ParseDocument(text, doc, problems)) {
         ReadList(doc, "platforms", platforms_, problems);
         ReadList(doc, "fixtures", fixtures_, problems);
         ReadList(doc, "boxes", boxes_, problems);

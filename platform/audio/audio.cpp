@@ -174,6 +174,10 @@ AudioSource::AudioSource(const AudioSource& o)
       playOnAwake_(o.playOnAwake_) {}
 
 AudioSource::~AudioSource() {
+    RemoveVoices();
+}
+
+void AudioSource::RemoveVoices() {
     AudioOutput& out = AudioOutput::Get();
     std::lock_guard<std::mutex> lock(out.mutex_);
     const uint64_t id = InstanceId();
@@ -260,12 +264,7 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
 void AudioSource::Stop() {
     Record(AudioPlayKind::Stop, clip_, volume_);
     startTime_ = 0;
-    AudioOutput& out = AudioOutput::Get();
-    std::lock_guard<std::mutex> lock(out.mutex_);
-    const uint64_t id = InstanceId();
-    out.voices_.erase(std::remove_if(out.voices_.begin(), out.voices_.end(),
-                                     [id](const AudioOutput::Voice& v) { return v.source == id; }),
-                      out.voices_.end());
+    RemoveVoices();
 }
 
 void AudioSource::Pause() {
@@ -386,12 +385,7 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
     startTime_ = 0;
-    AudioOutput& out = AudioOutput::Get();
-    std::lock_guard<std::mutex> lock(out.mutex_);
-    const uint64_t id = InstanceId();
-    out.voices_.erase(std::remove_if(out.voices_.begin(), out.voices_.end(),
-                                     [id](const AudioOutput::Voice& v) { return v.source == id; }),
-                      out.voices_.end());
+    RemoveVoices();
 }
 
 void AudioSource::Update() {

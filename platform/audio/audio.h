@@ -148,6 +148,7 @@ public:
 private:
     void Record(AudioPlayKind kind, const AudioClipPtr& clip, float volume) const;
     void PushSettings();
+    void RemoveVoices();  // this source's voices, one-shots included
 
     AudioClipPtr clip_;
     bool loop_ = false;
