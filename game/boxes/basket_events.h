@@ -81,6 +81,8 @@ struct OnFrozenItemExpired : Event<OnFrozenItemExpired> {
     ::game::BasketController* expiredBasket = nullptr;
 };
 // The level-end button ends the level early.
-struct LevelEndButtonEvent : Event<LevelEndButtonEvent> {};
+struct LevelEndButtonEvent : Event<LevelEndButtonEvent> {
+    float levelPassPercentage = 0; // the fill progress when the level ended
+};
 
 } // namespace game
