@@ -8,4 +8,10 @@ namespace game {
 // The photo camera panel's shutter flash.
 struct CameraPanelPhotoShotFlashEvent : Event<CameraPanelPhotoShotFlashEvent> {};
 
+// The social app's window and the magnet painter's canvas opened and closed.
+struct SocialMediaWindowOpenedEvent : Event<SocialMediaWindowOpenedEvent> {};
+struct SocialMediaWindowClosedEvent : Event<SocialMediaWindowClosedEvent> {};
+struct PainterCanvasOpenedEvent : Event<PainterCanvasOpenedEvent> {};
+struct PainterCanvasClosedEvent : Event<PainterCanvasClosedEvent> {};
+
 } // namespace game
