@@ -14,17 +14,59 @@ void CurrencyData::SetCurrencyValue(double value) {
     Tovan::GetSystem<SaveSystem>()->Set<double>(SaveKey(), std::max(value, 0.0));
 }
 
+double CurrencyData::Write(double amount) {
+    const double old = Currency();
+    SetCurrencyValue(amount);
+    return Currency() - old;
+}
+
+double CurrencyData::Finish() {
+    const double balance = Currency();
+    EventManager::Send(OnCurrencyChanged::Create(key_, balance));
+    return balance;
+}
+
+void CurrencyData::Arrive(double change, const std::function<void()>& onComplete) {
+    OnVisibleCurrencyUpdate.Emit(change, false);
+    if (onComplete) onComplete();
+}
+
 double CurrencyData::AddCurrency(double amount, bool isAnimated) {
-    EventManager::Send(OnCurrencyChanged::Create());
     return SetCurrency(Currency() + amount, isAnimated);
 }
 
+double CurrencyData::AddCurrency(double amount, eng::Vec2 senderPos, std::function<void()> onComplete) {
+    return SetCurrency(Currency() + amount, senderPos, std::move(onComplete));
+}
+
+double CurrencyData::AddCurrency(double amount, eng::ui::RectTransform* rectTransform,
+                                 std::function<void()> onComplete) {
+    return SetCurrency(Currency() + amount, rectTransform, std::move(onComplete));
+}
+
 double CurrencyData::SetCurrency(double amount, bool isAnimated) {
-    const double old = Currency();
-    SetCurrencyValue(amount);
-    OnVisibleCurrencyUpdate.Emit(amount - old, isAnimated);
-    EventManager::Send(OnCurrencyChanged::Create());
-    return Currency();
+    const double change = Write(amount);
+    OnVisibleCurrencyUpdate.Emit(change, isAnimated);
+    return Finish();
+}
+
+double CurrencyData::SetCurrency(double amount, eng::Vec2 senderPos, std::function<void()> onComplete) {
+    const double change = Write(amount);
+    if (OnCurrencyUpdateFlow.listenerCount() > 0)
+        OnCurrencyUpdateFlow.Emit(change, senderPos, onComplete);
+    else
+        Arrive(change, onComplete);
+    return Finish();
+}
+
+double CurrencyData::SetCurrency(double amount, eng::ui::RectTransform* rectTransform,
+                                 std::function<void()> onComplete) {
+    const double change = Write(amount);
+    if (OnCurrencyUpdateFlowRect.listenerCount() > 0)
+        OnCurrencyUpdateFlowRect.Emit(change, rectTransform, onComplete);
+    else
+        Arrive(change, onComplete);
+    return Finish();
 }
 
 CurrencySystem::CurrencySystem() {
@@ -36,6 +78,39 @@ CurrencyData* CurrencySystem::GetCurrency(const std::string& key) {
     for (const auto& c : currencyScriptables)
         if (c && c->Key() == key) return c.get();
     return nullptr;
+}
+
+void CurrencySystem::Initialize() {
+    EventManager::RegisterHandler(this, &CurrencySystem::OnShopIsCurrencyEnough);
+    EventManager::RegisterHandler(this, &CurrencySystem::OnKeyIsCurrencyEnough);
+    EventManager::RegisterHandler(this, &CurrencySystem::OnCurrencySpent);
+}
+
+void CurrencySystem::DeInitialize() {
+    EventManager::UnregisterHandler(this, &CurrencySystem::OnShopIsCurrencyEnough);
+    EventManager::UnregisterHandler(this, &CurrencySystem::OnKeyIsCurrencyEnough);
+    EventManager::UnregisterHandler(this, &CurrencySystem::OnCurrencySpent);
+}
+
+namespace {
+template <class E> void Answer(const CurrencyData* currency, const E& e) {
+    if (!currency) return;
+    const auto& callback =
+        currency->Currency() >= double(e.Price) ? e.HaveEnoughCallback : e.NotHaveEnoughCallback;
+    if (callback) callback();
+}
+} // namespace
+
+void CurrencySystem::OnShopIsCurrencyEnough(const shop::IsCurrencyEnoughEvent& e) {
+    Answer(GetCurrency(Gold), e);
+}
+
+void CurrencySystem::OnKeyIsCurrencyEnough(const currency::IsCurrencyEnoughEvent& e) {
+    Answer(GetCurrency(Key), e);
+}
+
+void CurrencySystem::OnCurrencySpent(const CurrencySpentEvent& e) {
+    if (CurrencyData* gold = GetCurrency(Gold)) gold->AddCurrency(-double(e.Amount), false);
 }
 
 } // namespace game

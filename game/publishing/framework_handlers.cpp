@@ -143,63 +143,6 @@ void GameplayFrameworkHandler::SetRemoteConfig() {
     store->SetStarRatios(ReadRemote(rk::PassConditionValues));
 }
 
-void AdFrameworkHandler::SetRemoteConfig() {
-    auto* store = remoteConfigSys();
-    interstitialFrequency = ReadRemote(rk::InterstitialFrequency);
-    interstitialStartLevel = ReadRemote(rk::InterstitialStartLevel);
-    store->SetInter(ReadRemote(rk::NewInter));
-    const ConfigVars& vars = ConfigVars::Instance();
-    bannerOff = vars.bannerOff;
-    interstitialPreloaderScreen = vars.interstitialPreloaderScreen;
-
-    using Setter = SharedRecord<InterstitialShowValues> (RemoteConfigurationSystem::*)(std::string_view);
-    struct Slot {
-        const TextKey* key;
-        Setter set;
-        SharedRecord<InterstitialShowValues> RemoteConfigurationSystem::*held;
-    };
-    using R = RemoteConfigurationSystem;
-    // In slot order (InterstitialType).
-    const Slot slots[kInterstitialSlotCount] = {
-        {&rk::IsRestartButtonInterActive, &R::SetRestartButtonInter, &R::IsRestartButtonInterActive},
-        {&rk::IsLevelEndInterActive, &R::SetLevelEndInter, &R::IsLevelEndInterActive},
-        {&rk::IsNoThanksInterActive, &R::SetLevelEndNoThanksInter, &R::IsNoThanksInterActive},
-        {&rk::IsNextButtonInterActive, &R::SetNextButtonInter, &R::IsNextButtonInterActive},
-        {&rk::IsBoxResetButtonInterActive, &R::SetBoxResetButtonInter, &R::IsBoxResetButtonInterActive},
-        {&rk::IsBoxTappedInterActive, &R::SetBoxTappedInter, &R::IsBoxTappedInterActive},
-        {&rk::IsSkinShopInterActive, &R::SetSkinShopInter, &R::IsSkinShopInterActive},
-        {&rk::IsFillTheBasketEndInterActive, &R::SetFillTheBasketEndInter, &R::IsFillTheBasketEndInterActive},
-        {&rk::IsRankingInterActive, &R::SetRankingInter, &R::IsRankingInterActive},
-        {&rk::IsBoxResetButtonInterActiveV2, &R::SetBoxResetButtonInterV2, &R::IsBoxResetButtonInterActiveV2},
-        {&rk::IsBoxTappedInterActiveV2, &R::SetBoxTappedInterV2, &R::IsBoxTappedInterActiveV2},
-    };
-    FrameworkSystem* frame = FrameworkSystem::Find();
-    int index = 0;
-    for (const Slot& slot : slots) {
-        const std::string text = ReadRemote(*slot.key);
-        SharedRecord<InterstitialShowValues> record = (store->*slot.set)(text);
-        // A null text keeps the store's record, and the slot takes that same record: never an empty slot.
-        if (!record) record = store->*slot.held;
-        if (frame) frame->InterstitialShowValuesArray()[index] = *record;
-        ++index;
-    }
-}
-
-void AdFrameworkHandler::InitializeMonetization() {
-    lastTimeInterstitialShown = eng::Engine::HasCurrent() ? eng::Time().time : 0.0;
-    // The local stand-in's ads are drawn by an overlay; a real service shows its own.
-    if (eng::Engine::HasCurrent()) eng::services::SimulatedAdOverlay::Install(eng::Engine::Current());
-    auto& ads = eng::services::AdService::GetInstance();
-    ads.Initialize(eng::services::build::AdMediationAppKey(), false);
-    ads.Initialized.Connect([this] { OnAdsInitialized(); }, this);
-}
-
-void AdFrameworkHandler::OnAdsInitialized() {
-    initialized = true;
-    if (IAPSystem::IsNoAds) return;
-    if (!bannerOff) eng::services::AdService::GetInstance().LoadBanner(true);
-}
-
 void LevelSystemFrameworkHandler::SetRemoteConfig() {
     LevelSystem* levels = Tovan::GetSystem<LevelSystem>();
     levels->isClosetLevelsActive = ReadRemote(rk::isClosetLevelsActive);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/config/base_framework_handler.h"
+#include "game/publishing/ad_framework_handler.h"
 
 namespace game {
 
@@ -108,30 +109,6 @@ public:
 class LevelSystemFrameworkHandler : public BaseFrameworkHandler<LevelSystemFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
-};
-
-// The game's one client of the ad-mediation service.
-class AdFrameworkHandler : public BaseFrameworkHandler<AdFrameworkHandler> {
-public:
-    // Pacing values and the level-end record, then the eleven interstitial slots into
-    // FrameworkSystem's pacing table.
-    void SetRemoteConfig() override;
-    // Starts the ad service with the build's app key.
-    void InitializeMonetization();
-
-    int interstitialFrequency = 0;
-    // The first highest level number that may see an interstitial.
-    int interstitialStartLevel = 2;
-    bool bannerOff = false;
-    bool interstitialPreloaderScreen = false;
-    // False until the ad service reports that it has started.
-    bool initialized = false;
-    // Game time of the last interstitial, the origin of the cool-down.
-    double lastTimeInterstitialShown = 0;
-    std::string interstitial_trigger_point;
-
-private:
-    void OnAdsInitialized();
 };
 
 } // namespace game

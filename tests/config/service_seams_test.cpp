@@ -28,15 +28,15 @@ TEST_F(SeamTest, CurrencyBalanceLivesInTheSaveStoreAndNeverGoesBelowZero) {
     EventManager::RegisterHandler<OnCurrencyChanged>(probe, [&](const OnCurrencyChanged&) { ++changed; });
 
     EXPECT_EQ(gold->AddCurrency(150, false), 150);
-    EXPECT_EQ(changed, 2); // before and after the write
+    EXPECT_EQ(changed, 1); // once, after the write
     EXPECT_EQ(gold->AddCurrency(-400, true), 0);
     EXPECT_EQ(Tovan::GetSystem<SaveSystem>()->Get<double>("Tovan.Currency.GOLD", -1.0), 0.0);
     EXPECT_EQ(gold->SetCurrency(30, false), 30);
-    EXPECT_EQ(changed, 5);
-    // The panels hear the requested change, not the clamped one.
+    EXPECT_EQ(changed, 3);
+    // The panels hear the change actually made.
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], std::make_pair(150.0, false));
-    EXPECT_EQ(shown[1], std::make_pair(-400.0, true));
+    EXPECT_EQ(shown[1], std::make_pair(-150.0, true));
     EXPECT_EQ(shown[2], std::make_pair(30.0, false));
     EXPECT_EQ(Tovan::GetSystem<CurrencySystem>()->GetCurrency("KEY")->Currency(), 0);
 }

@@ -1,0 +1,146 @@
+#include "game/ui/hud_canvas_rules.h"
+
+#include "game/config/config_vars.h"
+#include "game/config/remote_configuration_system.h"
+#include "game/economy/economy_events.h"
+#include "game/economy/iap_system.h"
+#include "game/framework/popup_main_canvas.h"
+#include "game/framework/tovan.h"
+#include "game/levels/level_events.h"
+#include "game/social/social_events.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace game {
+
+HudLayout DecideHudLayout(const HudLevelFacts& f) {
+    HudLayout out;
+    if (f.noAds) {
+        out.bannerBackground = false;
+        out.painterLowered = true;
+    } else {
+        out.bannerBackground = !f.bannerOff;
+    }
+    out.painterButton = f.painterActive && !f.bonusLevel && f.setup == SetupType::Fridge &&
+                        f.highestLevelNumber >= f.painterFirstLevel;
+    out.shopButton = f.setup != SetupType::MoneyBonus;
+    const bool challenge = f.levelType == GameLevelType::CHALLENGE;
+    out.settingsPanel = !challenge;
+    out.canvasVisible = challenge ? 0 : 1;
+    return out;
+}
+
+StaticMainCanvasRules* StaticMainCanvasRules::Attach(StaticMainCanvas* canvas) {
+    if (!canvas) return nullptr;
+    if (auto* rules = canvas->GetComponent<StaticMainCanvasRules>()) return rules;
+    return canvas->gameObject()->AddComponent<StaticMainCanvasRules>();
+}
+
+StaticMainCanvas* StaticMainCanvasRules::Canvas() {
+    return GetComponent<StaticMainCanvas>();
+}
+
+void StaticMainCanvasRules::OnEnable() {
+    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnLevelLoaded);
+    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnNoAdsBuy);
+    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopOpened);
+    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopClosed);
+    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterOpened);
+    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
+    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
+    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
+}
+
+void StaticMainCanvasRules::OnDisable() {
+    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnLevelLoaded);
+    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnNoAdsBuy);
+    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnShopOpened);
+    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnShopClosed);
+    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnPainterOpened);
+    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
+    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
+    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
+}
+
+namespace {
+void SetScaled(eng::ui::RectTransform* rt, bool one) {
+    if (rt) rt->SetLocalScale(one ? eng::Vec3::One() : eng::Vec3::Zero());
+}
+void SetShown(eng::ui::RectTransform* rt, bool active) {
+    if (rt) rt->gameObject()->SetActive(active);
+}
+} // namespace
+
+void StaticMainCanvasRules::Apply(const HudLayout& layout) {
+    StaticMainCanvas* canvas = Canvas();
+    if (!canvas) return;
+    SetScaled(canvas->bannerBackground.get(), layout.bannerBackground);
+    if (layout.painterLowered) HideBanner();
+    SetShown(canvas->magnetPainterButton.get(), layout.painterButton);
+    SetShown(canvas->shopButtonParent.get(), layout.shopButton);
+    SetShown(canvas->settingsPanel.get(), layout.settingsPanel);
+    StaticMainCanvas::OnSetStaticCanvasSetVisible().Emit(layout.canvasVisible);
+}
+
+void StaticMainCanvasRules::OnLevelLoaded(const LevelLoadedEvent& e) {
+    HudLevelFacts f;
+    f.noAds = IAPSystem::IsNoAds;
+    f.bannerOff = ConfigVars::Instance().bannerOff;
+    if (!remoteConfigurationSystem_) remoteConfigurationSystem_.Reset(Tovan::GetSystem<RemoteConfigurationSystem>());
+    if (RemoteConfigurationSystem* remote = remoteConfigurationSystem_.get(); remote && remote->PainterValues) {
+        f.painterActive = remote->PainterValues->IsActive;
+        f.painterFirstLevel = remote->PainterValues->FirstLevelIndex;
+    }
+    const ILevel* level = e.LevelData.get();
+    f.bonusLevel = dynamic_cast<const BonusLevelData*>(level) != nullptr;
+    if (level) f.setup = level->GetSetupType();
+    if (auto* data = dynamic_cast<const LevelData*>(level)) f.levelType = data->gameLevelType;
+    f.highestLevelNumber = e.HighestLevelNumber;
+    Apply(DecideHudLayout(f));
+}
+
+void StaticMainCanvasRules::HideBanner() {
+    StaticMainCanvas* canvas = Canvas();
+    if (!canvas) return;
+    SetScaled(canvas->bannerBackground.get(), false);
+    if (eng::ui::RectTransform* painter = canvas->magnetPainterButton.get())
+        painter->SetAnchoredPosition({painter->anchoredPosition().x, kLoweredPainterY});
+}
+
+void StaticMainCanvasRules::OnNoAdsBuy(const NoAdsBuyEvent&) {
+    HideBanner();
+}
+
+void StaticMainCanvasRules::OnShopOpened(const ShopWindowOpenedEvent&) {
+    if (StaticMainCanvas* c = Canvas()) c->SetActivenessOfChildElements(false);
+}
+
+void StaticMainCanvasRules::OnShopClosed(const ShopWindowClosedEvent&) {
+    if (StaticMainCanvas* c = Canvas()) c->SetActivenessOfChildElements(true);
+}
+
+void StaticMainCanvasRules::OnPainterOpened(const PainterCanvasOpenedEvent&) {
+    if (StaticMainCanvas* c = Canvas()) c->SetActivenessOfChildElements(false);
+}
+
+void StaticMainCanvasRules::OnPainterClosed(const PainterCanvasClosedEvent&) {
+    if (StaticMainCanvas* c = Canvas()) c->SetActivenessOfChildElements(true);
+}
+
+void StaticMainCanvasRules::SetWholeCanvasShown(bool shown) {
+    StaticMainCanvas* canvas = Canvas();
+    eng::ui::CanvasGroup* group = canvas ? canvas->CanvasGroup() : nullptr;
+    if (!group) return;
+    group->SetAlpha(shown ? 1.0f : 0.0f);
+    group->SetBlocksRaycasts(shown);
+}
+
+void StaticMainCanvasRules::OnSocialOpened(const SocialMediaWindowOpenedEvent&) {
+    SetWholeCanvasShown(false);
+}
+
+void StaticMainCanvasRules::OnSocialClosed(const SocialMediaWindowClosedEvent&) {
+    SetWholeCanvasShown(true);
+}
+
+} // namespace game

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/framework_fixture.h"
+#include "game/economy/economy_events.h"
+#include "game/economy/iap_system.h"
+#include "game/framework/camera_system.h"
+#include "game/framework/popup_main_canvas.h"
+#include "game/framework/window_system.h"
+#include "game/levels/level_events.h"
+#include "game/social/social_events.h"
+#include "game/ui/hud_canvas_rules.h"
+#include "platform/assets/assets.h"
+
+using namespace game;
+
+namespace game {
+void PrintTo(const HudLayout& l, std::ostream* os) {
+    *os << "{banner " << l.bannerBackground << ", lowered " << l.painterLowered << ", painter " << l.painterButton
+        << ", shop " << l.shopButton << ", settings " << l.settingsPanel << ", visible " << l.canvasVisible << "}";
+}
+} // namespace game
+
+namespace {
+
+TEST(HudLayoutTable, EachLevelLoadDecidesTheHudElements) {
+    const HudLevelFacts standard{false, false, true, 3, false, SetupType::Fridge, GameLevelType::STANDARD, 5};
+    const HudLayout all{true, false, true, true, true, 1};
+    struct Case {
+        const char* what;
+        HudLevelFacts facts;
+        HudLayout layout;
+    };
+    auto with = [&](auto change) {
+        HudLevelFacts f = standard;
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"standard fridge level", standard, all},
+        {"banner off", with([](auto& f) { f.bannerOff = true; }), {false, false, true, true, true, 1}},
+        {"no-ads owned, banner on", with([](auto& f) { f.noAds = true; }), {false, true, true, true, true, 1}},
+        {"no-ads owned, banner off", with([](auto& f) { f.noAds = f.bannerOff = true; }),
+         {false, true, true, true, true, 1}},
+        {"painter switched off", with([](auto& f) { f.painterActive = false; }), {true, false, false, true, true, 1}},
+        {"painter below its first level", with([](auto& f) { f.highestLevelNumber = 2; }),
+         {true, false, false, true, true, 1}},
+        {"painter at its first level", with([](auto& f) { f.highestLevelNumber = 3; }), all},
+        {"bonus level", with([](auto& f) { f.bonusLevel = true; }), {true, false, false, true, true, 1}},
+        {"bathroom setup", with([](auto& f) { f.setup = SetupType::Bathroom; }), {true, false, false, true, true, 1}},
+        {"money bonus setup", with([](auto& f) { f.setup = SetupType::MoneyBonus; }),
+         {true, false, false, false, true, 1}},
+        {"weight challenge", with([](auto& f) { f.levelType = GameLevelType::CHALLENGE; }),
+         {true, false, true, true, false, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecideHudLayout(c.facts), c.layout);
+    }
+}
+
+class HudCanvasTest : public FrameworkTest {
+protected:
+    HudCanvasTest() {
+        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
+        Tovan::GetSystem<CameraSystem>();
+        canvas = Tovan::GetSystem<WindowSystem>()->ForceGet<StaticMainCanvas>();
+        StaticMainCanvasRules::Attach(canvas);
+    }
+    void Load(SetupType setup, GameLevelType type = GameLevelType::STANDARD) {
+        auto level = std::make_shared<LevelData>();
+        level->setupType = setup;
+        level->gameLevelType = type;
+        EventManager::Send(LevelLoadedEvent::Create(level, LoadingType::None, 5));
+    }
+    float HudAlpha() const { return canvas->m_MyCanvas->alpha(); }
+    static bool Active(const eng::Handle<eng::ui::RectTransform>& rt) { return rt->gameObject()->activeSelf(); }
+
+    StaticMainCanvas* canvas = nullptr;
+};
+
+TEST_F(HudCanvasTest, LevelLoadsLayTheHudOutAndAChallengeLevelHidesIt) {
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(StaticMainCanvasRules::Attach(canvas), canvas->GetComponent<StaticMainCanvasRules>()); // once
+    ASSERT_TRUE(canvas->m_MyCanvas && canvas->shopButtonParent && canvas->settingsPanel);
+
+    Load(SetupType::MoneyBonus);
+    EXPECT_FALSE(Active(canvas->shopButtonParent));
+    EXPECT_TRUE(Active(canvas->settingsPanel));
+    Load(SetupType::Fridge, GameLevelType::CHALLENGE);
+    EXPECT_TRUE(Active(canvas->shopButtonParent));
+    EXPECT_FALSE(Active(canvas->settingsPanel));
+    EXPECT_EQ(HudAlpha(), 0);
+    Load(SetupType::Fridge);
+    EXPECT_TRUE(Active(canvas->settingsPanel));
+    EXPECT_EQ(HudAlpha(), 1);
+    EXPECT_EQ(canvas->bannerBackground->localScale(), eng::Vec3::One());
+
+    // No-ads: the backdrop goes and the painter button moves down, on every later load too.
+    const float painterX = canvas->magnetPainterButton->anchoredPosition().x;
+    EventManager::Send(NoAdsBuyEvent::Create());
+    IAPSystem::IsNoAds = true;
+    Load(SetupType::Fridge);
+    EXPECT_EQ(canvas->bannerBackground->localScale(), eng::Vec3::Zero());
+    EXPECT_EQ(canvas->magnetPainterButton->anchoredPosition(), (eng::Vec2{painterX, 50}));
+    IAPSystem::IsNoAds = false;
+}
+
+TEST_F(HudCanvasTest, FullScreenFeaturesHideTheHudUntilTheyClose) {
+    ASSERT_NE(canvas, nullptr);
+    EventManager::Send(ShopWindowOpenedEvent::Create());
+    EXPECT_EQ(canvas->levelPanel->localScale(), eng::Vec3::Zero());
+    EXPECT_FALSE(canvas->CanvasGroup()->interactable());
+    EventManager::Send(ShopWindowClosedEvent::Create());
+    EXPECT_EQ(canvas->levelPanel->localScale(), eng::Vec3::One());
+    EXPECT_TRUE(canvas->CanvasGroup()->interactable());
+
+    EventManager::Send(PainterCanvasOpenedEvent::Create());
+    EXPECT_EQ(canvas->settingsPanel->localScale(), eng::Vec3::Zero());
+    EventManager::Send(PainterCanvasClosedEvent::Create());
+    EXPECT_EQ(canvas->settingsPanel->localScale(), eng::Vec3::One());
+
+    EventManager::Send(SocialMediaWindowOpenedEvent::Create());
+    EXPECT_EQ(canvas->CanvasGroup()->alpha(), 0);
+    EXPECT_FALSE(canvas->CanvasGroup()->blocksRaycasts());
+    EventManager::Send(SocialMediaWindowClosedEvent::Create());
+    EXPECT_EQ(canvas->CanvasGroup()->alpha(), 1);
+    EXPECT_TRUE(canvas->CanvasGroup()->blocksRaycasts());
+
+    // A disabled canvas hears nothing.
+    canvas->GetComponent<StaticMainCanvasRules>()->SetEnabled(false);
+    EventManager::Send(ShopWindowOpenedEvent::Create());
+    EXPECT_EQ(canvas->levelPanel->localScale(), eng::Vec3::One());
+}
+
+} // namespace
