@@ -32,6 +32,7 @@
 #include "game/levels/star_system.h"
 #include "game/levels/template_builders.h"
 #include "game/placement/level_grid_manager.h"
+#include "game/ui/hud_canvas_rules.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
 #include "platform/json/json.h"
@@ -227,6 +228,8 @@ void GameBoot::BuildBoot() {
 
     // The HUD canvas with the safe-area panel every pop-up sits under.
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<StaticMainCanvas>();
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>())
+        StaticMainCanvasRules::Attach(windows->Get<StaticMainCanvas>());
 }
 
 void GameBoot::BuildGame() {
