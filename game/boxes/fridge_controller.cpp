@@ -1,0 +1,250 @@
+#include "game/boxes/fridge_controller.h"
+
+#include <optional>
+#include <utility>
+
+#include "game/boxes/box_events.h"
+#include "game/framework/constants.h"
+#include "game/framework/event_manager.h"
+#include "game/levels/level_events.h"
+#include "game/levels/level_spawn_events.h"
+#include "game/levels/level_templates.h"
+#include "game/levels/template_builders.h"
+#include "game/placement/input_events.h"
+#include "platform/core/engine.h"
+#include "platform/core/file_io.h"
+#include "platform/core/log.h"
+#include "platform/json/json.h"
+#include "platform/physics/physics.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_system.h"
+
+namespace game {
+
+// ---------------------------------------------------------------- the door
+
+float FridgeConroller::EffectiveOpenAngle(float angle) {
+    // Nearly shut is no open angle: the authored value is missing.
+    return angle > -10 && angle < 10 ? kFallbackOpenAngle : angle;
+}
+
+float FridgeConroller::EffectiveOpenAngle() const {
+    return EffectiveOpenAngle(openAngle);
+}
+
+void FridgeConroller::Awake() {
+    if (eng::GameObject* p = closeParticle.get()) p->SetActive(false);
+}
+
+void FridgeConroller::OnEnable() {
+    EventManager::RegisterHandler(this, &FridgeConroller::OnLevelLoaded);
+    EventManager::RegisterHandler(this, &FridgeConroller::OnLevelUnloaded);
+    EventManager::RegisterHandler(this, &FridgeConroller::OnFridgeInput);
+    EventManager::RegisterHandler(this, &FridgeConroller::OnCloseFridgeDoor);
+}
+
+void FridgeConroller::OnDisable() {
+    EventManager::UnregisterHandler(this, &FridgeConroller::OnLevelLoaded);
+    EventManager::UnregisterHandler(this, &FridgeConroller::OnLevelUnloaded);
+    EventManager::UnregisterHandler(this, &FridgeConroller::OnFridgeInput);
+    EventManager::UnregisterHandler(this, &FridgeConroller::OnCloseFridgeDoor);
+    eng::StopAllRoutines(this);
+}
+
+void FridgeConroller::OnCloned(const eng::CloneMap& map) {
+    if (auto* d = map.Find(door2.get())) door2 = d;
+    if (auto* p = map.Find(closeParticle.get())) closeParticle = p;
+}
+
+void FridgeConroller::OnLevelLoaded(const LevelLoadedEvent& e) {
+    transform()->SetLocalRotation(eng::Quat::Identity());
+    if (eng::GameObject* wing = door2.get()) wing->transform()->SetLocalRotation(eng::Quat::Identity());
+    // A close still turning belongs to the last level; its effect must not show in this one.
+    closeTween.Kill();
+    closeTween = {};
+    isInterShown = false;
+    isDoorOpened = false;
+    setupType = e.LevelData ? e.LevelData->GetSetupType() : SetupType::Fridge;
+    rotateAngle = setupType == SetupType::Bathroom ? kBathroomWingAngle : kWingAngle;
+}
+
+void FridgeConroller::OnLevelUnloaded(const LevelUnloadedEvent&) {
+    closeTween.Kill();
+    transform()->SetLocalRotation(eng::Quat::Identity());
+}
+
+void FridgeConroller::OnFridgeInput(const FridgeControlInputEvent&) {
+    if (!isDoorOpened) OpenDoor();
+}
+
+void FridgeConroller::OpenDoor() {
+    EventManager::Send(OnFridgeDoorOpened::Create());
+    eng::tween::LocalRotate(transform(), {0, EffectiveOpenAngle(), 0}, doorOpenDuration);
+    if (eng::GameObject* wing = door2.get())
+        eng::tween::LocalRotate(wing->transform(), {0, rotateAngle, 0}, doorOpenDuration);
+    isDoorOpened = true;
+    // The open cabinet door must let later taps through to the shelves.
+    if (setupType == SetupType::Bathroom)
+        if (auto* collider = GetComponent<eng::BoxCollider>()) collider->SetEnabled(false);
+}
+
+void FridgeConroller::OpenDoorInstant() {
+    transform()->SetLocalEulerAngles({0, EffectiveOpenAngle(), 0});
+    if (eng::GameObject* wing = door2.get()) wing->transform()->SetLocalEulerAngles({0, rotateAngle, 0});
+}
+
+void FridgeConroller::OnCloseFridgeDoor(const CloseFridgeDoorEvent&) {
+    if (!gameObject()->activeInHierarchy() || !enabled()) return;
+    eng::StartRoutine(this, CloseSequence());
+}
+
+eng::Routine FridgeConroller::CloseSequence() {
+    co_await eng::NextFrame();
+    eng::Handle<eng::GameObject> particle = closeParticle;
+    closeTween = eng::tween::LocalRotate(transform(), eng::Vec3::Zero(), doorOpenDuration)
+                     .OnComplete(
+                         [particle] {
+                             eng::GameObject* p = particle.get();
+                             if (!p) return;
+                             p->SetActive(true);
+                             if (auto* system = p->GetComponent<eng::ParticleSystem>()) system->Play();
+                         },
+                         this);
+    if (eng::GameObject* wing = door2.get())
+        eng::tween::LocalRotate(wing->transform(), eng::Vec3::Zero(), doorOpenDuration);
+    isDoorOpened = false;
+    co_await eng::WaitSeconds(0.85f * doorOpenDuration);
+    eng::Transform* room = transform()->parent();
+    if (!room) co_return;
+    eng::tween::Rotate(room, {0, 2, 0}, 0.04f).SetLoops(2, eng::LoopType::Yoyo);
+    co_await eng::WaitSeconds(0.1f);
+    eng::tween::Rotate(room, {0, 1, 0}, 0.04f).SetLoops(2, eng::LoopType::Yoyo);
+}
+
+// ---------------------------------------------------------------- door data
+
+bool DoorTemplates::LoadText(std::string_view fileName, std::string_view text) {
+    eng::Json doc;
+    eng::JsonReadResult parsed = eng::json_detail::Parse(text, doc);
+    if (!parsed.ok()) {
+        eng::Log::ErrorF("Door templates in {0} do not read: {1}", fileName, parsed.error);
+        return false;
+    }
+    const eng::Json* list = eng::json_detail::FindKey(doc, "doors");
+    if (!list) return true;
+    if (!list->is_array()) {
+        eng::Log::ErrorF("\"doors\" in {0} is not a list", fileName);
+        return false;
+    }
+    bool clean = true;
+    for (const eng::Json& item : *list) {
+        DoorTemplate record;
+        const int wrong = eng::JsonReadValue(item, record);
+        if (wrong > 0 || record.platform.empty() || record.secondWing.size() > 1) {
+            eng::Log::ErrorF("A door in {0} is left out: it needs a platform name, at most one second "
+                             "wing and values of the right types",
+                             fileName);
+            clean = false;
+            continue;
+        }
+        doors_[record.platform] = std::move(record);
+    }
+    return clean;
+}
+
+void DoorTemplates::LoadFolder(const std::filesystem::path& folder) {
+    std::string error;
+    for (const auto& file : ListJsonFiles(folder, &error)) {
+        std::optional<std::string> text = eng::ReadFile(file);
+        if (!text) {
+            eng::Log::ErrorF("Door templates: {0} cannot be read", file.string());
+            continue;
+        }
+        LoadText(file.filename().string(), *text);
+    }
+    if (!error.empty()) eng::Log::ErrorF("Door templates: {0}: {1}", folder.string(), error);
+}
+
+const DoorTemplate* DoorTemplates::Find(std::string_view platform) const {
+    auto it = doors_.find(platform);
+    return it == doors_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- building
+
+namespace {
+
+eng::Vec3 ToVec(const DoorVector& v) {
+    return {v.x, v.y, v.z};
+}
+
+// A wing: its hinge object, with the panel reaching from the hinge towards the room's middle.
+eng::GameObject* BuildWing(eng::Engine& engine, eng::Transform* parent, const std::string& name,
+                           const DoorWing& wing) {
+    eng::GameObject* hinge = engine.CreateGameObject(name, parent);
+    hinge->transform()->SetLocalPosition(ToVec(wing.hinge));
+    const eng::Vec3 size = ToVec(wing.size);
+    const float towardsMiddle = wing.hinge.x > 0 ? -1.0f : 1.0f;
+    eng::Color color = Constants::ParseHtmlString(wing.color);
+    color.a = wing.alpha;
+    auto material = eng::MakeMaterial(name + " panel", color);
+    if (wing.alpha < 1) material->SetTransparent(true);
+    eng::GameObject* panel =
+        template_mesh::AddShape(engine, hinge->transform(), "Panel", MeshKind::Box, size, material);
+    panel->transform()->SetLocalPosition(panel->transform()->localPosition() +
+                                         eng::Vec3(towardsMiddle * size.x * 0.5f, 0, 0));
+    auto* collider = hinge->AddComponent<eng::BoxCollider>();
+    collider->SetCenter({towardsMiddle * size.x * 0.5f, size.y * 0.5f, 0});
+    collider->SetSize(size);
+    return hinge;
+}
+
+} // namespace
+
+FridgeConroller* BuildDoor(eng::Engine& engine, eng::Transform* platform, const DoorTemplate& record) {
+    eng::GameObject* door = BuildWing(engine, platform, "Door", record.door);
+    eng::GameObject* wing = nullptr;
+    if (!record.secondWing.empty()) {
+        wing = BuildWing(engine, platform, "Door2", record.secondWing.front());
+        // The second wing turns with the first; only the first takes the tap.
+        if (auto* c = wing->GetComponent<eng::BoxCollider>()) c->SetEnabled(false);
+    }
+    eng::GameObject* effect = nullptr;
+    if (record.closeParticle) {
+        effect = engine.CreateGameObject("CloseParticle", platform);
+        effect->transform()->SetLocalPosition(ToVec(record.door.hinge) +
+                                              eng::Vec3(-ToVec(record.door.hinge).x, 0.2f, -0.1f));
+        auto* particles = effect->AddComponent<eng::ParticleSystem>();
+        particles->main().duration = 0.6f;
+        particles->main().loop = false;
+        particles->main().startLifetime = 0.6f;
+        particles->main().startSpeed = 1.5f;
+        particles->main().startSize = 0.08f;
+    }
+    auto* controller = door->AddComponent<FridgeConroller>();
+    controller->doorOpenDuration = record.doorOpenDuration;
+    controller->openAngle = record.openAngle;
+    controller->door2 = wing;
+    controller->closeParticle = effect;
+    if (effect) effect->SetActive(false);
+    return controller;
+}
+
+void FridgeDoorFitter::OnEnable() {
+    EventManager::RegisterHandler(this, &FridgeDoorFitter::OnPlatformSpawned);
+}
+
+void FridgeDoorFitter::OnDisable() {
+    EventManager::UnregisterHandler(this, &FridgeDoorFitter::OnPlatformSpawned);
+}
+
+void FridgeDoorFitter::OnPlatformSpawned(const PlatformSpawnedEvent& e) {
+    eng::GameObject* platform = e.SpawnedPlatform.get();
+    if (!platform || !templates) return;
+    const DoorTemplate* record = templates->Find(platform->name());
+    if (!record) return;
+    if (platform->transform()->Find("Door")) return; // fitted already
+    BuildDoor(gameObject()->engine(), platform->transform(), *record);
+}
+
+} // namespace game

@@ -1,0 +1,61 @@
+#include "game/social/social_media_ui_manager.h"
+
+#include <utility>
+
+#include "game/config/remote_configuration_system.h"
+#include "game/framework/event_manager.h"
+#include "game/framework/framework_state.h"
+#include "game/framework/tovan.h"
+#include "game/levels/level_system.h"
+#include "game/social/social_events.h"
+
+namespace game {
+
+namespace {
+const bool kResetRegistered = [] {
+    AddFrameworkStateReset([] { SocialMediaUIManager::showOfferPopup = nullptr; });
+    return true;
+}();
+} // namespace
+
+bool SocialMediaUIManager::IsSocialMediaActive() const {
+    auto* store = Tovan::GetSystem<RemoteConfigurationSystem>();
+    auto* levels = Tovan::GetSystem<LevelSystem>();
+    if (!store || !levels || !store->SocialFeatureValues) return false;
+    const auto& v = *store->SocialFeatureValues;
+    return v.IsSocialFeatureActive && levels->highestLevelNumber >= v.SocialFeatureStartLevel;
+}
+
+void SocialMediaUIManager::OnEnable() {
+    (void)kResetRegistered;
+    EventManager::RegisterHandler(this, &SocialMediaUIManager::OnOfferRequested);
+}
+
+void SocialMediaUIManager::OnDisable() {
+    EventManager::UnregisterHandler(this, &SocialMediaUIManager::OnOfferRequested);
+}
+
+void SocialMediaUIManager::OnOfferRequested(const SocialMediaLevelEndOfferRequestedEvent& e) {
+    answer_ = e.AnswerCallback;
+    completed_ = e.CompletedCallback;
+    if (showOfferPopup)
+        showOfferPopup(*this);
+    else
+        Answer(false);
+}
+
+void SocialMediaUIManager::Answer(bool accepted) {
+    // Taken out first: the callback may start a new offer.
+    auto answer = std::move(answer_);
+    answer_ = nullptr;
+    if (!accepted) completed_ = nullptr;
+    if (answer) answer(accepted);
+}
+
+void SocialMediaUIManager::CompletePhotoFlow() {
+    auto completed = std::move(completed_);
+    completed_ = nullptr;
+    if (completed) completed();
+}
+
+} // namespace game
