@@ -11,7 +11,9 @@
 #include "game/levels/level_events.h"
 #include "game/social/social_events.h"
 #include "game/ui/hud_canvas_rules.h"
+#include "game/ui/hud_non_main_scene_canvas.h"
 #include "platform/assets/assets.h"
+#include "platform/camera/camera.h"
 
 using namespace game;
 
@@ -132,6 +134,32 @@ TEST_F(HudCanvasTest, FullScreenFeaturesHideTheHudUntilTheyClose) {
     canvas->GetComponent<StaticMainCanvasRules>()->SetEnabled(false);
     EventManager::Send(ShopWindowOpenedEvent::Create());
     EXPECT_EQ(canvas->levelPanel->localScale(), eng::Vec3::One());
+}
+
+class SceneCanvasTest : public FrameworkTest {};
+
+TEST_F(SceneCanvasTest, CanvasOfAnotherSceneRendersThroughTheInterfaceCameraAndStepsAsideForTheSocialApp) {
+    eng::GameObject* uiCamera = engine().CreateGameObject("UICamera");
+    uiCamera->SetTag(CameraSystem::kUICameraTag);
+    auto* camera = uiCamera->AddComponent<eng::Camera>();
+    Tovan::GetSystem<CameraSystem>();
+
+    eng::GameObject* go = engine().CreateGameObject("SceneCanvas");
+    auto* canvas = go->AddComponent<eng::ui::Canvas>();
+    canvas->SetRenderMode(eng::ui::RenderMode::ScreenSpaceOverlay);
+    auto* own = go->AddComponent<eng::ui::CanvasGroup>(); // the scene's own group keeps its values
+    go->AddComponent<NonMainSceneCanvas>();
+    EXPECT_EQ(canvas->ownRenderMode(), eng::ui::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas->worldCamera(), camera);
+    EXPECT_EQ(canvas->planeDistance(), 100);
+
+    EventManager::Send(SocialMediaWindowOpenedEvent::Create());
+    EXPECT_EQ(eng::ui::CanvasGroup::AlphaOf(go), 0);
+    EXPECT_FALSE(eng::ui::CanvasGroup::BlocksRaycastsOf(go));
+    EXPECT_EQ(own->alpha(), 1);
+    EventManager::Send(SocialMediaWindowClosedEvent::Create());
+    EXPECT_EQ(eng::ui::CanvasGroup::AlphaOf(go), 1);
+    EXPECT_TRUE(eng::ui::CanvasGroup::BlocksRaycastsOf(go));
 }
 
 } // namespace
