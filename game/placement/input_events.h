@@ -3,11 +3,14 @@
 
 #include "game/framework/event_manager.h"
 #include "platform/core/math.h"
+#include "platform/physics/physics.h"
 
 namespace game {
 
 class BoxConroller;
 class BaseBoxGrid;
+class CustomShapeGrid;
+class CustomShapeCollider;
 
 // The first touch on the fridge door of a level.
 struct FridgeControlInputEvent : Event<FridgeControlInputEvent> {};
@@ -32,6 +35,15 @@ struct BoxGridInputEvent : Event<BoxGridInputEvent> {
     bool drag = false;
     bool isAuto = false;
     eng::Vec3 targetPos{};
+};
+// A touch on a bowl; no slot when the bowl's own input collider was touched.
+struct CustomShapeGridInputEvent : Event<CustomShapeGridInputEvent> {
+    ::game::CustomShapeGrid* CustomShapeGrid = nullptr;
+    ::game::CustomShapeCollider* Csc = nullptr;
+};
+// A tap on an object tagged "Door".
+struct DoorTappedEvent : Event<DoorTappedEvent> {
+    eng::RaycastHit hit{};
 };
 // The finger lifted: the gesture's cell marks are cleared.
 struct ResetGridEvent : Event<ResetGridEvent> {};

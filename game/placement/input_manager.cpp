@@ -1,114 +1,367 @@
 #include "game/placement/input_manager.h"
 
-#include <algorithm>
-
+#include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
+#include "game/boxes/box_hooks.h"
 #include "game/config/config_vars.h"
-#include "game/config/remote_configuration_system.h"
+#include "game/framework/camera_system.h"
+#include "game/framework/constants.h"
 #include "game/framework/event_manager.h"
+#include "game/framework/game_state_events.h"
+#include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
+#include "game/levels/level_data.h"
+#include "game/levels/level_events.h"
 #include "game/placement/base_box_grid.h"
+#include "game/placement/custom_shape_grid.h"
+#include "game/placement/input_events.h"
 #include "game/placement/object_data.h"
-#include "platform/physics/physics.h"
-#include "platform/tween/tween.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
 
 namespace game {
 
-void SideController::OnCloned(const eng::CloneMap& map) {
-    baseBoxGrid = map.Remap(baseBoxGrid);
-    objectGridDataContainer = map.Remap(objectGridDataContainer);
-    boxColldier = map.Remap(boxColldier);
+namespace {
+
+eng::GameObject* HitObject(const eng::RaycastHit& hit) {
+    if (hit.transform) return hit.transform->gameObject();
+    return hit.collider ? hit.collider->gameObject() : nullptr;
 }
 
-bool SideController::secondInput() const {
-    const RemoteConfigurationSystem* r = Tovan::GetSystem<RemoteConfigurationSystem>();
-    return r ? r->NewInput : true;
+float Now() {
+    return float(eng::Engine::Current().time().time);
 }
 
-void SideController::InternalInitiaize() {
-    // A pooled copy comes back after its take-back: it starts outside take-back mode again.
-    despawn = false;
-    if (!boxColldier) boxColldier = GetComponent<eng::BoxCollider>();
-    eng::BoxCollider* collider = boxColldier.get();
-    if (!collider) return;
-    collider->SetEnabled(false);
-    if (!objectGridDataContainer)
-        objectGridDataContainer = GetComponentInParent<ObjectGridDataContainer>(true);
-    EventManager::RegisterHandler(this, &SideController::OnToggleSpawn);
-    EventManager::RegisterHandler(this, &SideController::OnObjectPick);
-    listening_ = true;
-    eng::tween::Kill(eng::TweenId(this));
-    eng::Sequence delay = eng::tween::NewSequence();
-    delay.SetId(eng::TweenId(this));
-    delay.AppendInterval(kColliderDelay);
-    delay.AppendCallback(
-        [this] {
-            if (!isActiveAndEnabled()) return; // parked again meanwhile
-            if (eng::BoxCollider* c = boxColldier.get()) c->SetEnabled(true);
-        },
-        this);
+bool DragOnPositionUpdates() {
+    const ConfigVars& vars = ConfigVars::Instance();
+    return vars.IsInputImprovementOnv2() || vars.IsSnapInputImprovementOnv2();
 }
 
-void SideController::InternalDeinitilize() {
-    eng::tween::Kill(eng::TweenId(this));
-    if (!listening_) return;
-    EventManager::UnregisterHandler(this, &SideController::OnToggleSpawn);
-    EventManager::UnregisterHandler(this, &SideController::OnObjectPick);
-    listening_ = false;
+bool HasFridgeController(const eng::GameObject& object) {
+    if (InputManager::isFridgeObject) return InputManager::isFridgeObject(object);
+    for (const auto& c : object.components())
+        if (!c->destroyed() && eng::ShortTypeName(typeid(*c)) == "FridgeConroller") return true;
+    return false;
 }
 
-void SideController::OnToggleSpawn(const ToggleSpawnEvent& e) {
-    despawn = e.IsDespawnAvalible;
-}
-void SideController::OnObjectPick(const ObjectPickEvent&) {
-    despawn = false;
+} // namespace
+
+// ---------------------------------------------------------------- registration
+
+void InputManager::OnEnable() {
+    if (CameraSystem* cameras = Tovan::FindRegistered<CameraSystem>()) mainCamera = cameras->MainCamera();
+    RegisterInputs();
+    EventManager::RegisterHandler(this, &InputManager::OnBoxReady);
+    EventManager::RegisterHandler(this, &InputManager::OnBoxControlReset);
+    EventManager::RegisterHandler(this, &InputManager::OnBoxUnready);
+    EventManager::RegisterHandler(this, &InputManager::OnRewardedBoxRefused);
+    EventManager::RegisterHandler(this, &InputManager::OnKeyNotFound);
+    EventManager::RegisterHandler(this, &InputManager::OnIceBoxClicked);
+    EventManager::RegisterHandler(this, &InputManager::OnLevelLoaded);
+    EventManager::RegisterHandler(this, &InputManager::OnGameWon);
+    EventManager::RegisterHandler(this, &InputManager::OnGameFailed);
+    EventManager::RegisterHandler(this, &InputManager::OnTimedContentDone);
+    // The boxes read and set the open grid through their seam.
+    eng::Handle<InputManager> self(this);
+    BoxHooks::currentGrid = [self]() -> BaseBoxGrid* {
+        InputManager* m = self.get();
+        return m ? m->GlobalBaseBoxGrid.get() : nullptr;
+    };
+    BoxHooks::setCurrentGrid = [self](BaseBoxGrid* grid) {
+        if (InputManager* m = self.get()) m->GlobalBaseBoxGrid = grid;
+    };
 }
 
-bool SideController::Projects(bool secondInput) {
-    return ConfigVars::Instance().IsInputImprovementOn() || !secondInput;
+void InputManager::OnDisable() {
+    UnregisterInputs();
+    eng::StopRoutine(pause_);
+    EventManager::UnregisterHandler(this, &InputManager::OnBoxReady);
+    EventManager::UnregisterHandler(this, &InputManager::OnBoxControlReset);
+    EventManager::UnregisterHandler(this, &InputManager::OnBoxUnready);
+    EventManager::UnregisterHandler(this, &InputManager::OnRewardedBoxRefused);
+    EventManager::UnregisterHandler(this, &InputManager::OnKeyNotFound);
+    EventManager::UnregisterHandler(this, &InputManager::OnIceBoxClicked);
+    EventManager::UnregisterHandler(this, &InputManager::OnLevelLoaded);
+    EventManager::UnregisterHandler(this, &InputManager::OnGameWon);
+    EventManager::UnregisterHandler(this, &InputManager::OnGameFailed);
+    EventManager::UnregisterHandler(this, &InputManager::OnTimedContentDone);
+    BoxHooks::currentGrid = nullptr;
+    BoxHooks::setCurrentGrid = nullptr;
 }
 
-SideController::Span SideController::ObjectSpan() const {
-    Span s;
-    const ObjectGridDataContainer* o = objectGridDataContainer.get();
-    if (!o) return s;
-    if (!o->widthCoordinates.empty()) {
-        s.minRow = *std::min_element(o->widthCoordinates.begin(), o->widthCoordinates.end());
-        s.maxRow = *std::max_element(o->widthCoordinates.begin(), o->widthCoordinates.end());
+InputSystem* InputManager::Hub() {
+    if (!inputSystem_) inputSystem_ = Tovan::FindRegistered<InputSystem>();
+    return inputSystem_.get();
+}
+
+void InputManager::RegisterInputs() {
+    InputSystem* hub = Hub();
+    if (!hub || InputsRegistered()) return;
+    eng::Handle<InputManager> self(this);
+    auto& drag = DragOnPositionUpdates() ? hub->OnPanExecutingUpdate : hub->OnPanExecuting;
+    inputConnections_.push_back(drag.Connect([self](eng::Vec2 p) {
+        if (InputManager* m = self.get()) m->OnTouchDrag(p);
+    }));
+    inputConnections_.push_back(hub->OnDown.Connect([self](eng::Vec2 p) {
+        if (InputManager* m = self.get()) m->OnTouch(p);
+    }));
+    inputConnections_.push_back(hub->OnUp.Connect([self](eng::Vec2 p) {
+        if (InputManager* m = self.get()) m->OnReset(p);
+    }));
+}
+
+void InputManager::UnregisterInputs() {
+    inputConnections_.clear();
+}
+
+eng::Routine InputManager::PauseInputs() {
+    UnregisterInputs();
+    co_await eng::WaitSeconds(kTimedContentPause);
+    RegisterInputs();
+}
+
+// ---------------------------------------------------------------- touches
+
+void InputManager::OnTouch(eng::Vec2 position) {
+    Touch(position, false);
+}
+
+void InputManager::OnTouchDrag(eng::Vec2 position) {
+    Touch(position, true);
+}
+
+void InputManager::OnReset(eng::Vec2) {
+    isTapAndHolding = false;
+    EventManager::Send(ResetGridEvent::Create());
+}
+
+eng::Vec2 InputManager::PointerPosition() {
+    const std::vector<eng::Touch>& touches = eng::Input::touches();
+    return touches.empty() ? eng::Input::mousePosition() : touches.front().position;
+}
+
+void InputManager::Touch(eng::Vec2, bool drag) {
+    TouchAt(PointerPosition(), drag);
+}
+
+eng::Camera* InputManager::Camera() {
+    if (CameraSystem* cameras = Tovan::FindRegistered<CameraSystem>())
+        if (eng::Camera* c = cameras->MainCamera()) return c;
+    return mainCamera.get();
+}
+
+eng::Vec2 InputManager::CellScreenPoint(const BaseBoxGrid& grid, int row, int column) {
+    eng::Camera* camera = Camera();
+    if (!camera) return {};
+    const eng::Vec3 p = camera->WorldToScreenPoint(grid.CellWorldPosition(row, column, 0));
+    return {p.x, p.y};
+}
+
+bool InputManager::Raycast(eng::Camera* camera, eng::Vec2 screenPoint, eng::RaycastHit* hit) const {
+    if (!camera) return false;
+    return eng::Physics::Raycast(camera->ScreenPointToRay(screenPoint), kRayLength,
+                                 eng::Physics::kDefaultRaycastLayers, hit) &&
+           HitObject(*hit);
+}
+
+void InputManager::TouchAt(eng::Vec2 screenPoint, bool drag) {
+    if (isInputManagerBlocked) return;
+    isTapAndHolding = true;
+    eng::RaycastHit hit;
+    if (!Raycast(Camera(), screenPoint, &hit) || isGameEnded) return;
+    Dispatch(hit, drag);
+}
+
+void InputManager::Dispatch(const eng::RaycastHit& hit, bool drag) {
+    if (IsBoxInputAvailable(hit)) return;
+    if (IsCustomShapeGridInputAvailable(hit)) {
+        if (!IsBoxActive) IsDoorInput(hit);
+        return;
     }
-    if (!o->lengthCoordinates.empty()) {
-        s.minColumn = *std::min_element(o->lengthCoordinates.begin(), o->lengthCoordinates.end());
-        s.maxColumn = *std::max_element(o->lengthCoordinates.begin(), o->lengthCoordinates.end());
+    // A bowl's touch that the cell test took still goes on to the fridge and the door.
+    if (IsGridInputAvailable(hit, drag) && !dynamic_cast<CustomShapeGrid*>(GlobalBaseBoxGrid.get())) {
+        if (!IsBoxActive) IsDoorInput(hit);
+        return;
     }
-    return s;
+    if (IsFridgeInputAvailable(hit)) return;
+    IsDoorInput(hit);
 }
 
-eng::Vec3 SideController::ProjectTo(const eng::Vec3& point, GridIndex neighbour, GridIndex own) const {
-    const BaseBoxGrid* grid = baseBoxGrid.get();
-    if (!grid || !Projects(secondInput())) return point;
-    const GridIndex cell = despawn ? own : neighbour;
-    if (!grid->IsInRange(cell)) return point;
-    return grid->CellWorldPosition(cell.row, cell.column, 0);
+void InputManager::Update() {
+    if (!isTapAndHolding || !ConfigVars::Instance().IsBowlTapAndHoldActive()) return;
+    eng::Camera* camera = mainCamera.get();
+    if (!camera) camera = Camera();
+    eng::RaycastHit hit;
+    if (!Raycast(camera, PointerPosition(), &hit) || isGameEnded) return;
+    if (IsCustomShapeGridInputAvailable(hit) && !IsBoxActive) IsDoorInput(hit);
 }
 
-eng::Vec3 LeftSideController::ProjectGridPosition(const eng::Vec3& point) {
-    const Span s = ObjectSpan();
-    return ProjectTo(point, {s.maxRow + 1, s.maxColumn}, {s.maxRow, s.maxColumn});
+// ---------------------------------------------------------------- the five tests
+
+bool InputManager::IsBoxInputAvailable(const eng::RaycastHit& hit) {
+    eng::GameObject* object = HitObject(hit);
+    BoxConroller* box = object ? object->GetComponent<BoxConroller>() : nullptr;
+    if (!box || IsBoxActive) return false;
+    if (const BaseBoxGrid* own = box->baseBoxGripd(); own && own->isBoxInTransition) return false;
+    if (box->isBoxBlocked) {
+        box->BoxShakeEffect();
+        return true;
+    }
+    if (const BaseBoxGrid* last = lastBox.get(); last && last->isBoxOpen) return false;
+    IsBoxInTransition = true;
+    IsBoxActive = true;
+    eng::Transform* root = box->parentTransform.get();
+    BaseBoxGrid* grid = root ? root->gameObject()->GetComponent<BaseBoxGrid>() : nullptr;
+    GlobalBaseBoxGrid = grid;
+    lastBox = grid;
+    EventManager::Send(BoxOpenEvent::Create(box, grid));
+    return true;
 }
 
-eng::Vec3 RightSideController::ProjectGridPosition(const eng::Vec3& point) {
-    const Span s = ObjectSpan();
-    return ProjectTo(point, {s.minRow - 1, s.maxColumn}, {s.minRow, s.maxColumn});
+bool InputManager::IsCustomShapeGridInputAvailable(const eng::RaycastHit& hit) {
+    auto* bowl = dynamic_cast<CustomShapeGrid*>(GlobalBaseBoxGrid.get());
+    if (!bowl || Now() < customShapeWaitInterval) return false;
+    eng::GameObject* object = HitObject(hit);
+    if (!object) return false;
+    const ConfigVars& vars = ConfigVars::Instance();
+    if (!vars.IsBowlTapAndHoldActive()) {
+        EventManager::Send(
+            CustomShapeGridInputEvent::Create(bowl, object->GetComponentInParent<CustomShapeCollider>()));
+        return true;
+    }
+    if (object->CompareTag(Constants::CUSTOM_SHAPE_INPUT_COLLIDER_TAG)) {
+        customShapeWaitInterval = Now() + kBowlHoldInterval;
+        EventManager::Send(CustomShapeGridInputEvent::Create(bowl, nullptr));
+        return true;
+    }
+    CustomShapeCollider* slot = object->GetComponentInParent<CustomShapeCollider>();
+    if (!slot || IsBoxInTransition || !IsBoxActive) return true;
+    // A slot of the settled bowl touched directly: point at the bowl's input collider.
+    if (!bowl->helpRoutine && vars.IsBowlInputIndicatorActive() && bowl->isActiveAndEnabled())
+        bowl->helpRoutine = eng::StartRoutine(bowl, bowl->ShowTutorialObj());
+    return false;
 }
 
-eng::Vec3 BackSideController::ProjectGridPosition(const eng::Vec3& point) {
-    const Span s = ObjectSpan();
-    return ProjectTo(point, {s.maxRow, s.maxColumn + 1}, {s.maxRow, s.maxColumn});
+bool InputManager::IsBoxPlacable(const BaseBoxGrid* grid) const {
+    const BaseBoxGrid* open = GlobalBaseBoxGrid.get();
+    if (!grid || !open) return false;
+    return grid == open || open->IsChildGridsContainsThisBaseBoxGrid(grid);
 }
 
-eng::Vec3 FrontSideController::ProjectGridPosition(const eng::Vec3& point) {
-    const Span s = ObjectSpan();
-    return ProjectTo(point, {s.maxRow, s.minColumn - 1}, {s.maxRow, s.minColumn});
+void InputManager::SendToAvailableGrid(const eng::Vec3& point, int inputType, BaseBoxGrid* grid, bool drag) {
+    if (!GlobalBaseBoxGrid) return;
+    EventManager::Send(BoxGridInputEvent::Create(grid, point, inputType, drag, false, eng::Vec3{}));
+}
+
+bool InputManager::IsGridInputAvailable(const eng::RaycastHit& hit, bool drag) {
+    if (!GlobalBaseBoxGrid || IsBoxInTransition) return false;
+    eng::GameObject* object = HitObject(hit);
+    if (!object) return false;
+    ObjectGridDataContainer* placed = object->GetComponentInParent<ObjectGridDataContainer>();
+
+    if (!placed) {
+        if (CustomItemBox* slot = object->GetComponent<CustomItemBox>()) {
+            if (slot->isFilled) return true;
+            BaseBoxGrid* grid = object->GetComponentInParent<BaseBoxGrid>();
+            if (grid && IsBoxPlacable(grid)) {
+                lastClickedBox = slot;
+                const eng::Vec3 at = slot->transform()->position();
+                SendToAvailableGrid({at.x, hit.point.y, at.z}, 0, grid, drag);
+            }
+            return true;
+        }
+        BaseBoxGrid* own = object->GetComponent<BaseBoxGrid>();
+        if (!own || own->isFilledWithCustomBoxes) return true;
+        if (IsBoxPlacable(own)) {
+            SendToAvailableGrid(hit.point, 0, own, drag);
+            return true;
+        }
+        if (BaseBoxGrid* up = object->GetComponentInParent<BaseBoxGrid>(); up && IsBoxPlacable(up))
+            SendToAvailableGrid(hit.point, 0, up, drag);
+        return true;
+    }
+
+    baseBoxGrid = object->GetComponentInParent<BaseBoxGrid>();
+    BaseBoxGrid* grid = baseBoxGrid.get();
+    if (!grid) return true;
+    eng::Vec3 point = hit.point;
+    if (SideController* side = object->GetComponent<SideController>()) {
+        side->SetGrid(grid);
+        point = side->ProjectGridPosition(hit.point);
+    }
+    // The object's grid need not be the open one: the placement refuses a closed box.
+    SendToAvailableGrid(point, 1, grid, drag);
+    return true;
+}
+
+bool InputManager::IsFridgeInputAvailable(const eng::RaycastHit& hit) {
+    const eng::GameObject* object = HitObject(hit);
+    if (!object || IsFridgeOpen || !HasFridgeController(*object)) return false;
+    EventManager::Send(FridgeControlInputEvent::Create());
+    IsFridgeOpen = true;
+    return true;
+}
+
+bool InputManager::IsDoorInput(const eng::RaycastHit& hit) {
+    const eng::GameObject* object = HitObject(hit);
+    if (!object || !object->CompareTag(kDoorTag) || (IsBoxInTransition && IsBoxActive)) return false;
+    EventManager::Send(DoorTappedEvent::Create(hit));
+    return true;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void InputManager::OnBoxReady(const BoxReadyEvent&) {
+    IsBoxInTransition = false;
+}
+
+void InputManager::OnBoxControlReset(const BoxControlResetEvent&) {
+    IsBoxActive = false;
+    IsBoxInTransition = true;
+}
+
+void InputManager::OnBoxUnready(const BoxUnreadyEvent&) {
+    IsBoxInTransition = false;
+}
+
+void InputManager::OnRewardedBoxRefused(const RewardedBoxAdNotReadyOrNotFullyWatchedEvent&) {
+    IsBoxInTransition = false;
+    IsBoxActive = false;
+}
+
+void InputManager::OnKeyNotFound(const KeyNotFoundEvent&) {
+    IsBoxInTransition = false;
+    IsBoxActive = false;
+}
+
+void InputManager::OnIceBoxClicked(const OnIceBoxClickedEvent&) {
+    IsBoxInTransition = false;
+    IsBoxActive = false;
+}
+
+void InputManager::OnLevelLoaded(const LevelLoadedEvent& e) {
+    baseBoxGrid = nullptr;
+    IsBoxActive = false;
+    isGameEnded = false;
+    IsBoxInTransition = false;
+    IsFridgeOpen = false;
+    const auto* level = dynamic_cast<const LevelData*>(e.LevelData.get());
+    const bool challenge = level && level->gameLevelType == GameLevelType::CHALLENGE;
+    if (!challenge) GlobalBaseBoxGrid = nullptr;
+}
+
+void InputManager::OnGameWon(const GameWonEvent&) {
+    isGameEnded = true;
+}
+
+void InputManager::OnGameFailed(const GameFailedEvent&) {
+    isGameEnded = true;
+}
+
+void InputManager::OnTimedContentDone(const TimedContentDoneSuccessfullyEvent&) {
+    eng::StopRoutine(pause_);
+    pause_ = eng::StartRoutine(this, PauseInputs());
 }
 
 } // namespace game

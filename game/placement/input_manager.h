@@ -1,90 +1,137 @@
 #pragma once
-// Side colliders of placed objects. A touch on a side of a placed object is projected to
-// the neighbouring cell on that side, so a drag along a row of objects keeps placing next
-// to them; in take-back mode it lands on the touched object's own cell.
+// The one scene component that turns a touch in the level into an action. On every
+// pointer-down and every drag step it casts one ray from the main camera through the
+// pointer and hands the hit, in a fixed order, to five tests: open a box, feed the bowl,
+// feed a cell of the open box, open the fridge, tap a door. The first test that handles
+// the hit ends the touch. The bowl and cell tests only send input events; the placement
+// (ObjectSpawnManager) turns them into placed or taken-back objects. Pointer-up sends
+// ResetGridEvent, which ends the gesture.
+//
+// Screen points for scripted touches: a closed box is hit through the collider on its
+// BoxConroller's object, an open box's cells through the collider on the box root (the
+// BaseBoxGrid's object) at BaseBoxGrid::CellWorldPosition, a placed object through its
+// own collider. CellScreenPoint does the projection with the camera the hub uses.
 
-#include "game/placement/cell_grid.h"
+#include <functional>
+#include <vector>
+
+#include "game/placement/base_box_grid.h"
+#include "game/placement/input_manager_flags.h"
+#include "game/placement/side_controller.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/signal.h"
+#include "platform/physics/physics.h"
+#include "platform/routine/routine.h"
 
 namespace eng {
-class BoxCollider;
+class Camera;
 }
 
 namespace game {
 
 class BaseBoxGrid;
-class ObjectGridDataContainer;
-struct ToggleSpawnEvent;
-struct ObjectPickEvent;
+class CustomItemBox;
+class InputSystem;
+struct BoxReadyEvent;
+struct BoxUnreadyEvent;
+struct BoxControlResetEvent;
+struct RewardedBoxAdNotReadyOrNotFullyWatchedEvent;
+struct KeyNotFoundEvent;
+struct OnIceBoxClickedEvent;
+struct LevelLoadedEvent;
+struct GameWonEvent;
+struct GameFailedEvent;
+struct TimedContentDoneSuccessfullyEvent;
 
-class SideController : public eng::Component {
+class InputManager : public eng::Component, public InputManagerFlags {
 public:
-    void OnCloned(const eng::CloneMap& map) override;
+    ENG_CLONEABLE(InputManager)
+    InputManager() = default;
+    // A copy starts with no touch state and no connections.
+    InputManager(const InputManager& o) : eng::Component(o) {}
 
-    // A freshly placed object catches no touches for this long.
-    static constexpr float kColliderDelay = 0.3f;
+    static constexpr float kRayLength = 100.0f;
+    // Least game time between two bowl feeds of a held finger.
+    static constexpr float kBowlHoldInterval = 0.15f;
+    // Touches are ignored this long after a timed challenge was won.
+    static constexpr float kTimedContentPause = 0.35f;
+    static constexpr const char* kDoorTag = "Door";
 
-    eng::Handle<BaseBoxGrid> baseBoxGrid; // set by the cell test before each projection
-    eng::Handle<ObjectGridDataContainer> objectGridDataContainer;
-    eng::Handle<eng::BoxCollider> boxColldier;
-    bool despawn = false; // take-back mode is on
+    // The box last opened, kept after it closes until another opens or a standard level loads.
+    eng::Handle<BaseBoxGrid> GlobalBaseBoxGrid;
+    eng::Handle<BaseBoxGrid> baseBoxGrid; // under the placed object touched last
+    bool IsBoxActive = false;             // a box is open or opening
+    bool IsBoxInTransition = false;       // the open box is moving
+    bool isGameEnded = false;
+    bool IsFridgeOpen = false;
+    bool isTapAndHolding = false;
+    eng::Handle<eng::Camera> mainCamera;
+    eng::Handle<BaseBoxGrid> lastBox;          // opened last by the box test
+    eng::Handle<CustomItemBox> lastClickedBox; // the pre-shaped slot touched last
+    float customShapeWaitInterval = 0;
 
-    // The remote "new_input2".
-    bool secondInput() const;
-    void SetGrid(BaseBoxGrid* grid) { baseBoxGrid = grid; }
-    // The world point of floor 0 of the neighbouring cell, or the point itself.
-    virtual eng::Vec3 ProjectGridPosition(const eng::Vec3& point) = 0;
+    // Whether an object carries the fridge's controller. Unset: a component whose type is
+    // named FridgeConroller answers.
+    static inline std::function<bool(const eng::GameObject&)> isFridgeObject;
 
-    void OnToggleSpawn(const ToggleSpawnEvent& e);
-    void OnObjectPick(const ObjectPickEvent& e);
+    // ---- the input hub's handlers ----
+    void OnTouch(eng::Vec2 position);
+    void OnTouchDrag(eng::Vec2 position);
+    void OnReset(eng::Vec2 position);
+    // The dispatch through the engine's current pointer position; `position` is not used.
+    void Touch(eng::Vec2 position, bool drag);
+    // The dispatch with the ray through a given screen point.
+    void TouchAt(eng::Vec2 screenPoint, bool drag);
+    void RegisterInputs();
+    void UnregisterInputs();
+    bool InputsRegistered() const { return !inputConnections_.empty(); }
+
+    // ---- the five tests; true when the test handled the hit ----
+    bool IsBoxInputAvailable(const eng::RaycastHit& hit);
+    bool IsCustomShapeGridInputAvailable(const eng::RaycastHit& hit);
+    bool IsGridInputAvailable(const eng::RaycastHit& hit, bool drag);
+    bool IsFridgeInputAvailable(const eng::RaycastHit& hit);
+    bool IsDoorInput(const eng::RaycastHit& hit);
+    // The open grid or one of its sub-boxes.
+    bool IsBoxPlacable(const BaseBoxGrid* grid) const;
+    void SendToAvailableGrid(const eng::Vec3& point, int inputType, BaseBoxGrid* grid, bool drag);
+
+    // The main camera of the camera service, or the cached one.
+    eng::Camera* Camera();
+    // The screen point of a cell's floor-0 centre through Camera().
+    eng::Vec2 CellScreenPoint(const BaseBoxGrid& grid, int row, int column);
+    // The pointer position the engine reports now (its first touch, else the mouse).
+    static eng::Vec2 PointerPosition();
+
+    // ---- handlers ----
+    void OnBoxReady(const BoxReadyEvent& e);
+    void OnBoxControlReset(const BoxControlResetEvent& e);
+    void OnBoxUnready(const BoxUnreadyEvent& e);
+    void OnRewardedBoxRefused(const RewardedBoxAdNotReadyOrNotFullyWatchedEvent& e);
+    void OnKeyNotFound(const KeyNotFoundEvent& e);
+    void OnIceBoxClicked(const OnIceBoxClickedEvent& e);
+    void OnLevelLoaded(const LevelLoadedEvent& e);
+    void OnGameWon(const GameWonEvent& e);
+    void OnGameFailed(const GameFailedEvent& e);
+    void OnTimedContentDone(const TimedContentDoneSuccessfullyEvent& e);
 
 protected:
-    virtual void InternalInitiaize();
-    virtual void InternalDeinitilize();
-    void OnEnable() override { InternalInitiaize(); }
-    void OnDisable() override { InternalDeinitilize(); }
-
-    // The object's footprint extremes; an empty list counts as 0.
-    struct Span {
-        int minRow = 0, maxRow = 0, minColumn = 0, maxColumn = 0;
-    };
-    Span ObjectSpan() const;
-    // Whether the sides project at all under the switches.
-    static bool Projects(bool secondInput);
-    // `neighbour` without take-back (the point itself when it lies outside the grid), `own`
-    // with it.
-    eng::Vec3 ProjectTo(const eng::Vec3& point, GridIndex neighbour, GridIndex own) const;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Tap and hold on the bowl.
+    void Update() override;
 
 private:
-    bool listening_ = false;
-};
+    bool Raycast(eng::Camera* camera, eng::Vec2 screenPoint, eng::RaycastHit* hit) const;
+    void Dispatch(const eng::RaycastHit& hit, bool drag);
+    eng::Routine PauseInputs();
+    InputSystem* Hub();
 
-class LeftSideController : public SideController {
-public:
-    ENG_CLONEABLE(LeftSideController)
-    eng::Vec3 ProjectGridPosition(const eng::Vec3& point) override;
-};
-class RightSideController : public SideController {
-public:
-    ENG_CLONEABLE(RightSideController)
-    eng::Vec3 ProjectGridPosition(const eng::Vec3& point) override;
-};
-class FrontSideController : public SideController {
-public:
-    ENG_CLONEABLE(FrontSideController)
-    eng::Vec3 ProjectGridPosition(const eng::Vec3& point) override;
-};
-class BackSideController : public SideController {
-public:
-    ENG_CLONEABLE(BackSideController)
-    eng::Vec3 ProjectGridPosition(const eng::Vec3& point) override;
-};
-class TopSideController : public SideController {
-public:
-    ENG_CLONEABLE(TopSideController)
-    eng::Vec3 ProjectGridPosition(const eng::Vec3& point) override { return point; }
+    eng::Handle<InputSystem> inputSystem_;
+    std::vector<eng::Connection> inputConnections_;
+    eng::RoutineHandle pause_;
 };
 
 } // namespace game

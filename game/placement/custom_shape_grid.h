@@ -1,0 +1,83 @@
+#pragma once
+// A bowl: a box filled slot by slot around a turning base instead of cell by cell. Each
+// slot (CustomShapeCollider) takes one object of the bowl's full size. Slots come in
+// layers; with the remote tap-and-hold mode a touch on the bowl's input collider fills
+// the next empty slot. CustomItemBox is one pre-shaped slot of a box filled slot by slot.
+
+#include <string>
+#include <vector>
+
+#include "game/placement/base_box_grid.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/routine/routine.h"
+
+namespace eng {
+class Collider;
+class Animator;
+} // namespace eng
+
+namespace game {
+
+class ObjectGridDataContainer;
+
+class CustomShapeCollider : public eng::Component {
+public:
+    ENG_CLONEABLE(CustomShapeCollider)
+    void OnCloned(const eng::CloneMap& map) override;
+
+    int layer = 0;
+    int index = 0; // place in the bowl's flattened slot list
+    bool isFilled = false;
+    eng::Handle<ObjectGridDataContainer> objectGridDataContainer;
+
+protected:
+    void OnEnable() override { isFilled = false; }
+};
+
+// One layer of slots.
+struct CustomShapes {
+    int layer = 0;
+    std::vector<eng::Handle<CustomShapeCollider>> customShapeColliders;
+    float animDuration = 0.15f; // one turn step in this layer
+};
+
+class CustomShapeGrid : public BaseBoxGrid {
+public:
+    ENG_CLONEABLE(CustomShapeGrid)
+    void OnCloned(const eng::CloneMap& map) override;
+
+    eng::Handle<eng::GameObject> tutorialAreaObj;
+    eng::Handle<eng::Transform> baseTransform;
+    std::vector<CustomShapes> customShapes;
+    eng::Handle<eng::Collider> inputCollider;
+    int currentLayer = 0;
+    float yRotationIncrementer = 0;
+    eng::RoutineHandle helpRoutine;
+
+    // Every slot, layer by layer, each layer's slots in order.
+    std::vector<CustomShapeCollider*> allCustomShapeColliders() const;
+    bool IsGridFull() const;
+    bool IsFilled(int index) const;
+    // The first unfilled slot, or null; moves to a lower layer when that slot lies there.
+    CustomShapeCollider* GetNextEmptyCollider();
+    void SetIncrementRotation();
+    // The input indicator over the bowl: shown, faded in and out, hidden.
+    eng::Routine ShowTutorialObj();
+};
+
+class CustomItemBox : public eng::Component {
+public:
+    ENG_CLONEABLE(CustomItemBox)
+    void OnCloned(const eng::CloneMap& map) override;
+
+    eng::Handle<eng::Animator> m_CustomItemAnimator;
+    eng::Handle<eng::Collider> m_CustomItemCollider;
+    bool isFilled = false;
+    std::string m_FilledTriggerString = "Filled";
+
+    // The slot got its object: the trigger plays, then the slot stops taking touches.
+    void PlayFilledAnimation();
+};
+
+} // namespace game

@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include "game/boxes/box_controller.h"
+#include "game/framework/constants.h"
+#include "game/framework/game_state_events.h"
+#include "game/levels/level_data.h"
+#include "game/levels/level_events.h"
+#include "placement/touch_fixture.h"
+#include "platform/tween/tween.h"
+
+using namespace placement_test;
+using game::GridIndex;
+
+namespace {
+
+class TouchHubTest : public TouchTest {
+protected:
+    TouchHubTest() {
+        // The placement hears the hub's pointer-up only when the hub existed at its enable.
+        spawner->SetEnabled(false);
+        spawner->SetEnabled(true);
+    }
+
+    // An open, ready box of four floors with a picked object two floors high (a collider on
+    // its root) of `count`.
+    box_test::Box OpenBoxWithPick(int count = 10) {
+        box_test::Box b = MakeTouchBox({}, {.rows = 3, .columns = 4, .floors = 4});
+        object = Template(1, 1, 2, 3, count);
+        auto* c = object->gameObject()->AddComponent<eng::BoxCollider>();
+        c->SetCenter({0, 0.45f, 0});
+        c->SetSize({0.26f, 0.9f, 0.26f});
+        LoadLevel();
+        FitFloor(b);
+        Pick(object);
+        OpenByTouch(b);
+        return b;
+    }
+    int Filled(const box_test::Box& b) const { return b.grid->FilledGridCount(); }
+
+    game::ObjectGridDataContainer* object = nullptr;
+};
+
+TEST_F(TouchHubTest, ATapOnAClosedBoxOpensItAndACellTapThenPlacesThroughTheRules) {
+    box_test::Box b = OpenBoxWithPick();
+    ASSERT_EQ(opens->size(), 1u);
+    EXPECT_EQ(opens->front().BaseBoxGrid, b.grid);
+    EXPECT_EQ(hub->GlobalBaseBoxGrid.get(), b.grid);
+    EXPECT_EQ(game::BoxHooks::CurrentGrid(), b.grid) << "the boxes read the open grid through their seam";
+    EXPECT_TRUE(hub->IsBoxActive);
+    EXPECT_FALSE(hub->IsBoxInTransition) << "cleared by BoxReadyEvent";
+
+    Down(CellPoint(b, 1, 2));
+    ASSERT_EQ(cells->size(), 1u);
+    EXPECT_EQ(cells->back().InputId, 0) << "the box floor";
+    EXPECT_FALSE(cells->back().drag);
+    EXPECT_TRUE(hub->isTapAndHolding);
+    EXPECT_EQ(Filled(b), 2);
+    EXPECT_TRUE(b.grid->grids().IsFilled(1, 2, 0)) << "the touched cell, found from the ray's hit point";
+    const size_t resetsBefore = resets->size();
+    Lift();
+    EXPECT_FALSE(hub->isTapAndHolding);
+    EXPECT_EQ(resets->size(), resetsBefore + 1) << "the lift ends the gesture";
+    EXPECT_EQ(moves->size(), 1u);
+}
+
+TEST_F(TouchHubTest, ADragIsOneRayPerStepAndOneMoveAndATouchOnAPlacedObjectGoesToItsGrid) {
+    box_test::Box b = OpenBoxWithPick();
+    Down(CellPoint(b, 0, 0));
+    Move(CellPoint(b, 0, 1));
+    Move(CellPoint(b, 0, 2));
+    Lift();
+    ASSERT_EQ(cells->size(), 3u);
+    EXPECT_FALSE((*cells)[0].drag);
+    EXPECT_TRUE((*cells)[1].drag && (*cells)[2].drag);
+    EXPECT_EQ(Filled(b), 6);
+    EXPECT_EQ(moves->size(), 1u) << "three objects in one gesture are one move";
+
+    // Stacking: the second floor over an object already standing there.
+    Run(0.5f);
+    const eng::Vec3 top = b.grid->CellWorldPosition(0, 1, 0) + eng::Vec3{0, 0.8f, 0};
+    Down(ScreenOf(top));
+    Lift();
+    ASSERT_EQ(cells->size(), 4u);
+    EXPECT_EQ(cells->back().InputId, 1) << "a placed object";
+    EXPECT_EQ(cells->back().BaseBoxGrid, b.grid);
+    EXPECT_EQ(hub->baseBoxGrid.get(), b.grid);
+    EXPECT_TRUE(b.grid->grids().IsFilled(0, 1, 2) && b.grid->grids().IsFilled(0, 1, 3));
+    EXPECT_EQ(moves->size(), 2u);
+}
+
+TEST_F(TouchHubTest, ASideColliderSendsItsProjectedPointAndAClosedBoxTakesNothing) {
+    box_test::Box b = MakeTouchBox();
+    object = Template(1, 1, 2, 3);
+    eng::GameObject* side = engine().CreateGameObject("left", object->transform());
+    auto* sc = side->AddComponent<eng::BoxCollider>();
+    sc->SetCenter({0, 0.1f, 0});
+    sc->SetSize({0.26f, 0.2f, 0.26f});
+    side->AddComponent<game::LeftSideController>();
+    LoadLevel();
+    FitFloor(b);
+    Pick(object);
+    OpenByTouch(b);
+    Down(CellPoint(b, 0, 0));
+    Lift();
+    Run(0.5f); // the side collider wakes after its delay
+
+    Down(ScreenOf(b.grid->CellWorldPosition(0, 0, 0) + eng::Vec3{0, 0.2f, 0}));
+    Lift();
+    ASSERT_EQ(cells->size(), 2u);
+    EXPECT_EQ(cells->back().InputId, 1);
+    EXPECT_TRUE(eng::Approximately(cells->back().HitPoint, b.grid->CellWorldPosition(1, 0, 0), 1e-4f))
+        << "the left side's neighbour: the next row";
+    EXPECT_TRUE(b.grid->grids().IsFilled(1, 0, 0));
+
+    // Sent back: the object's touch still reaches its grid, which refuses it.
+    game::EventManager::Send(game::BoxControlResetEvent::Create(b.grid));
+    Run(0.5f);
+    const int filled = Filled(b);
+    Down(ScreenOf(b.grid->CellWorldPosition(0, 0, 0) + eng::Vec3{0, 0.2f, 0}));
+    Lift();
+    EXPECT_EQ(Filled(b), filled) << "no placing into a closed box through an object in it";
+}
+
+TEST_F(TouchHubTest, TheBoxTestOpensOneBoxAtATimeAndShakesABlockedOne) {
+    struct Case {
+        const char* name;
+        bool blocked;
+        bool firstOpen; // another box is open when the second is tapped
+        size_t opens;
+    };
+    const Case cases[] = {
+        {"plain", false, false, 1},
+        {"blocked", true, false, 0},
+        {"second while the first is open", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opens->clear();
+        box_test::Box first = MakeTouchBox({-3, 0, 3});
+        box_test::Box second = MakeTouchBox({3, 0, 3});
+        second.controller->isBoxBlocked = c.blocked;
+        LoadLevel();
+        if (c.firstOpen) OpenByTouch(first);
+        const size_t before = opens->size();
+        hub->TouchAt(ScreenOf(second.root->transform()->position() + eng::Vec3{0, 0.4f, 0}), false);
+        hub->OnReset({});
+        EXPECT_EQ(opens->size() - before + (c.firstOpen ? 1 : 0), c.opens);
+        if (c.blocked) {
+            EXPECT_TRUE(eng::tween::IsTweening(second.root->transform())) << "the shake";
+        }
+        if (!c.firstOpen) {
+            EXPECT_EQ(hub->IsBoxActive, !c.blocked);
+        }
+        Run(1.0f);
+        engine().DestroyImmediate(first.root);
+        engine().DestroyImmediate(second.root);
+    }
+}
+
+TEST_F(TouchHubTest, ABlockedHubRaisesNothingAndKeepsItsHoldFlag) {
+    box_test::Box b = OpenBoxWithPick();
+    const size_t openEvents = opens->size();
+    game::InputManager::isInputManagerBlocked = true;
+    hub->isTapAndHolding = false;
+    Down(CellPoint(b, 0, 0));
+    Move(CellPoint(b, 0, 1));
+    EXPECT_FALSE(hub->isTapAndHolding);
+    EXPECT_TRUE(cells->empty());
+    EXPECT_EQ(opens->size(), openEvents);
+    EXPECT_EQ(Filled(b), 0);
+    Lift();
+    game::InputManager::isInputManagerBlocked = false;
+}
+
+// A fridge and a door beside the box: a collider each, one with a component named as the
+// fridge's controller, one tagged "Door".
+class FridgeConroller : public eng::Component {};
+
+class FridgeDoorTest : public TouchHubTest {
+protected:
+    FridgeDoorTest() {
+        fridge = engine().CreateGameObject("fridge");
+        fridge->transform()->SetPosition({3, 0, 0});
+        fridge->AddComponent<eng::BoxCollider>();
+        fridge->AddComponent<FridgeConroller>();
+        door = engine().CreateGameObject("door");
+        door->transform()->SetPosition({-3, 0, 0});
+        door->AddComponent<eng::BoxCollider>();
+        door->SetTag(game::InputManager::kDoorTag);
+    }
+    void TapOn(eng::GameObject* go) {
+        hub->TouchAt(ScreenOf(go->transform()->position() + eng::Vec3{0, 0.5f, 0}), false);
+        hub->OnReset({});
+    }
+    eng::GameObject* fridge = nullptr;
+    eng::GameObject* door = nullptr;
+};
+
+TEST_F(FridgeDoorTest, OnlyTheFirstFridgeTapOfALevelIsSentAndADoorWaitsForAMovingBox) {
+    box_test::Box b = MakeTouchBox();
+    LoadLevel();
+    FitFloor(b);
+    TapOn(fridge);
+    TapOn(fridge);
+    EXPECT_EQ(fridges->size(), 1u);
+    LoadLevel();
+    TapOn(fridge);
+    EXPECT_EQ(fridges->size(), 2u) << "a new level re-arms the fridge";
+
+    TapOn(door);
+    EXPECT_EQ(doors->size(), 1u);
+    hub->TouchAt(ScreenOf({0, 0.4f, 0}), false); // the box starts opening
+    TapOn(door);
+    EXPECT_EQ(doors->size(), 1u) << "ignored while a box moves into the open position";
+    Run(0.5f);
+    game::EventManager::Send(game::BoxControlResetEvent::Create(b.grid));
+    Run(0.5f);
+    // No box active, the grid still named: the cell test handles the tap with nothing sent,
+    // then the door test runs.
+    EXPECT_EQ(hub->GlobalBaseBoxGrid.get(), b.grid);
+    const size_t cellEvents = cells->size();
+    TapOn(door);
+    EXPECT_EQ(doors->size(), 2u);
+    EXPECT_EQ(cells->size(), cellEvents);
+}
+
+TEST_F(TouchHubTest, LevelLoadsAndRefusalsResetTheFlags) {
+    struct Case {
+        const char* name;
+        game::GameLevelType type;
+        bool keepsGrid;
+    };
+    for (const Case& c : {Case{"standard", game::GameLevelType::STANDARD, false},
+                          Case{"challenge", game::GameLevelType::CHALLENGE, true}}) {
+        SCOPED_TRACE(c.name);
+        box_test::Box b = MakeTouchBox();
+        LoadLevel();
+        OpenByTouch(b);
+        game::EventManager::Send(game::GameWonEvent::Create());
+        EXPECT_TRUE(hub->isGameEnded);
+        auto data = std::make_shared<game::LevelData>();
+        data->gameLevelType = c.type;
+        game::EventManager::Send(game::LevelLoadedEvent::Create(data, game::LoadingType::None, 5));
+        EXPECT_FALSE(hub->isGameEnded || hub->IsBoxActive || hub->IsBoxInTransition || hub->IsFridgeOpen);
+        EXPECT_EQ(hub->GlobalBaseBoxGrid.get() != nullptr, c.keepsGrid);
+        engine().DestroyImmediate(b.root);
+    }
+    // A box that refuses to open leaves no box active.
+    hub->IsBoxActive = hub->IsBoxInTransition = true;
+    game::EventManager::Send(game::KeyNotFoundEvent::Create());
+    EXPECT_FALSE(hub->IsBoxActive || hub->IsBoxInTransition);
+}
+
+TEST_F(TouchHubTest, AWonTimedChallengePausesTheTouchesAndTheImprovementFlagMovesTheDrag) {
+    EXPECT_TRUE(hub->InputsRegistered());
+    game::EventManager::Send(game::TimedContentDoneSuccessfullyEvent::Create());
+    EXPECT_FALSE(hub->InputsRegistered());
+    Run(0.2f);
+    EXPECT_FALSE(hub->InputsRegistered());
+    Run(0.3f);
+    EXPECT_TRUE(hub->InputsRegistered());
+
+    // Under "is_input_improvement_on_v2" the drag comes from the per-step position updates.
+    SetRemote("is_input_improvement_on_v2", true);
+    hub->SetEnabled(false);
+    hub->SetEnabled(true);
+    box_test::Box b = OpenBoxWithPick();
+    Down(CellPoint(b, 0, 0));
+    Move(CellPoint(b, 0, 1)); // OnPanExecuting: not listened to now
+    EXPECT_EQ(cells->size(), 1u);
+    hubSystem->DragExecutingUpdate(CellPoint(b, 0, 1));
+    ASSERT_EQ(cells->size(), 2u);
+    EXPECT_TRUE(cells->back().drag);
+    Lift();
+}
+
+// A bowl of two slots on its root, with the tap-and-hold collider as a child.
+class BowlTest : public TouchTest {
+protected:
+    BowlTest() {
+        eng::GameObject* root = engine().CreateGameObject("bowl");
+        bowl = root->AddComponent<game::CustomShapeGrid>();
+        game::CustomShapes layer;
+        for (int i = 0; i < 2; ++i) {
+            eng::GameObject* s = engine().CreateGameObject("slot", root->transform());
+            s->transform()->SetLocalPosition({-0.5f + float(i), 0, 0});
+            s->AddComponent<eng::BoxCollider>()->SetSize({0.4f, 0.2f, 0.4f});
+            slots.push_back(s->AddComponent<game::CustomShapeCollider>());
+            slots.back()->index = i;
+            layer.customShapeColliders.push_back(slots.back());
+        }
+        bowl->customShapes.push_back(layer);
+        holdArea = engine().CreateGameObject("hold", root->transform());
+        holdArea->transform()->SetLocalPosition({0, 0, 1.2f});
+        holdArea->AddComponent<eng::BoxCollider>()->SetSize({0.6f, 0.2f, 0.6f});
+        holdArea->SetTag(game::Constants::CUSTOM_SHAPE_INPUT_COLLIDER_TAG);
+        hub->GlobalBaseBoxGrid = bowl;
+        hub->IsBoxActive = true;
+    }
+    eng::Vec2 At(eng::GameObject* go) {
+        return ScreenOf(go->transform()->position() + eng::Vec3{0, 0.1f, 0});
+    }
+
+    game::CustomShapeGrid* bowl = nullptr;
+    std::vector<game::CustomShapeCollider*> slots;
+    eng::GameObject* holdArea = nullptr;
+};
+
+TEST_F(BowlTest, ASlotTouchNamesTheSlotAndAHeldFingerFeedsTheBowlAtMostEveryFifteenHundredths) {
+    LoadLevel();
+    hub->GlobalBaseBoxGrid = bowl;
+    hub->IsBoxActive = true;
+    hub->TouchAt(At(slots[1]->gameObject()), false);
+    hub->OnReset({});
+    ASSERT_EQ(bowls->size(), 1u);
+    EXPECT_EQ(bowls->back().CustomShapeGrid, bowl);
+    EXPECT_EQ(bowls->back().Csc, slots[1]);
+    EXPECT_TRUE(cells->empty()) << "the bowl test ends the touch";
+
+    SetRemote("is_bowl_tap_and_hold_active", true);
+    bowls->clear();
+    hub->TouchAt(At(slots[0]->gameObject()), false);
+    EXPECT_TRUE(bowls->empty()) << "with tap and hold a slot itself feeds nothing";
+    hub->OnReset({});
+
+    Down(At(holdArea));
+    ASSERT_EQ(bowls->size(), 1u);
+    EXPECT_EQ(bowls->back().Csc, nullptr) << "the next empty slot is the placement's choice";
+    Run(0.5f); // held: one feed per 0.15 s at most
+    const size_t held = bowls->size();
+    EXPECT_GE(held, 3u);
+    EXPECT_LE(held, 4u);
+    Lift();
+    Run(0.5f);
+    EXPECT_EQ(bowls->size(), held) << "the lift ends the feeding";
+}
+
+TEST(BowlSlots, TheNextEmptySlotMovesToALowerLayerAndTheTurnStepFollowsIt) {
+    eng::Engine engine;
+    eng::GameObject* root = engine.CreateGameObject("bowl");
+    auto* bowl = root->AddComponent<game::CustomShapeGrid>();
+    std::vector<game::CustomShapeCollider*> all;
+    for (auto [layerNumber, count] : {std::pair{1, 6}, std::pair{0, 4}}) {
+        game::CustomShapes layer;
+        layer.layer = layerNumber;
+        for (int i = 0; i < count; ++i) {
+            auto* s =
+                engine.CreateGameObject("slot", root->transform())->AddComponent<game::CustomShapeCollider>();
+            s->layer = layerNumber;
+            s->index = int(all.size());
+            all.push_back(s);
+            layer.customShapeColliders.push_back(s);
+        }
+        bowl->customShapes.push_back(layer);
+    }
+    bowl->currentLayer = 1;
+    bowl->SetIncrementRotation();
+    EXPECT_FLOAT_EQ(bowl->yRotationIncrementer, 60);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(bowl->GetNextEmptyCollider(), all[size_t(i)]);
+        all[size_t(i)]->isFilled = true;
+    }
+    EXPECT_FLOAT_EQ(bowl->yRotationIncrementer, 60);
+    EXPECT_EQ(bowl->GetNextEmptyCollider(), all[6]);
+    EXPECT_EQ(bowl->currentLayer, 0);
+    EXPECT_FLOAT_EQ(bowl->yRotationIncrementer, 90);
+    EXPECT_TRUE(bowl->IsFilled(5));
+    EXPECT_FALSE(bowl->IsGridFull());
+    for (auto* s : all)
+        s->isFilled = true;
+    EXPECT_TRUE(bowl->IsGridFull());
+    EXPECT_EQ(bowl->GetNextEmptyCollider(), nullptr);
+}
+
+} // namespace
