@@ -1,12 +1,18 @@
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <utility>
 #include <vector>
 
+#include "game/debug/script_driver.h"
 #include "game/framework/boot_scene.h"
+#include "platform/audio/audio.h"
 #include "platform/core/backend.h"
 #include "platform/core/debug_panel.h"
 #include "platform/core/engine.h"
@@ -28,7 +34,7 @@ void Usage(FILE* out) {
     std::fprintf(out,
                  "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
                  "              [--fps N] [--no-vsync] [--debug-panel] [--data DIR] [--seed N]\n"
-                 "              [--remote FILE] [--ads SPEC]\n"
+                 "              [--remote FILE] [--ads SPEC] [--drive FILE] [--audio-log FILE]\n"
                  "  --headless         run without a window\n"
                  "  --frames N         run N frames, then exit\n"
                  "  --size WxH         window size in points (default 540x960)\n"
@@ -39,6 +45,14 @@ void Usage(FILE* out) {
                  "  --debug-panel      allow the debug panel (F1, backquote or a three-finger tap)\n"
                  "  --data DIR         folder for saves and preferences\n"
                  "  --seed N           seed of the game's random numbers\n"
+                 "  --drive FILE       play the script FILE (- for standard input) once the first level\n"
+                 "                     has loaded, then exit; with --screenshot, the picture is taken\n"
+                 "                     after the script. Commands, one a line, # starts a comment:\n"
+                 "                       level N | frames N | wait SECONDS | pick BASKET | open BOX\n"
+                 "                       touch ROW COL | drag ROW1 COL1 ROW2 COL2 | close | undo\n"
+                 "                       button NAME | tap X Y | state (prints one JSON line)\n"
+                 "                     A malformed line ends the run with exit code 2.\n"
+                 "  --audio-log FILE   at exit, write the clip of every sound played, one a line\n"
                  "%s",
                  eng::services::ServiceOptionsUsage().c_str());
 }
@@ -58,6 +72,13 @@ bool ParseSize(std::string_view s, int& w, int& h) {
     if (x == std::string_view::npos) return false;
     return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 8192 &&
            h <= 8192;
+}
+
+// Plays the script through `step`, the back end's one frame.
+void Drive(eng::Engine& engine, const std::vector<game::DriveCommand>& commands, std::function<bool()> step) {
+    game::ScriptDriver driver(engine, std::move(step), std::cout, std::cerr);
+    if (!driver.WaitForFirstLevel()) std::fprintf(stderr, "drive: the first level did not load\n");
+    driver.Run(commands);
 }
 
 // The same frame loop without a window.
@@ -80,12 +101,28 @@ void End(eng::Engine& engine) {
     engine.Quit();
 }
 
-int RunHeadless(eng::Engine& engine, int frames) {
+// Without a script: `frames` frames (60 when unset). With one: the script, then `frames` (0 when unset).
+int RunHeadless(eng::Engine& engine, int frames, const game::DriveScript* script) {
     HeadlessLoop loop(engine);
     eng::Backend& backend = loop;
-    backend.Run(frames < 0 ? 60 : frames);
+    if (script) {
+        Drive(engine, script->commands, [&backend] { return backend.Step(); });
+        if (frames > 0) backend.Run(frames);
+    } else {
+        backend.Run(frames < 0 ? 60 : frames);
+    }
     End(engine);
     return 0;
+}
+
+// Writes the clip of every play the recorder heard, in order.
+bool WriteAudioLog(const eng::AudioRecorder& recorder, const std::string& path) {
+    std::ofstream out(path);
+    for (const auto& e : recorder.entries())
+        if (e.kind == eng::AudioPlayKind::Play || e.kind == eng::AudioPlayKind::OneShot)
+            out << e.clip << '\n';
+    out.flush();
+    return bool(out);
 }
 
 int BadOption(const char* message) {
@@ -102,7 +139,7 @@ int main(int argc, char** argv) {
     int width = 540, height = 960, fps = 60;
     int seed = -1;
     bool vsync = true, debugPanel = false;
-    std::string screenshot, dataDir;
+    std::string screenshot, dataDir, drivePath, audioLog;
     std::vector<std::pair<std::string, std::string>> serviceOptions;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -128,6 +165,12 @@ int main(int argc, char** argv) {
             if (dataDir.empty()) return BadOption("--data needs a folder");
         } else if (a == "--seed" && hasValue) {
             if (!ParseInt(argv[++i], seed)) return BadOption("--seed needs a whole number");
+        } else if (a == "--drive" && hasValue) {
+            drivePath = argv[++i];
+            if (drivePath.empty()) return BadOption("--drive needs a script file or -");
+        } else if (a == "--audio-log" && hasValue) {
+            audioLog = argv[++i];
+            if (audioLog.empty()) return BadOption("--audio-log needs a file");
         } else if (eng::services::IsServiceOption(a) && hasValue) {
             serviceOptions.emplace_back(std::string(a), argv[++i]);
         } else if (a == "--help" || a == "-h") {
@@ -144,6 +187,32 @@ int main(int argc, char** argv) {
     if (!screenshot.empty()) return BadOption("this build has no window; --screenshot is not available");
     if (demo) return BadOption("this build has no window; --demo is not available");
 #endif
+    if (!drivePath.empty() && demo) return BadOption("--drive plays the game, not --demo");
+    // A bad script ends the run before anything starts.
+    game::DriveScript script;
+    if (!drivePath.empty()) {
+        std::string text, error;
+        if (!game::ReadDriveFile(drivePath, text, &error)) {
+            std::fprintf(stderr, "tidyup: %s\n", error.c_str());
+            return 2;
+        }
+        script = game::ParseDriveScript(text);
+        if (!script.ok()) {
+            std::fprintf(stderr, "tidyup: %s:%d: %s\n", drivePath.c_str(), script.errorLine,
+                         script.error.c_str());
+            return 2;
+        }
+    }
+    const bool driving = !drivePath.empty();
+    std::unique_ptr<eng::AudioRecorder> recorder;
+    if (!audioLog.empty()) recorder = std::make_unique<eng::AudioRecorder>();
+    auto finish = [&](int code) {
+        if (recorder && !WriteAudioLog(*recorder, audioLog)) {
+            std::fprintf(stderr, "tidyup: cannot write %s\n", audioLog.c_str());
+            if (code == 0) code = 1;
+        }
+        return code;
+    };
     eng::DebugPanel::SetEnabled(debugPanel);
     if (seed >= 0) eng::Random::Global().Seed(uint64_t(seed));
     std::string serviceError;
@@ -162,7 +231,7 @@ int main(int argc, char** argv) {
 #if TIDYUP_HAS_WINDOW
     if (headless) {
         boot.Start();
-        return RunHeadless(engine, frames);
+        return finish(RunHeadless(engine, frames, driving ? &script : nullptr));
     }
     eng::WindowOptions options;
     options.width = width;
@@ -174,6 +243,7 @@ int main(int argc, char** argv) {
         options.fixedDeltaTime = 1.0f / 60.0f;
         if (frames < 1) frames = 1;
     }
+    if (driving && screenshot.empty() && frames < 0) frames = 0;
     eng::SdlBackend window(engine);
     std::string error;
     if (!window.Open(options, &error)) {
@@ -187,6 +257,8 @@ int main(int argc, char** argv) {
     } else {
         boot.Start();
     }
+    if (driving) Drive(engine, script.commands, [&window] { return window.Step(); });
+    if (engine.quitting()) return finish(0);
     if (!screenshot.empty()) {
         window.Run(frames - 1);
         window.RequestCapture();
@@ -194,7 +266,7 @@ int main(int argc, char** argv) {
         if (!window.SaveScreenshot(screenshot, &error)) {
             std::fprintf(stderr, "tidyup: %s\n", error.c_str());
             End(engine);
-            return 1;
+            return finish(1);
         }
         eng::Log::Info("Screenshot saved to " + screenshot);
     } else {
@@ -202,10 +274,10 @@ int main(int argc, char** argv) {
         backend.Run(frames);
     }
     End(engine);
-    return 0;
+    return finish(0);
 #else
     (void)width, (void)height, (void)fps, (void)vsync;
     boot.Start();
-    return RunHeadless(engine, frames);
+    return finish(RunHeadless(engine, frames, driving ? &script : nullptr));
 #endif
 }

@@ -32,6 +32,7 @@
 #include "game/levels/star_system.h"
 #include "game/levels/template_builders.h"
 #include "game/placement/level_grid_manager.h"
+#include "game/placement/placement_scene.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
@@ -248,6 +249,7 @@ void GameBoot::BuildGame() {
     eng::GameObject* host = engine_.CreateGameObject(kLevelHostName);
     AddLevelSpawners(*host, templates_);
     AddBasketStrip(*host, templates_);
+    AddPlacement(*host);
 }
 
 } // namespace game

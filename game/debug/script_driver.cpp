@@ -1,0 +1,552 @@
+#include "game/debug/script_driver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "game/boxes/basket_controller.h"
+#include "game/boxes/basket_manager.h"
+#include "game/boxes/box_controller.h"
+#include "game/boxes/box_events.h"
+#include "game/debug/debug_options.h"
+#include "game/economy/currency_system.h"
+#include "game/framework/camera_system.h"
+#include "game/framework/game_state.h"
+#include "game/framework/game_state_system.h"
+#include "game/framework/popup_base.h"
+#include "game/framework/popup_system.h"
+#include "game/framework/window_system.h"
+#include "game/levels/level_data.h"
+#include "game/levels/level_events.h"
+#include "game/levels/level_system.h"
+#include "game/levels/level_templates.h"
+#include "game/levels/star_system.h"
+#include "game/placement/base_box_grid.h"
+#include "game/placement/level_grid_manager.h"
+#include "game/placement/object_data.h"
+#include "game/placement/placement_events.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/rect_transform.h"
+
+namespace game {
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+struct OpSpec {
+    std::string_view word;
+    DriveOp op;
+    int ints;  // whole-number arguments
+    int reals; // decimal arguments
+    bool name; // the rest of the line is a name
+};
+
+constexpr OpSpec kOps[] = {
+    {"level", DriveOp::Level, 1, 0, false}, {"frames", DriveOp::Frames, 1, 0, false},
+    {"wait", DriveOp::Wait, 0, 1, false},   {"pick", DriveOp::Pick, 1, 0, false},
+    {"open", DriveOp::Open, 1, 0, false},   {"touch", DriveOp::Touch, 2, 0, false},
+    {"drag", DriveOp::Drag, 4, 0, false},   {"close", DriveOp::Close, 0, 0, false},
+    {"undo", DriveOp::Undo, 0, 0, false},   {"button", DriveOp::Button, 0, 0, true},
+    {"tap", DriveOp::Tap, 0, 2, false},     {"state", DriveOp::State, 0, 0, false},
+};
+
+// Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
+constexpr int kMaxFrames = 216000;
+constexpr float kMaxWaitSeconds = 3600.0f;
+
+std::string_view Trim(std::string_view s) {
+    const char* ws = " \t\r\f\v";
+    size_t b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        size_t j = i;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t')
+            ++j;
+        if (j > i) out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool ParseWhole(std::string_view s, int& out) {
+    if (s.empty()) return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseReal(std::string_view s, float& out) {
+    if (s.empty()) return false;
+    std::string tmp(s);
+    char* end = nullptr;
+    out = std::strtof(tmp.c_str(), &end);
+    return end == tmp.c_str() + tmp.size() && std::isfinite(out);
+}
+
+// Empty when the arguments suit the command.
+std::string CheckRanges(const DriveCommand& c) {
+    auto negative = [&] { return std::any_of(c.ints.begin(), c.ints.end(), [](int v) { return v < 0; }); };
+    switch (c.op) {
+    case DriveOp::Level:
+        return c.ints[0] >= 1 ? "" : "level numbers start at 1";
+    case DriveOp::Frames:
+        return c.ints[0] >= 0 && c.ints[0] <= kMaxFrames ? "" : "frames must be 0 to 216000";
+    case DriveOp::Wait:
+        return c.reals[0] >= 0 && c.reals[0] <= kMaxWaitSeconds ? "" : "wait must be 0 to 3600 seconds";
+    case DriveOp::Tap:
+        return c.reals[0] >= 0 && c.reals[1] >= 0 ? "" : "screen points are not negative";
+    case DriveOp::Button:
+        return c.name.empty() ? "button needs a name" : "";
+    default:
+        return negative() ? "ids, rows and columns are not negative" : "";
+    }
+}
+
+} // namespace
+
+DriveScript ParseDriveScript(std::string_view text) {
+    DriveScript script;
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        auto fail = [&](std::string why) {
+            script.commands.clear();
+            script.errorLine = lineNumber;
+            script.error = std::move(why);
+            return script;
+        };
+        std::vector<std::string_view> words = Words(line);
+        const OpSpec* spec = nullptr;
+        for (const OpSpec& s : kOps)
+            if (s.word == words[0]) spec = &s;
+        if (!spec) return fail("unknown command '" + std::string(words[0]) + "'");
+        DriveCommand c;
+        c.op = spec->op;
+        c.line = lineNumber;
+        if (spec->name) {
+            c.name = std::string(Trim(line.substr(words[0].size())));
+        } else {
+            const size_t wanted = size_t(spec->ints + spec->reals);
+            if (words.size() - 1 != wanted)
+                return fail(std::string(spec->word) + " takes " + std::to_string(wanted) + " argument" +
+                            (wanted == 1 ? "" : "s"));
+            for (size_t i = 1; i < words.size(); ++i) {
+                if (spec->ints > 0) {
+                    int v = 0;
+                    if (!ParseWhole(words[i], v))
+                        return fail("'" + std::string(words[i]) + "' is not a whole number");
+                    c.ints.push_back(v);
+                } else {
+                    float v = 0;
+                    if (!ParseReal(words[i], v))
+                        return fail("'" + std::string(words[i]) + "' is not a number");
+                    c.reals.push_back(v);
+                }
+            }
+        }
+        if (std::string why = CheckRanges(c); !why.empty()) return fail(why);
+        script.commands.push_back(std::move(c));
+        if (end == text.size()) break;
+    }
+    return script;
+}
+
+bool ReadDriveFile(const std::string& path, std::string& text, std::string* error) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read the script '" + path + "'";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+// ---------------------------------------------------------------- the runner
+
+// What the driver hears of the game, kept on an object of its own so the handlers die with it.
+struct ScriptDriver::Listener {
+    eng::Handle<eng::GameObject> host;
+    int levelsLoaded = 0;
+    int boxesReady = 0;
+    int boxesUnready = 0;
+    int boxesRefused = 0;
+    int moves = 0;
+};
+
+ScriptDriver::ScriptDriver(eng::Engine& engine, std::function<bool()> step, std::ostream& out,
+                           std::ostream& err)
+    : engine_(engine), step_(std::move(step)), out_(out), err_(err), listener_(new Listener) {
+    eng::GameObject* host = engine_.CreateGameObject("ScriptDriver");
+    engine_.DontDestroyOnLoad(host);
+    listener_->host.Reset(host);
+    Listener* l = listener_;
+    EventManager::RegisterHandler<LevelLoadedEvent>(host, [l](const LevelLoadedEvent&) {
+        ++l->levelsLoaded;
+        l->moves = 0;
+    });
+    EventManager::RegisterHandler<BoxReadyEvent>(host, [l](const BoxReadyEvent&) { ++l->boxesReady; });
+    EventManager::RegisterHandler<BoxUnreadyEvent>(host, [l](const BoxUnreadyEvent&) { ++l->boxesUnready; });
+    EventManager::RegisterHandler<KeyNotFoundEvent>(host,
+                                                    [l](const KeyNotFoundEvent&) { ++l->boxesRefused; });
+    EventManager::RegisterHandler<OnIceBoxClickedEvent>(
+        host, [l](const OnIceBoxClickedEvent&) { ++l->boxesRefused; });
+    EventManager::RegisterHandler<RewardedBoxAdNotReadyOrNotFullyWatchedEvent>(
+        host, [l](const RewardedBoxAdNotReadyOrNotFullyWatchedEvent&) { ++l->boxesRefused; });
+    EventManager::RegisterHandler<MoveMade>(host, [l](const MoveMade&) { ++l->moves; });
+}
+
+ScriptDriver::~ScriptDriver() {
+    if (eng::GameObject* host = listener_->host.get(); host && eng::Engine::HasCurrent())
+        engine_.DestroyImmediate(host);
+    delete listener_;
+}
+
+bool ScriptDriver::Frames(int n) {
+    for (int i = 0; i < n && !quit_; ++i)
+        if (!step_()) quit_ = true;
+    return !quit_;
+}
+
+bool ScriptDriver::Tap(eng::Vec2 p) {
+    eng::Input::Queue({eng::PointerEventType::Down, 0, p});
+    if (!Frames(1)) return false;
+    eng::Input::Queue({eng::PointerEventType::Up, 0, p});
+    return Frames(3);
+}
+
+bool ScriptDriver::Fail(const DriveCommand& c, const std::string& why) {
+    ++failures_;
+    err_ << "drive: line " << c.line << ": " << why << std::endl;
+    return false;
+}
+
+eng::Camera* ScriptDriver::MainCamera() const {
+    if (auto* cameras = Tovan::FindRegistered<CameraSystem>())
+        if (eng::Camera* c = cameras->MainCamera()) return c;
+    return eng::Camera::main();
+}
+
+bool ScriptDriver::WaitLevelLoaded(int limit) {
+    const int before = listener_->levelsLoaded;
+    for (int i = 0; i < limit; ++i) {
+        if (!Frames(1)) return false;
+        LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
+        ILevelController* controller = levels ? levels->CurrentLevelController() : nullptr;
+        if (listener_->levelsLoaded > before && !(controller && controller->IsLoading()))
+            return Frames(kSettleFrames);
+    }
+    return false;
+}
+
+bool ScriptDriver::WaitForFirstLevel() {
+    if (listener_->levelsLoaded > 0) return true;
+    return WaitLevelLoaded(kLoadFrameLimit);
+}
+
+bool ScriptDriver::Run(const std::vector<DriveCommand>& commands) {
+    for (const DriveCommand& c : commands) {
+        if (quit_) return false;
+        Execute(c);
+    }
+    return !quit_;
+}
+
+namespace {
+
+std::optional<eng::Vec2> Project(eng::Camera* camera, const eng::Vec3& world) {
+    if (!camera) return std::nullopt;
+    eng::Vec3 p = camera->WorldToScreenPoint(world);
+    if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= float(eng::Screen::width()) ||
+        p.y >= float(eng::Screen::height()))
+        return std::nullopt;
+    return eng::Vec2{p.x, p.y};
+}
+
+BaseBoxGrid* FindBox(eng::Engine& engine, int boxId) {
+    for (BaseBoxGrid* g : engine.FindObjectsOfType<BaseBoxGrid>())
+        if (g->BoxID() == boxId && g->BoxController()) return g;
+    return nullptr;
+}
+
+BaseBoxGrid* OpenBox(eng::Engine& engine) {
+    for (BaseBoxGrid* g : engine.FindObjectsOfType<BaseBoxGrid>())
+        if (g->isBoxOpen && g->BoxController()) return g;
+    return nullptr;
+}
+
+std::string StateName(GameStateSystem* states) {
+    BaseGameState* s = states ? states->CurrentGameState() : nullptr;
+    if (!s) return "None";
+    std::string name = s->KindName();
+    if (name.rfind("Game", 0) == 0) name.erase(0, 4);
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, "State") == 0) name.erase(name.size() - 5);
+    return name;
+}
+
+const char* LockName(const BoxConroller* box) {
+    if (!box) return "None";
+    if (box->IsRewardedVideoBox()) return "RwLock";
+    if (box->IsLockedBox()) return "FindKey";
+    return "None";
+}
+
+double Rounded(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+// The baskets of the strip the player touches.
+std::vector<BasketController*> StripBaskets(eng::Engine& engine) {
+    std::vector<BasketController*> out;
+    if (BasketManager* strip = engine.FindObjectOfType<BasketManager>())
+        for (const auto& h : strip->BasketControllers)
+            if (BasketController* b = h.get(); b && b->gameObject()->activeInHierarchy()) out.push_back(b);
+    return out;
+}
+
+} // namespace
+
+std::optional<eng::Vec2> ScriptDriver::BasketPoint(int basketId) const {
+    for (BasketController* b : StripBaskets(engine_))
+        if (b->GetObjectID() == basketId) return Project(MainCamera(), b->transform()->position());
+    return std::nullopt;
+}
+
+std::optional<eng::Vec2> ScriptDriver::BoxPoint(int boxId) const {
+    BaseBoxGrid* grid = FindBox(engine_, boxId);
+    if (!grid) return std::nullopt;
+    BoxConroller* box = grid->BoxController();
+    if (eng::Collider* pick = box->pickCollider.get(); pick && pick->enabled())
+        return Project(MainCamera(), pick->bounds().center);
+    return Project(MainCamera(), grid->transform()->position());
+}
+
+std::optional<eng::Vec2> ScriptDriver::CellPoint(int row, int column) const {
+    BaseBoxGrid* grid = OpenBox(engine_);
+    if (!grid || row >= grid->_sizeY || column >= grid->_sizeX) return std::nullopt;
+    return Project(MainCamera(), grid->CellWorldPosition(row, column, 0));
+}
+
+std::optional<eng::Vec2> ScriptDriver::NamedPoint(std::string_view name) const {
+    eng::GameObject* go = engine_.Find(std::string(name));
+    if (!go) return std::nullopt;
+    if (auto* rect = dynamic_cast<eng::ui::RectTransform*>(go->transform())) {
+        return rect->ScreenRect().center();
+    }
+    if (auto* collider = go->GetComponent<eng::Collider>())
+        return Project(MainCamera(), collider->bounds().center);
+    return Project(MainCamera(), go->transform()->position());
+}
+
+bool ScriptDriver::Execute(const DriveCommand& c) {
+    switch (c.op) {
+    case DriveOp::Level: {
+        if (!Tovan::FindRegistered<LevelSystem>()) return Fail(c, "no level system is running");
+        GameplayDebugOptions::JumpToLevel(c.ints[0]);
+        if (!WaitLevelLoaded(kLoadFrameLimit))
+            return quit_ ? false : Fail(c, "level " + std::to_string(c.ints[0]) + " did not load");
+        return true;
+    }
+    case DriveOp::Frames:
+        return Frames(c.ints[0]);
+    case DriveOp::Wait: {
+        const double until = engine_.time().unscaledTime + c.reals[0];
+        // A frame is at least a millisecond long, so this ends even if the clock stalls.
+        const int limit = int(c.reals[0] * 1000.0f) + 1;
+        for (int i = 0; i < limit && engine_.time().unscaledTime < until; ++i)
+            if (!Frames(1)) return false;
+        return true;
+    }
+    case DriveOp::Pick: {
+        std::optional<eng::Vec2> p = BasketPoint(c.ints[0]);
+        if (!p) return Fail(c, "no basket " + std::to_string(c.ints[0]) + " on screen");
+        return Tap(*p);
+    }
+    case DriveOp::Open: {
+        std::optional<eng::Vec2> p = BoxPoint(c.ints[0]);
+        if (!p) return Fail(c, "no box " + std::to_string(c.ints[0]) + " on screen");
+        const int ready = listener_->boxesReady, refused = listener_->boxesRefused;
+        if (!Tap(*p)) return false;
+        for (int i = 0; i < kBoxFrameLimit; ++i) {
+            if (listener_->boxesReady > ready || listener_->boxesRefused > refused) return true;
+            if (!Frames(1)) return false;
+        }
+        return Fail(c, "box " + std::to_string(c.ints[0]) + " neither opened nor refused");
+    }
+    case DriveOp::Touch: {
+        std::optional<eng::Vec2> p = CellPoint(c.ints[0], c.ints[1]);
+        if (!p) return Fail(c, "no open box with that cell on screen");
+        return Tap(*p);
+    }
+    case DriveOp::Drag: {
+        const int r1 = c.ints[0], c1 = c.ints[1], r2 = c.ints[2], c2 = c.ints[3];
+        const int steps = std::max(std::abs(r2 - r1), std::abs(c2 - c1));
+        std::vector<eng::Vec2> path;
+        for (int i = 0; i <= steps; ++i) {
+            const float t = steps == 0 ? 0.0f : float(i) / float(steps);
+            const int r = int(std::lround(float(r1) + float(r2 - r1) * t));
+            const int col = int(std::lround(float(c1) + float(c2 - c1) * t));
+            std::optional<eng::Vec2> p = CellPoint(r, col);
+            if (!p) return Fail(c, "no open box with cell " + std::to_string(r) + " " + std::to_string(col));
+            path.push_back(*p);
+        }
+        eng::Input::Queue({eng::PointerEventType::Down, 0, path.front()});
+        if (!Frames(1)) return false;
+        for (size_t i = 1; i < path.size(); ++i) {
+            // Half-way points first, so the drag starts before the finger reaches the next cell.
+            eng::Input::Queue({eng::PointerEventType::Move, 0, (path[i - 1] + path[i]) * 0.5f});
+            if (!Frames(1)) return false;
+            eng::Input::Queue({eng::PointerEventType::Move, 0, path[i]});
+            if (!Frames(1)) return false;
+        }
+        eng::Input::Queue({eng::PointerEventType::Up, 0, path.back()});
+        return Frames(3);
+    }
+    case DriveOp::Close: {
+        std::optional<eng::Vec2> p = NamedPoint(kCloseButtonName);
+        if (!p) return Fail(c, std::string("no ") + kCloseButtonName + " on screen");
+        const int unready = listener_->boxesUnready;
+        if (!Tap(*p)) return false;
+        for (int i = 0; i < kBoxFrameLimit; ++i) {
+            if (listener_->boxesUnready > unready) return true;
+            if (!Frames(1)) return false;
+        }
+        return Fail(c, "the open box did not close");
+    }
+    case DriveOp::Undo: {
+        std::optional<eng::Vec2> p = NamedPoint(kUndoButtonName);
+        if (!p) return Fail(c, std::string("no ") + kUndoButtonName + " on screen");
+        return Tap(*p);
+    }
+    case DriveOp::Button: {
+        std::optional<eng::Vec2> p = NamedPoint(c.name);
+        if (!p) return Fail(c, "no active object '" + c.name + "' on screen");
+        return Tap(*p);
+    }
+    case DriveOp::Tap:
+        return Tap({c.reals[0], c.reals[1]});
+    case DriveOp::State:
+        out_ << StateJson() << std::endl;
+        return true;
+    }
+    return false;
+}
+
+std::string ScriptDriver::StateJson() const {
+    using Json = nlohmann::ordered_json;
+    Json j;
+    j["state"] = StateName(Tovan::FindRegistered<GameStateSystem>());
+
+    Json level = Json::object();
+    if (LevelSystem* levels = Tovan::FindRegistered<LevelSystem>()) {
+        level["number"] = levels->currentLevelNumber;
+        if (std::shared_ptr<LevelData> data = levels->GetCurrentBaseLevelData()) {
+            level["id"] = data->ID();
+            level["setup"] = std::string(SetupTypeName(data->GetSetupType()));
+            level["type"] = std::string(LevelTypeName(data->GetLevelType()));
+        }
+    }
+    j["level"] = level;
+
+    StarSystem* stars = Tovan::FindRegistered<StarSystem>();
+    j["fill"] = stars ? Rounded(stars->CurrentProgressInLevel()) : 0.0;
+    j["stars"] = stars ? stars->StarCountInCurrentLevel() : 0;
+    LevelGridManager* grids = Tovan::FindRegistered<LevelGridManager>();
+    j["winnable"] = grids ? grids->IsFillConditionSatisfied() : false;
+    j["moves"] = listener_->moves;
+
+    CurrencySystem* currencies = Tovan::FindRegistered<CurrencySystem>();
+    auto balance = [currencies](const char* key) {
+        CurrencyData* d = currencies ? currencies->GetCurrency(key) : nullptr;
+        return d ? static_cast<long long>(std::floor(d->Currency())) : 0LL;
+    };
+    j["coins"] = balance(CurrencySystem::Gold);
+    j["keys"] = balance(CurrencySystem::Key);
+
+    std::string top;
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>())
+        for (IWindow* w : windows->windows())
+            if (w && w->IsVisible()) top = eng::ShortTypeName(typeid(*w));
+    j["window"] = top;
+    Json popups = Json::array();
+    if (auto* system = Tovan::FindRegistered<PopUpSystem>())
+        for (IPopUp* p : system->popUps())
+            if (p && p->IsVisible()) popups.push_back(eng::ShortTypeName(typeid(*p)));
+    j["popups"] = popups;
+
+    std::vector<BaseBoxGrid*> boxes;
+    for (BaseBoxGrid* g : engine_.FindObjectsOfType<BaseBoxGrid>())
+        if (g->BoxController()) boxes.push_back(g);
+    std::sort(boxes.begin(), boxes.end(), [](auto* a, auto* b) { return a->BoxID() < b->BoxID(); });
+    Json boxList = Json::array();
+    for (BaseBoxGrid* g : boxes) {
+        Json b;
+        b["id"] = g->BoxID();
+        b["rows"] = g->_sizeY;
+        b["cols"] = g->_sizeX;
+        b["floors"] = g->_sizeZ;
+        b["cells"] = g->GridCount();
+        b["filled"] = g->FilledGridCount();
+        b["open"] = g->isBoxOpen;
+        b["ready"] = g->isBoxOpen && !g->isBoxInTransition;
+        b["lock"] = LockName(g->BoxController());
+        boxList.push_back(b);
+    }
+    j["boxes"] = boxList;
+
+    std::vector<BasketController*> baskets = StripBaskets(engine_);
+    std::sort(baskets.begin(), baskets.end(),
+              [](auto* a, auto* b) { return a->GetObjectID() < b->GetObjectID(); });
+    Json basketList = Json::array();
+    for (BasketController* k : baskets) {
+        Json b;
+        b["id"] = k->GetObjectID();
+        const ObjectTypeTemplate* record = k->GetBasketObject();
+        b["object"] = record ? record->name : std::string();
+        const ObjectData size = record ? record->objectData : ObjectData{};
+        b["size"] = Json::array({size.Width, size.Length, size.Height});
+        b["remaining"] = k->RemainingObjectCount();
+        b["picked"] = k->isOn;
+        basketList.push_back(b);
+    }
+    j["baskets"] = basketList;
+    return j.dump();
+}
+
+} // namespace game

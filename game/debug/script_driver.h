@@ -1,0 +1,113 @@
+#pragma once
+// Scripted play for tests and for people checking levels: a script of one command a line
+// ("#" starts a comment) plays the running game through the same pointer events a finger
+// would give, queued in eng::Input for the frames to come. Commands:
+//
+//     level N              jump to level number N (as the debug panel does), run until loaded
+//     frames N             run N frames
+//     wait SECONDS         run frames until that much unscaled time has passed
+//     pick I               tap basket id I where the camera shows it
+//     open B               tap box id B, run until it is ready or refused
+//     touch R C            down and up on cell row R, column C, floor 0 of the open box
+//     drag R1 C1 R2 C2     down on the first cell, across the cells between, up on the second
+//     close                tap the box-return button
+//     undo                 tap the undo toggle
+//     button NAME          tap the interface element (or scene object) of that name
+//     tap X Y              tap the screen pixel (origin bottom-left)
+//     state                print one JSON line of the game's state
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace eng {
+class Engine;
+class Camera;
+} // namespace eng
+
+namespace game {
+
+enum class DriveOp { Level, Frames, Wait, Pick, Open, Touch, Drag, Close, Undo, Button, Tap, State };
+
+struct DriveCommand {
+    DriveOp op = DriveOp::State;
+    int line = 0;             // 1-based line of the script
+    std::vector<int> ints;    // level, frames, pick, open, touch and drag arguments
+    std::vector<float> reals; // wait and tap arguments
+    std::string name;         // button
+};
+
+struct DriveScript {
+    std::vector<DriveCommand> commands;
+    int errorLine = 0; // 0: the script is well formed
+    std::string error;
+    bool ok() const { return errorLine == 0; }
+};
+
+// Reads a whole script; stops at the first malformed line.
+DriveScript ParseDriveScript(std::string_view text);
+
+class ScriptDriver {
+public:
+    // Names the in-level buttons carry, tapped by `close` and `undo`.
+    static constexpr const char* kCloseButtonName = "BoxReturnButton";
+    static constexpr const char* kUndoButtonName = "UndoButton";
+    // Upper bounds of the waits for a load, a box and the game's first level.
+    static constexpr int kLoadFrameLimit = 900;
+    static constexpr int kBoxFrameLimit = 240;
+    // Frames run after a load so the level's delayed set-up (pre-fill, the strip) is done.
+    static constexpr int kSettleFrames = 30;
+
+    // `step` runs one frame and is false once the app quits; `out` takes the state lines
+    // and `err` the commands that could not be carried out (with their line numbers).
+    ScriptDriver(eng::Engine& engine, std::function<bool()> step, std::ostream& out, std::ostream& err);
+    ~ScriptDriver();
+    ScriptDriver(const ScriptDriver&) = delete;
+    ScriptDriver& operator=(const ScriptDriver&) = delete;
+
+    // Runs frames until the session's first level has loaded. False when it never did.
+    bool WaitForFirstLevel();
+    // Runs the commands in order; false when the app quit before the end.
+    bool Run(const std::vector<DriveCommand>& commands);
+    // One command; false when it could not be carried out (said on `err`).
+    bool Execute(const DriveCommand& command);
+
+    // The state line's object, without a line break.
+    std::string StateJson() const;
+
+    // ---- screen points of the things a script touches (none when absent or off screen) ----
+    std::optional<eng::Vec2> BasketPoint(int basketId) const;
+    std::optional<eng::Vec2> BoxPoint(int boxId) const;
+    std::optional<eng::Vec2> CellPoint(int row, int column) const;
+    std::optional<eng::Vec2> NamedPoint(std::string_view name) const;
+
+    // Commands that could not be carried out so far.
+    int failures() const { return failures_; }
+
+private:
+    struct Listener;
+
+    bool Frames(int n);
+    bool Tap(eng::Vec2 p);
+    bool Fail(const DriveCommand& c, const std::string& why);
+    bool WaitLevelLoaded(int limit);
+    eng::Camera* MainCamera() const;
+
+    eng::Engine& engine_;
+    std::function<bool()> step_;
+    std::ostream& out_;
+    std::ostream& err_;
+    Listener* listener_ = nullptr;
+    int failures_ = 0;
+    bool quit_ = false;
+};
+
+// Reads the script at `path` ("-" for standard input) into `text`. False with a reason.
+bool ReadDriveFile(const std::string& path, std::string& text, std::string* error);
+
+} // namespace game

@@ -1,0 +1,262 @@
+// The scripted-play driver: the script reader, and against the booted game the screen
+// points it touches, the pointer events it queues and the state line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/boxes/basket_controller.h"
+#include "game/boxes/basket_manager.h"
+#include "game/boxes/box_controller.h"
+#include "game/config/config_vars.h"
+#include "game/debug/script_driver.h"
+#include "game/framework/boot_scene.h"
+#include "game/framework/camera_system.h"
+#include "game/framework/framework_state.h"
+#include "game/levels/level_controller.h"
+#include "game/placement/base_box_grid.h"
+#include "platform/assets/assets.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/preferences.h"
+#include "platform/services/services.h"
+
+namespace {
+
+using game::DriveOp;
+
+TEST(DriveScriptTest, WellFormedLinesBecomeCommandsWithTheirArguments) {
+    const std::string text = "# a level check\n"
+                             "level 3\n"
+                             "\n"
+                             "frames 10   # settle\n"
+                             "wait 0.5\r\n"
+                             "pick 0\n"
+                             "open 2\n"
+                             "touch 1 2\n"
+                             "drag 0 0 0 3\n"
+                             "close\n"
+                             "undo\n"
+                             "button Level End Button\n"
+                             "tap 270 480.5\n"
+                             "\tstate";
+    game::DriveScript s = game::ParseDriveScript(text);
+    ASSERT_TRUE(s.ok()) << s.errorLine << ": " << s.error;
+    struct Want {
+        DriveOp op;
+        int line;
+        std::vector<int> ints;
+        std::vector<float> reals;
+        std::string name;
+    };
+    const std::vector<Want> want = {
+        {DriveOp::Level, 2, {3}, {}, ""},          {DriveOp::Frames, 4, {10}, {}, ""},
+        {DriveOp::Wait, 5, {}, {0.5f}, ""},        {DriveOp::Pick, 6, {0}, {}, ""},
+        {DriveOp::Open, 7, {2}, {}, ""},           {DriveOp::Touch, 8, {1, 2}, {}, ""},
+        {DriveOp::Drag, 9, {0, 0, 0, 3}, {}, ""},  {DriveOp::Close, 10, {}, {}, ""},
+        {DriveOp::Undo, 11, {}, {}, ""},           {DriveOp::Button, 12, {}, {}, "Level End Button"},
+        {DriveOp::Tap, 13, {}, {270, 480.5f}, ""}, {DriveOp::State, 14, {}, {}, ""},
+    };
+    ASSERT_EQ(s.commands.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const game::DriveCommand& c = s.commands[i];
+        EXPECT_EQ(c.op, want[i].op) << i;
+        EXPECT_EQ(c.line, want[i].line) << i;
+        EXPECT_EQ(c.ints, want[i].ints) << i;
+        EXPECT_EQ(c.reals, want[i].reals) << i;
+        EXPECT_EQ(c.name, want[i].name) << i;
+    }
+    EXPECT_TRUE(game::ParseDriveScript("").ok());
+    EXPECT_TRUE(game::ParseDriveScript("# nothing\n\n").commands.empty());
+}
+
+TEST(DriveScriptTest, AMalformedLineIsNamedByItsNumberAndNothingRuns) {
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const Case cases[] = {
+        {"jump 3", 1},              // unknown command
+        {"state\nlevel", 2},        // missing argument
+        {"level 1 2", 1},           // one too many
+        {"state\n\nframes ten", 3}, // not a number
+        {"level 0", 1},             // levels start at 1
+        {"pick -1", 1},             // negative id
+        {"touch 1 2.5", 1},         // cells are whole
+        {"wait -1", 1},             // time runs forward
+        {"wait nan", 1},            // not finite
+        {"frames 99999999999", 1},  // out of range
+        {"button", 1},              // no name
+        {"button   # only a comment", 1},
+        {"tap 10", 1},
+        {"close now", 1},
+        {"LEVEL 1", 1}, // commands are lower case
+    };
+    for (const Case& c : cases) {
+        game::DriveScript s = game::ParseDriveScript(c.text);
+        EXPECT_EQ(s.errorLine, c.line) << c.text;
+        EXPECT_FALSE(s.error.empty()) << c.text;
+        EXPECT_TRUE(s.commands.empty()) << c.text;
+    }
+}
+
+std::filesystem::path FreshDir() {
+    static int counter = 0;
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tidyup_drive_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void ResetProcess() {
+    game::ResetFrameworkState();
+    game::ResetLevelControllerState();
+    eng::services::ResetToLocalStandIns();
+    game::ConfigVars::ResetInstance();
+}
+
+// The real game booted in process, its first level loaded, and a driver stepping it.
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir_ = FreshDir();
+        eng::SetPersistentDataPath(dataDir_);
+        eng::Preferences::Instance().Reload();
+        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
+        ResetProcess();
+        eng::Input::Reset();
+        ASSERT_TRUE(game::GameBoot::StartServices({}, nullptr));
+        engine_ = std::make_unique<eng::Engine>();
+        boot_ = std::make_unique<game::GameBoot>(*engine_);
+        boot_->Start();
+        driver_ = std::make_unique<game::ScriptDriver>(
+            *engine_, [this] { return Step(); }, out_, err_);
+        ASSERT_TRUE(driver_->WaitForFirstLevel());
+    }
+    void TearDown() override {
+        driver_.reset();
+        boot_.reset();
+        engine_.reset();
+        ResetProcess();
+        eng::Input::Reset();
+        eng::SetPersistentDataPath({});
+        eng::Preferences::Instance().Reload();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    bool Step() {
+        engine_->Tick(1.0f / 60.0f);
+        for (const eng::PointerEvent& e : eng::Input::frameEvents())
+            events_.push_back(e);
+        return !engine_->quitting();
+    }
+    eng::Camera* Camera() { return game::Tovan::FindRegistered<game::CameraSystem>()->MainCamera(); }
+    // The object the ray through a screen point hits first.
+    eng::Transform* HitAt(eng::Vec2 p) {
+        eng::RaycastHit hit;
+        if (!eng::Physics::Raycast(Camera()->ScreenPointToRay(p), &hit, 100.0f)) return nullptr;
+        return hit.transform;
+    }
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<eng::Engine> engine_;
+    std::unique_ptr<game::GameBoot> boot_;
+    std::unique_ptr<game::ScriptDriver> driver_;
+    std::ostringstream out_, err_;
+    std::vector<eng::PointerEvent> events_;
+};
+
+TEST_F(DriverTest, ScreenPointsOfBoxesAndBasketsLeadTheirRaysToThem) {
+    auto boxes = engine_->FindObjectsOfType<game::BaseBoxGrid>();
+    ASSERT_FALSE(boxes.empty());
+    for (game::BaseBoxGrid* grid : boxes) {
+        if (!grid->BoxController()) continue;
+        std::optional<eng::Vec2> p = driver_->BoxPoint(grid->BoxID());
+        ASSERT_TRUE(p) << "box " << grid->BoxID();
+        eng::Transform* hit = HitAt(*p);
+        ASSERT_NE(hit, nullptr) << "box " << grid->BoxID();
+        EXPECT_TRUE(hit->IsChildOf(grid->transform())) << "box " << grid->BoxID() << " hit " << hit->name();
+    }
+    auto baskets = engine_->FindObjectsOfType<game::BasketController>();
+    ASSERT_FALSE(baskets.empty());
+    for (game::BasketController* b : baskets) {
+        std::optional<eng::Vec2> p = driver_->BasketPoint(b->GetObjectID());
+        ASSERT_TRUE(p) << "basket " << b->GetObjectID();
+        eng::Transform* hit = HitAt(*p);
+        ASSERT_NE(hit, nullptr) << "basket " << b->GetObjectID();
+        EXPECT_NE(hit->gameObject()->GetComponent<game::BasketManager>(), nullptr) << hit->name();
+    }
+    EXPECT_FALSE(driver_->BoxPoint(999));
+    EXPECT_FALSE(driver_->BasketPoint(999));
+    EXPECT_FALSE(driver_->CellPoint(0, 0)) << "no box is open";
+}
+
+TEST_F(DriverTest, ATapIsADownOnOneFrameAndAnUpOnTheNextAtThatPoint) {
+    game::DriveScript s = game::ParseDriveScript("tap 100 200\nframes 2");
+    ASSERT_TRUE(s.ok());
+    events_.clear();
+    ASSERT_TRUE(driver_->Run(s.commands));
+    ASSERT_EQ(events_.size(), 2u);
+    EXPECT_EQ(events_[0].type, eng::PointerEventType::Down);
+    EXPECT_EQ(events_[1].type, eng::PointerEventType::Up);
+    for (const auto& e : events_) {
+        EXPECT_FLOAT_EQ(e.position.x, 100);
+        EXPECT_FLOAT_EQ(e.position.y, 200);
+    }
+}
+
+TEST_F(DriverTest, CommandsThatCannotBeDoneAreReportedWithTheirLineAndTheRestRuns) {
+    game::DriveScript s = game::ParseDriveScript("pick 42\nopen 42\ntouch 0 0\nbutton NoSuchThing\nstate");
+    ASSERT_TRUE(s.ok());
+    EXPECT_TRUE(driver_->Run(s.commands));
+    EXPECT_EQ(driver_->failures(), 4);
+    const std::string err = err_.str();
+    for (const char* line : {"line 1:", "line 2:", "line 3:", "line 4:"})
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_NE(out_.str().find("\"state\""), std::string::npos) << "the state line still printed";
+}
+
+TEST_F(DriverTest, TheStateLineDescribesTheLoadedFirstLevel) {
+    nlohmann::json j = nlohmann::json::parse(driver_->StateJson());
+    for (const char* key : {"state", "level", "fill", "stars", "winnable", "moves", "coins", "keys", "window",
+                            "popups", "boxes", "baskets"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["state"], "Ready");
+    EXPECT_EQ(j["level"]["number"], 1);
+    EXPECT_EQ(j["level"]["id"], 1);
+    EXPECT_EQ(j["level"]["setup"], "Fridge");
+    EXPECT_EQ(j["fill"], 0.0);
+    EXPECT_EQ(j["moves"], 0);
+    EXPECT_FALSE(j["winnable"].get<bool>());
+    ASSERT_FALSE(j["boxes"].empty());
+    int lastId = 0;
+    for (const auto& b : j["boxes"]) {
+        EXPECT_GT(b["id"].get<int>(), lastId) << "boxes by id";
+        lastId = b["id"];
+        EXPECT_EQ(b["filled"], 0);
+        EXPECT_GT(b["cells"].get<int>(), 0);
+        EXPECT_LE(b["cells"].get<int>(),
+                  b["rows"].get<int>() * b["cols"].get<int>() * b["floors"].get<int>());
+        EXPECT_FALSE(b["open"].get<bool>());
+        EXPECT_EQ(b["lock"], "None");
+    }
+    ASSERT_FALSE(j["baskets"].empty());
+    for (const auto& b : j["baskets"]) {
+        EXPECT_FALSE(b["object"].get<std::string>().empty());
+        ASSERT_EQ(b["size"].size(), 3u);
+        EXPECT_GT(b["remaining"].get<int>(), 0);
+    }
+}
+
+} // namespace
