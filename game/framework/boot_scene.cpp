@@ -31,6 +31,7 @@
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
 #include "game/levels/template_builders.h"
+#include "game/placement/button_manager.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
 #include "game/ui/hud_canvas_rules.h"
@@ -249,6 +250,7 @@ void GameBoot::BuildGame() {
     eng::GameObject* host = engine_.CreateGameObject(kLevelHostName);
     AddLevelSpawners(*host, templates_);
     AddBasketStrip(*host, templates_);
+    host->AddComponent<InLevelButtonsInstaller>();
     AddPlacement(*host);
 }
 
