@@ -25,15 +25,14 @@
 #include "game/framework/window_system.h"
 #include "game/levels/basket_spawner.h"
 #include "game/levels/level_controller.h"
+#include "game/levels/level_end_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_spawn_scene.h"
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
 #include "game/levels/template_builders.h"
-#include "game/placement/button_manager.h"
 #include "game/placement/level_grid_manager.h"
-#include "game/placement/placement_scene.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
@@ -250,8 +249,7 @@ void GameBoot::BuildGame() {
     eng::GameObject* host = engine_.CreateGameObject(kLevelHostName);
     AddLevelSpawners(*host, templates_);
     AddBasketStrip(*host, templates_);
-    host->AddComponent<InLevelButtonsInstaller>();
-    AddPlacement(*host);
+    AddLevelEndParts(*host);
 }
 
 } // namespace game
