@@ -32,7 +32,9 @@
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
 #include "game/levels/template_builders.h"
+#include "game/placement/button_manager.h"
 #include "game/placement/level_grid_manager.h"
+#include "game/placement/placement_scene.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
@@ -250,6 +252,8 @@ void GameBoot::BuildGame() {
     AddLevelSpawners(*host, templates_);
     AddBasketStrip(*host, templates_);
     AddLevelEndParts(*host);
+    host->AddComponent<InLevelButtonsInstaller>();
+    AddPlacement(*host);
 }
 
 } // namespace game
