@@ -33,7 +33,6 @@
 #include "game/levels/star_system.h"
 #include "game/levels/template_builders.h"
 #include "game/placement/button_manager.h"
-#include "game/placement/button_manager.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
 #include "game/ui/hud_canvas_rules.h"
@@ -252,7 +251,6 @@ void GameBoot::BuildGame() {
     eng::GameObject* host = engine_.CreateGameObject(kLevelHostName);
     AddLevelSpawners(*host, templates_);
     AddBasketStrip(*host, templates_);
-    host->AddComponent<InLevelButtonsInstaller>();
     AddLevelEndParts(*host);
     host->AddComponent<InLevelButtonsInstaller>();
     AddPlacement(*host);
