@@ -63,7 +63,8 @@ int RewardTimedPanel::LevelEarn() {
     auto* remote = Tovan::FindRegistered<RemoteConfigurationSystem>();
     if (!remote) return 0;
     // The bonus amount needs the level system; without one no bonus level runs.
-    return Tovan::FindRegistered<LevelSystem>() ? remote->LevelBasedCurrencyEarn() : remote->LevelCurrencyEarn;
+    return Tovan::FindRegistered<LevelSystem>() ? remote->LevelBasedCurrencyEarn()
+                                                : remote->LevelCurrencyEarn;
 }
 
 eng::ui::CanvasGroup* RewardTimedPanel::canvasGroup() {
@@ -240,7 +241,7 @@ void RewardTimedPanel::OnNonRewardedButtonClicked() {
     KillMotion();
     SetBlocker(true);
     if (auto* b = nonRewardedButton.get()) b->SetInteractable(false);
-    Pay(ClaimAmount(1, progress_, cashMultiplier_, earn_));
+    Pay(ClaimAmount(1, progress_, cashMultiplier_, earn_), nonRewardedButton.get());
     CompleteAfterDelay(false);
 }
 
@@ -278,7 +279,7 @@ void RewardTimedPanel::OnRewardedVideoCompleted() {
     if (claimed_) return;
     claimed_ = true;
     if (auto* b = nonRewardedButton.get()) b->SetInteractable(false);
-    Pay(ClaimAmount(currentMultiplier_, progress_, cashMultiplier_, earn_));
+    Pay(ClaimAmount(currentMultiplier_, progress_, cashMultiplier_, earn_), rewardedButton.get());
     Report("rw_claim", true);
     CompleteAfterDelay(true);
 }
@@ -288,10 +289,10 @@ void RewardTimedPanel::OnRewardedVideoFailed() {
     if (auto* b = rewardedButton.get()) b->gameObject()->SetActive(false);
 }
 
-void RewardTimedPanel::Pay(double amount) {
+void RewardTimedPanel::Pay(double amount, eng::ui::Button* from) {
     auto* currencies = Tovan::GetSystem<CurrencySystem>();
     if (CurrencyData* gold = currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr)
-        gold->AddCurrency(amount, true);
+        gold->AddCurrency(amount, from ? eng::ui::GetRect(from) : nullptr, nullptr);
 }
 
 void RewardTimedPanel::CompleteAfterDelay(bool rewarded) {

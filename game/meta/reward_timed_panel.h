@@ -88,7 +88,8 @@ private:
     void OnRewardedReady(bool ready);
     void OnRewardedVideoCompleted();
     void OnRewardedVideoFailed();
-    void Pay(double amount);
+    // The coins fly from the tapped button.
+    void Pay(double amount, eng::ui::Button* from);
     void CompleteAfterDelay(bool rewarded);
     void SetBlocker(bool on);
     IWindow* ParentWindow();
