@@ -131,4 +131,13 @@ TEST_F(CurrencyTest, FlyingFormsHandOnCompleteToThePanelsOrRunItAtOnceWithoutOne
     EXPECT_EQ(shown.size(), 2u); // the panel raises the counter update itself
 }
 
+TEST_F(CurrencyTest, BalancesSurviveARestartOnceTheStoreIsWritten) {
+    Gold().AddCurrency(120, false);
+    Keys().AddCurrency(3, false);
+    Tovan::GetSystem<SaveSystem>()->PersistAllSavedData();
+    Restart();
+    EXPECT_EQ(Gold().Currency(), 120);
+    EXPECT_EQ(Keys().Currency(), 3);
+}
+
 } // namespace
