@@ -76,10 +76,12 @@ public:
     // Icons fly from a point of the main camera's world (x, y) or from a UI element; the
     // balance is written at once, the counter moves when they arrive and then onComplete runs.
     double AddCurrency(double amount, eng::Vec2 senderPos, std::function<void()> onComplete);
-    double AddCurrency(double amount, eng::ui::RectTransform* rectTransform, std::function<void()> onComplete);
+    double AddCurrency(double amount, eng::ui::RectTransform* rectTransform,
+                       std::function<void()> onComplete);
     double SetCurrency(double amount, bool isAnimated);
     double SetCurrency(double amount, eng::Vec2 senderPos, std::function<void()> onComplete);
-    double SetCurrency(double amount, eng::ui::RectTransform* rectTransform, std::function<void()> onComplete);
+    double SetCurrency(double amount, eng::ui::RectTransform* rectTransform,
+                       std::function<void()> onComplete);
 
     // The panels' subscriptions. Each gets the change actually made to the balance.
     eng::services::Signal<double, bool> OnVisibleCurrencyUpdate;

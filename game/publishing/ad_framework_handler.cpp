@@ -28,7 +28,8 @@ double GameTime() {
 }
 
 // Highest level numbers whose start of play is worth a social app event.
-constexpr std::array<int, 14> kPlayedLevelMilestones = {5, 10, 15, 20, 30, 40, 50, 60, 70, 80, 90, 100, 120, 150};
+constexpr std::array<int, 14> kPlayedLevelMilestones = {5,  10, 15, 20, 30,  40,  50,
+                                                        60, 70, 80, 90, 100, 120, 150};
 
 } // namespace
 
@@ -131,7 +132,8 @@ void AdFrameworkHandler::setInterCount(int count) {
 }
 
 bool AdFrameworkHandler::CanShowRewarded() const {
-    return initialized && !rewardedInFlight_ && eng::services::AdService::GetInstance().IsRewardedVideoAvailable();
+    return initialized && !rewardedInFlight_ &&
+           eng::services::AdService::GetInstance().IsRewardedVideoAvailable();
 }
 
 void AdFrameworkHandler::OnRewardedVideoReady(const IsRewardedAdReadyEvent& e) {
@@ -151,7 +153,8 @@ void AdFrameworkHandler::OnShowRewardedVideo(const ShowRewardedVideoEvent& e) {
     rewardedFailedCompletedCallback = e.OnFailedCallback;
     rewardedSkippedCallback = e.OnSkipCallback;
     rewardedInFlight_ = true;
-    eng::services::AdService::GetInstance().ShowRewardedVideo(e.RewardedType, eng::services::NameOf(e.Source));
+    eng::services::AdService::GetInstance().ShowRewardedVideo(e.RewardedType,
+                                                              eng::services::NameOf(e.Source));
 }
 
 void AdFrameworkHandler::RewardedAdResultCallback(RewardedVideoResult result) {
@@ -180,12 +183,15 @@ void AdFrameworkHandler::RewardedAdResultCallback(RewardedVideoResult result) {
         break;
     }
 
-    if (count == 15) eng::services::AttributionService::GetInstance().TrackEvent(
-        eng::services::build::RewardedVideos15Token());
-    if (count == 20) eng::services::AttributionService::GetInstance().TrackEvent(
-        eng::services::build::RewardedVideos20Token());
+    if (count == 15)
+        eng::services::AttributionService::GetInstance().TrackEvent(
+            eng::services::build::RewardedVideos15Token());
+    if (count == 20)
+        eng::services::AttributionService::GetInstance().TrackEvent(
+            eng::services::build::RewardedVideos20Token());
     if (count <= 5)
-        eng::services::SocialAppEvents::GetInstance().LogAppEvent(eng::Format("{0}_rewarded_video_watched", count));
+        eng::services::SocialAppEvents::GetInstance().LogAppEvent(
+            eng::Format("{0}_rewarded_video_watched", count));
 }
 
 void AdFrameworkHandler::OnRewardedAdClicked() {

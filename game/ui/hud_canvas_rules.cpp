@@ -86,8 +86,10 @@ void StaticMainCanvasRules::OnLevelLoaded(const LevelLoadedEvent& e) {
     HudLevelFacts f;
     f.noAds = IAPSystem::IsNoAds;
     f.bannerOff = ConfigVars::Instance().bannerOff;
-    if (!remoteConfigurationSystem_) remoteConfigurationSystem_.Reset(Tovan::GetSystem<RemoteConfigurationSystem>());
-    if (RemoteConfigurationSystem* remote = remoteConfigurationSystem_.get(); remote && remote->PainterValues) {
+    if (!remoteConfigurationSystem_)
+        remoteConfigurationSystem_.Reset(Tovan::GetSystem<RemoteConfigurationSystem>());
+    if (RemoteConfigurationSystem* remote = remoteConfigurationSystem_.get();
+        remote && remote->PainterValues) {
         f.painterActive = remote->PainterValues->IsActive;
         f.painterFirstLevel = remote->PainterValues->FirstLevelIndex;
     }

@@ -11,7 +11,8 @@ void NonMainSceneCanvas::Awake() {
     _canvas.Reset(GetComponent<eng::ui::Canvas>());
     if (eng::ui::Canvas* canvas = _canvas.get()) {
         canvas->SetRenderMode(eng::ui::RenderMode::ScreenSpaceCamera);
-        if (auto* cameras = Tovan::FindRegistered<CameraSystem>()) canvas->SetWorldCamera(cameras->UICamera());
+        if (auto* cameras = Tovan::FindRegistered<CameraSystem>())
+            canvas->SetWorldCamera(cameras->UICamera());
         canvas->SetPlaneDistance(kPlaneDistance);
     }
 }

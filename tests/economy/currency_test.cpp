@@ -38,7 +38,8 @@ TEST_F(CurrencyTest, BalanceIsClampedAndEveryChangeReportsTheNewBalanceAndTheCha
         SCOPED_TRACE(c.what);
         Gold().SetCurrencyValue(c.start);
         std::vector<double> shown;
-        int id = Gold().OnVisibleCurrencyUpdate.Connect([&](double change, bool) { shown.push_back(change); });
+        int id =
+            Gold().OnVisibleCurrencyUpdate.Connect([&](double change, bool) { shown.push_back(change); });
         std::vector<double> reported, readInHandler;
         eng::GameObject* probe = Probe();
         EventManager::RegisterHandler<OnCurrencyChanged>(probe, [&](const OnCurrencyChanged& e) {
@@ -76,21 +77,19 @@ TEST_F(CurrencyTest, SpendProtocolAnswersAndChargesOnceWhateverNumberOfPanelsLis
         int enough, notEnough;
     };
     const Case cases[] = {
-        {"exactly the balance", false, 250, 1, 0},
-        {"one more than the balance", false, 251, 0, 1},
-        {"coins are not keys", false, 5.5f, 1, 0},
-        {"keys by their own request", true, 5, 1, 0},
+        {"exactly the balance", false, 250, 1, 0},   {"one more than the balance", false, 251, 0, 1},
+        {"coins are not keys", false, 5.5f, 1, 0},   {"keys by their own request", true, 5, 1, 0},
         {"keys above their balance", true, 6, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int enough = 0, notEnough = 0;
         if (c.keys)
-            EventManager::Send(currency::IsCurrencyEnoughEvent::Create(c.price, [&] { ++enough; },
-                                                                       [&] { ++notEnough; }));
+            EventManager::Send(currency::IsCurrencyEnoughEvent::Create(
+                c.price, [&] { ++enough; }, [&] { ++notEnough; }));
         else
-            EventManager::Send(shop::IsCurrencyEnoughEvent::Create(c.price, [&] { ++enough; },
-                                                                   [&] { ++notEnough; }));
+            EventManager::Send(shop::IsCurrencyEnoughEvent::Create(
+                c.price, [&] { ++enough; }, [&] { ++notEnough; }));
         EXPECT_EQ(enough, c.enough);
         EXPECT_EQ(notEnough, c.notEnough);
     }
@@ -110,7 +109,8 @@ TEST_F(CurrencyTest, FlyingFormsHandOnCompleteToThePanelsOrRunItAtOnceWithoutOne
 
     // No panel takes the icons: the counter moves and the caller goes on at once.
     EXPECT_EQ(Gold().AddCurrency(30, eng::Vec2{1, 2}, [&] { ++completed; }), 30);
-    EXPECT_EQ(Gold().AddCurrency(-50, static_cast<eng::ui::RectTransform*>(nullptr), [&] { ++completed; }), 0);
+    EXPECT_EQ(Gold().AddCurrency(-50, static_cast<eng::ui::RectTransform*>(nullptr), [&] { ++completed; }),
+              0);
     EXPECT_EQ(completed, 2);
     EXPECT_EQ(shown, (std::vector<double>{30, -30}));
 

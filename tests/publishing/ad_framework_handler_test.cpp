@@ -63,8 +63,10 @@ protected:
             }
             ShowRewardedVideo(ShowRewardedVideoEvent::Create(
                 RewardedAdType::Booster, RewardedSourceType::Frozen_basket,
-                [&log, tag] { log.push_back(tag + "completed"); }, [&log, tag] { log.push_back(tag + "failed"); },
-                [&log, tag] { log.push_back(tag + "skipped"); }, [&log, tag] { log.push_back(tag + "editor"); }));
+                [&log, tag] { log.push_back(tag + "completed"); },
+                [&log, tag] { log.push_back(tag + "failed"); },
+                [&log, tag] { log.push_back(tag + "skipped"); },
+                [&log, tag] { log.push_back(tag + "editor"); }));
         });
     }
     std::string ToastText() {
@@ -123,9 +125,9 @@ TEST_F(AdHandlerTest, RequestsBeforeTheServiceStartsAnswerNotReadyAndFailed) {
     std::vector<std::string> log;
     Request(log);
     EXPECT_EQ(log, std::vector<std::string>{"not ready"});
-    ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Income, RewardedSourceType::x5_dynamic_timed,
-                                                     [&] { log.push_back("completed"); },
-                                                     [&] { log.push_back("failed"); }, nullptr, nullptr));
+    ShowRewardedVideo(ShowRewardedVideoEvent::Create(
+        RewardedAdType::Income, RewardedSourceType::x5_dynamic_timed, [&] { log.push_back("completed"); },
+        [&] { log.push_back("failed"); }, nullptr, nullptr));
     EXPECT_EQ(log, (std::vector<std::string>{"not ready", "failed"}));
     Frames(2);
     EXPECT_EQ(ToastText(), AdFrameworkHandler::kAdIsNotReadyText);
@@ -144,9 +146,9 @@ TEST_F(AdHandlerTest, SecondShowWhileAVideoPlaysIsRefusedAndTheRewardGoesToTheFi
     ASSERT_TRUE(handler->rewardedInFlight());
     Request(log, "b ");
     // Straight to b's failure path, before a's video ends.
-    ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster, RewardedSourceType::Skip_level,
-                                                     [&] { log.push_back("c completed"); },
-                                                     [&] { log.push_back("c failed"); }, nullptr, nullptr));
+    ShowRewardedVideo(ShowRewardedVideoEvent::Create(
+        RewardedAdType::Booster, RewardedSourceType::Skip_level, [&] { log.push_back("c completed"); },
+        [&] { log.push_back("c failed"); }, nullptr, nullptr));
     EXPECT_EQ(log, (std::vector<std::string>{"b not ready", "c failed"}));
     Frames(15);
     EXPECT_EQ(log, (std::vector<std::string>{"b not ready", "c failed", "a completed"}));
@@ -160,13 +162,15 @@ TEST_F(AdHandlerTest, SecondShowWhileAVideoPlaysIsRefusedAndTheRewardGoesToTheFi
 
 TEST_F(AdHandlerTest, ResultCountsDriveTheAttributionAndSocialMilestones) {
     Start();
-    auto& attribution =
-        dynamic_cast<eng::services::LocalAttributionService&>(eng::services::AttributionService::GetInstance());
-    auto& social = dynamic_cast<eng::services::LocalSocialAppEvents&>(eng::services::SocialAppEvents::GetInstance());
+    auto& attribution = dynamic_cast<eng::services::LocalAttributionService&>(
+        eng::services::AttributionService::GetInstance());
+    auto& social =
+        dynamic_cast<eng::services::LocalSocialAppEvents&>(eng::services::SocialAppEvents::GetInstance());
     std::vector<size_t> trackedAt;
     for (int i = 1; i <= 22; ++i) {
         // Failed and skipped videos count too.
-        handler->RewardedAdResultCallback(i % 3 == 0 ? RewardedVideoResult::Failed : RewardedVideoResult::Skipped);
+        handler->RewardedAdResultCallback(i % 3 == 0 ? RewardedVideoResult::Failed
+                                                     : RewardedVideoResult::Skipped);
         if (attribution.events().size() > trackedAt.size()) trackedAt.push_back(size_t(i));
     }
     EXPECT_EQ(trackedAt, (std::vector<size_t>{15, 20}));
@@ -188,12 +192,14 @@ TEST_F(AdHandlerTest, WatchedVideoRestartsTheInterstitialCooldown) {
 
 TEST_F(AdHandlerTest, LevelMilestonesAreLoggedAtTheStartOfPlay) {
     Start();
-    auto& social = dynamic_cast<eng::services::LocalSocialAppEvents&>(eng::services::SocialAppEvents::GetInstance());
+    auto& social =
+        dynamic_cast<eng::services::LocalSocialAppEvents&>(eng::services::SocialAppEvents::GetInstance());
     for (int level : {4, 5, 25, 120, 120, 151}) {
         handler->highestLevelNumber = level;
         EventManager::Send(GamePlayingEvent::Create());
     }
-    EXPECT_EQ(social.Names(), (std::vector<std::string>{"5levels played", "120levels played", "120levels played"}));
+    EXPECT_EQ(social.Names(),
+              (std::vector<std::string>{"5levels played", "120levels played", "120levels played"}));
     handler->highestLevelNumber = 7;
     EventManager::Send(RewardedVideoSuccessEvent::Create());
     ASSERT_NE(Analytics().Last("rw_skiplevel"), nullptr);

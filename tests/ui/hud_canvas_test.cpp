@@ -19,8 +19,9 @@ using namespace game;
 
 namespace game {
 void PrintTo(const HudLayout& l, std::ostream* os) {
-    *os << "{banner " << l.bannerBackground << ", lowered " << l.painterLowered << ", painter " << l.painterButton
-        << ", shop " << l.shopButton << ", settings " << l.settingsPanel << ", visible " << l.canvasVisible << "}";
+    *os << "{banner " << l.bannerBackground << ", lowered " << l.painterLowered << ", painter "
+        << l.painterButton << ", shop " << l.shopButton << ", settings " << l.settingsPanel << ", visible "
+        << l.canvasVisible << "}";
 }
 } // namespace game
 
@@ -42,18 +43,28 @@ TEST(HudLayoutTable, EachLevelLoadDecidesTheHudElements) {
     const Case cases[] = {
         {"standard fridge level", standard, all},
         {"banner off", with([](auto& f) { f.bannerOff = true; }), {false, false, true, true, true, 1}},
-        {"no-ads owned, banner on", with([](auto& f) { f.noAds = true; }), {false, true, true, true, true, 1}},
-        {"no-ads owned, banner off", with([](auto& f) { f.noAds = f.bannerOff = true; }),
+        {"no-ads owned, banner on",
+         with([](auto& f) { f.noAds = true; }),
          {false, true, true, true, true, 1}},
-        {"painter switched off", with([](auto& f) { f.painterActive = false; }), {true, false, false, true, true, 1}},
-        {"painter below its first level", with([](auto& f) { f.highestLevelNumber = 2; }),
+        {"no-ads owned, banner off",
+         with([](auto& f) { f.noAds = f.bannerOff = true; }),
+         {false, true, true, true, true, 1}},
+        {"painter switched off",
+         with([](auto& f) { f.painterActive = false; }),
+         {true, false, false, true, true, 1}},
+        {"painter below its first level",
+         with([](auto& f) { f.highestLevelNumber = 2; }),
          {true, false, false, true, true, 1}},
         {"painter at its first level", with([](auto& f) { f.highestLevelNumber = 3; }), all},
         {"bonus level", with([](auto& f) { f.bonusLevel = true; }), {true, false, false, true, true, 1}},
-        {"bathroom setup", with([](auto& f) { f.setup = SetupType::Bathroom; }), {true, false, false, true, true, 1}},
-        {"money bonus setup", with([](auto& f) { f.setup = SetupType::MoneyBonus; }),
+        {"bathroom setup",
+         with([](auto& f) { f.setup = SetupType::Bathroom; }),
+         {true, false, false, true, true, 1}},
+        {"money bonus setup",
+         with([](auto& f) { f.setup = SetupType::MoneyBonus; }),
          {true, false, false, false, true, 1}},
-        {"weight challenge", with([](auto& f) { f.levelType = GameLevelType::CHALLENGE; }),
+        {"weight challenge",
+         with([](auto& f) { f.levelType = GameLevelType::CHALLENGE; }),
          {true, false, true, true, false, 0}},
     };
     for (const Case& c : cases) {
@@ -77,7 +88,9 @@ protected:
         EventManager::Send(LevelLoadedEvent::Create(level, LoadingType::None, 5));
     }
     float HudAlpha() const { return canvas->m_MyCanvas->alpha(); }
-    static bool Active(const eng::Handle<eng::ui::RectTransform>& rt) { return rt->gameObject()->activeSelf(); }
+    static bool Active(const eng::Handle<eng::ui::RectTransform>& rt) {
+        return rt->gameObject()->activeSelf();
+    }
 
     StaticMainCanvas* canvas = nullptr;
 };
