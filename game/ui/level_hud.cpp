@@ -1,0 +1,151 @@
+#include "game/ui/level_hud.h"
+
+#include "game/config/config_vars.h"
+#include "game/config/remote_configuration_system.h"
+#include "game/economy/iap_system.h"
+#include "game/framework/game_state_events.h"
+#include "game/framework/game_state_system.h"
+#include "game/framework/tovan.h"
+#include "game/levels/level_events.h"
+#include "game/levels/level_system.h"
+#include "game/levels/seasonal_mode.h"
+#include "game/placement/input_events.h"
+#include "game/publishing/ad_events.h"
+#include "platform/core/log.h"
+
+namespace game {
+
+namespace {
+
+bool IsChallenge(const ILevel* level) {
+    auto* data = dynamic_cast<const LevelData*>(level);
+    return data && data->gameLevelType == GameLevelType::CHALLENGE;
+}
+
+int HighestLevelNumber() {
+    auto* levels = Tovan::GetSystem<LevelSystem>();
+    return levels ? levels->highestLevelNumber : 1;
+}
+
+} // namespace
+
+// ---- level panel ----
+
+void LevelPanel::OnEnable() {
+    EventManager::RegisterHandler(this, &LevelPanel::OnLevelLoaded);
+    EventManager::RegisterHandler(this, &LevelPanel::OnGamePlaying);
+    EventManager::RegisterHandler(this, &LevelPanel::OnFridgeInput);
+}
+
+void LevelPanel::OnDisable() {
+    EventManager::UnregisterHandler(this, &LevelPanel::OnLevelLoaded);
+    EventManager::UnregisterHandler(this, &LevelPanel::OnGamePlaying);
+    EventManager::UnregisterHandler(this, &LevelPanel::OnFridgeInput);
+}
+
+void LevelPanel::SetTextEnabled(bool enabled) {
+    if (levelText) levelText->SetEnabled(enabled);
+}
+
+void LevelPanel::OnLevelLoaded(const LevelLoadedEvent& e) {
+    SetTextEnabled(!IsChallenge(e.LevelData.get()));
+    if (!levelText) return;
+    if (dynamic_cast<const BonusLevelData*>(e.LevelData.get())) {
+        levelText->SetText(kBonusLevelText);
+        return;
+    }
+    auto* levels = Tovan::GetSystem<LevelSystem>();
+    int number = e.HighestLevelNumber;
+    if (levels)
+        number = Features::IsInHalloween ? levels->HalloweenLevelNumber() : levels->highestLevelNumber;
+    levelText->SetText(eng::Format("{0} {1}", kLevelWord, number));
+}
+
+// ---- play button ----
+
+void PlayButton::Awake() {
+    if (auto* button = gameObject()->GetComponent<eng::ui::Button>())
+        button->onClick.AddListener(this, [this] { _StartFirstLevel(); });
+}
+
+void PlayButton::_StartFirstLevel() {
+    if (!canEnter) return;
+    canEnter = false;
+    if (auto* levels = Tovan::GetSystem<LevelSystem>()) levels->ConfigureAndLoadLevel();
+}
+
+// ---- restart button ----
+
+void RestartButton::Awake() {
+    newTutorialActive = ConfigVars::Instance().NewTutorialActive() == 1;
+    auto* states = Tovan::FindRegistered<GameStateSystem>();
+    gameObject()->SetActive(states && states->IsGamePlaying() && IsActiveRestartButton());
+    EventManager::RegisterHandler(this, &RestartButton::OnGamePlaying);
+    EventManager::RegisterHandler(this, &RestartButton::OnGamePlayingEnd);
+    EventManager::RegisterHandler(this, &RestartButton::OnRestartPopupHidden);
+    if (auto* button = gameObject()->GetComponent<eng::ui::Button>())
+        button->onClick.AddListener(this, [this] { _RestartLevel(); });
+}
+
+void RestartButton::OnDestroy() {
+    EventManager::UnregisterHandler(this, &RestartButton::OnGamePlaying);
+    EventManager::UnregisterHandler(this, &RestartButton::OnGamePlayingEnd);
+    EventManager::UnregisterHandler(this, &RestartButton::OnRestartPopupHidden);
+}
+
+void RestartButton::OnDisable() {
+    canRestart = false;
+    waitingForPopup_ = false;
+}
+
+void RestartButton::OnGamePlaying(const GamePlayingEvent&) {
+    gameObject()->SetActive(IsActiveRestartButton());
+}
+
+void RestartButton::OnGamePlayingEnd(const GamePlayingEndEvent&) {
+    gameObject()->SetActive(false);
+}
+
+bool RestartButton::IsActiveRestartButton() {
+    if (newTutorialActive && HighestLevelNumber() == 1) return false;
+    auto* levels = Tovan::GetSystem<LevelSystem>();
+    std::shared_ptr<LevelData> level = levels ? levels->GetCurrentBaseLevelData() : nullptr;
+    return !IsChallenge(level.get());
+}
+
+void RestartButton::_RestartLevel() {
+    // Taken at the tap rather than after the pop-up: a second tap during the wait would
+    // otherwise start a second restart that reloads the level again.
+    if (!canRestart) return;
+    canRestart = false;
+    eng::StartRoutine(this, RestartRoutine());
+}
+
+eng::Routine RestartButton::RestartRoutine() {
+    if (ConfigVars::Instance().IsNewGoogleAdPolicy()) {
+        EventManager::Send(OnShowRestartPopupEvent::Create());
+        _isRestartPopupDisappeared = false;
+        waitingForPopup_ = true;
+        eng::Handle<RestartButton> self(this);
+        auto closed = eng::WaitUntil([self] { return !self || self->_isRestartPopupDisappeared; });
+        co_await std::move(closed);
+        waitingForPopup_ = false;
+    }
+    EventManager::Send(RestartButtonTappedEvent::Create());
+    EventManager::Send(RestartButtonClickedEvent::Create());
+    // Read before the reload replaces the current level.
+    auto* levels = Tovan::GetSystem<LevelSystem>();
+    if (levels) {
+        if (levels->IsCurrentLevelBonus())
+            levels->ConfigureAndLoadBonusLevel();
+        else
+            levels->ConfigureAndLoadLevel();
+    }
+    if (IAPSystem::IsNoAds) co_return;
+    auto* remote = Tovan::GetSystem<RemoteConfigurationSystem>();
+    if (remote && remote->IsRestartButtonInterActive && remote->IsRestartButtonInterActive->TriggerAd())
+        EventManager::Send(ShowInterstitialAdEvent::Create(
+            InterstitialAdType::Level, InterstitialType::Restart_level_inter, std::string(kInterContext)));
+}
+
+} // namespace game
