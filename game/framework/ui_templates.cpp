@@ -9,6 +9,7 @@
 #include "game/framework/popup_safe_area.h"
 #include "game/framework/window_loading.h"
 #include "game/framework/window_state_windows.h"
+#include "game/ui/ui_types.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
@@ -266,6 +267,7 @@ void RegisterBuiltInTypes() {
         p->okButton = Ref<eng::ui::Button>(v, "okButton", root);
         return static_cast<eng::Component*>(p);
     });
+    RegisterInterfaceTypes();
 }
 
 void RegisterListed(const std::string& listAddress) {
