@@ -35,6 +35,7 @@
 #include "game/placement/button_manager.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
+#include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
@@ -196,6 +197,8 @@ void GameBoot::BuildBoot() {
     BuildCameras(engine_);
     BuildEventSystem(engine_);
     BuildInputCanvas(engine_);
+    // The boot bar listens before the systems start, as their start-up raises its limits.
+    GameOpenLoading::Create(engine_);
 
     // Every system is on the object before the locator wakes, so it finds them all.
     eng::GameObject* go = engine_.CreateGameObject(kFrameworkObject);
@@ -251,9 +254,9 @@ void GameBoot::BuildGame() {
     eng::GameObject* host = engine_.CreateGameObject(kLevelHostName);
     AddLevelSpawners(*host, templates_);
     AddBasketStrip(*host, templates_);
+    AddPlacement(*host);
     AddLevelEndParts(*host);
     host->AddComponent<InLevelButtonsInstaller>();
-    AddPlacement(*host);
 }
 
 } // namespace game
