@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/boxes/box_hooks.h"
 #include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
@@ -37,6 +38,7 @@
 #include "game/placement/placement_scene.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
+#include "game/ui/toast_message_window.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
 #include "platform/json/json.h"
@@ -236,6 +238,8 @@ void GameBoot::BuildBoot() {
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<StaticMainCanvas>();
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
         StaticMainCanvasRules::Attach(windows->Get<StaticMainCanvas>());
+    // Box hints reach the player through the toast.
+    BoxHooks::showToast = [](const std::string& text) { ToastMessageWindow::Toast(text); };
 }
 
 void GameBoot::BuildGame() {
