@@ -10,9 +10,12 @@
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
+#include "game/framework/camera_system.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_state_system.h"
 #include "game/framework/save_system.h"
+#include "game/framework/window_state_windows.h"
+#include "game/framework/window_system.h"
 #include "game/levels/star_system.h"
 #include "game/placement/button_manager.h"
 #include "game/placement/object_data.h"
@@ -94,6 +97,33 @@ TEST_F(ButtonManagerTest, TemplateGivesTheThreeNamedButtonsSlidOutAndAnnouncesTh
     Frames(0.3f);
     for (auto* b : {buttons->UndoButton(), buttons->BoxReturnButton(), buttons->GetLevelEndButton()})
         EXPECT_EQ(b->anchoredPosition().x, b->rect().width + 100) << b->gameObject()->name();
+}
+
+TEST_F(ButtonManagerTest, PlayPutsOneSetOfButtonsOnTheGameplayWindowSetUpAgainEachLevel) {
+    Tovan::GetSystem<CameraSystem>();
+    auto* windows = Tovan::GetSystem<WindowSystem>();
+    engine().CreateGameObject("host")->AddComponent<InLevelButtonsInstaller>();
+    auto active = Collect<ButtonsActiveEvent>();
+    auto* states = Tovan::GetSystem<GameStateSystem>();
+    states->StartGame();
+    auto* window = windows->Get<GamePlayWindow>();
+    ASSERT_NE(window, nullptr);
+    eng::Transform* slot = window->transform()->Find(ButtonManager::kWindowSlot);
+    ASSERT_NE(slot, nullptr);
+    ButtonManager* onWindow = slot->gameObject()->GetComponentInChildren<ButtonManager>(true);
+    ASSERT_NE(onWindow, nullptr);
+    EXPECT_TRUE(onWindow->isActiveAndEnabled());
+    EXPECT_EQ(active->size(), 1u);
+    Frames(0.1f);
+
+    states->WinGame(); // the window goes away with its buttons until the next level plays
+    Frames(0.5f);
+    EXPECT_FALSE(onWindow->isActiveAndEnabled());
+    states->StartGame();
+    Frames(0.1f);
+    EXPECT_TRUE(onWindow->isActiveAndEnabled());
+    EXPECT_EQ(active->size(), 2u);
+    EXPECT_EQ(window->gameObject()->GetComponentsInChildren<ButtonManager>(true).size(), 1u);
 }
 
 TEST_F(ButtonManagerTest, FreeToggleSwitchesEveryTapAndReportsEachEntry) {
