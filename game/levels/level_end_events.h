@@ -9,8 +9,7 @@ namespace game {
 
 // Asks the ad layer to show the continue pop-up (when "level_end_popups" is on).
 struct ShowNextLevelContinuePopupEvent : Event<ShowNextLevelContinuePopupEvent> {};
-// The continue pop-up's button closed it.
-struct OnHideNextLevelContinuePopupEvent : Event<OnHideNextLevelContinuePopupEvent> {};
+// The pop-up answers with OnHideNextLevelContinuePopupEvent (game/ui/level_popups.h).
 // Heard by the ad layer like the continue request; nothing sends it.
 struct ShowLevelEndPopupEvent : Event<ShowLevelEndPopupEvent> {};
 // Heard by the in-level star bar; nothing sends it.

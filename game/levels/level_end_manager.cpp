@@ -24,6 +24,7 @@
 #include "game/publishing/ad_events.h"
 #include "game/social/social_events.h"
 #include "game/social/social_media_ui_manager.h"
+#include "game/ui/level_popups.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"

@@ -25,6 +25,7 @@
 #include "game/placement/input_events.h"
 #include "game/publishing/ad_events.h"
 #include "game/social/social_media_ui_manager.h"
+#include "game/ui/level_popups.h"
 #include "platform/camera/camera.h"
 #include "platform/services/remote_values.h"
 #include "platform/ui/canvas.h"
