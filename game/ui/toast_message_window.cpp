@@ -48,7 +48,8 @@ void ToastMessageWindow::OnDisable() {
 void ToastMessageWindow::Toast(const std::string& message) {
     if (!eng::Engine::HasCurrent()) return;
     RegisterToastTemplateType();
-    auto* windows = Tovan::GetSystem<WindowSystem>();
+    // Only a running window system: a toast is no reason to start one.
+    auto* windows = Tovan::FindRegistered<WindowSystem>();
     ToastMessageWindow* toast = windows ? windows->ForceGet<ToastMessageWindow>() : nullptr;
     if (!toast) return;
     IWindowExtentions::Show(toast);
