@@ -480,6 +480,8 @@ void BoxConroller::OnBoxCloseRotationCompleted() {
 void BoxConroller::OnGridSetReady(const GridSetReadyEvent& e) {
     BaseBoxGrid* grid = baseBoxGripd();
     if (!grid || e.BaseBoxGrid != grid) return;
+    // Egg boxes announce their own cells at level load; a second count would halve the progress.
+    if (grid->boxType == BoxType::Egg || grid->boxType == BoxType::SingleEgg) return;
     EventManager::Send(GridCountEvent::Create(grid->GridCount(), grid, isRewardedVideoBox));
 }
 

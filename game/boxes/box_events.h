@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/framework/constants.h"
 #include "game/framework/event_manager.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
@@ -120,6 +121,19 @@ struct LevelWinEvent : Event<LevelWinEvent> {};
 struct LevelEndCameraPositionRequestedEvent : Event<LevelEndCameraPositionRequestedEvent> {
     std::function<void(const eng::Vec3&, const eng::Vec3&)> Callback{};
 };
+
+// ---- the lock of rewarded-video and key boxes ----
+
+// An unlock effect at a world pose; the effect pool shows it a little later.
+struct RewardedBoxParticleRequestedEvent : Event<RewardedBoxParticleRequestedEvent> {
+    ::game::TransformData TransformData{};
+};
+// A rewarded-video box has dropped its lock after the video.
+struct RewardedVideoBoxOpenedEvent : Event<RewardedVideoBoxOpenedEvent> {};
+// For analytics: a locked box tapped, its video started, its video watched.
+struct RewardedBoxTappedEvent : Event<RewardedBoxTappedEvent> {};
+struct RewardedBoxStartedEvent : Event<RewardedBoxStartedEvent> {};
+struct RewardedBoxCompletedEvent : Event<RewardedBoxCompletedEvent> {};
 
 // The timed challenge's kinds and outcomes.
 enum class TimedContentType { Box = 0, Basket = 1 };

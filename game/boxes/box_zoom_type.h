@@ -2,6 +2,11 @@
 // How an opening box is brought into view; the box templates carry it and the basket
 // strip follows it.
 
+#include <string_view>
+#include <utility>
+
+#include "platform/json/json.h"
+
 namespace game {
 
 enum class BoxZoomType {
@@ -10,3 +15,10 @@ enum class BoxZoomType {
 };
 
 } // namespace game
+
+template <> struct eng::JsonEnumNames<game::BoxZoomType> {
+    static constexpr std::pair<game::BoxZoomType, std::string_view> names[] = {
+        {game::BoxZoomType::BoxMovement, "BoxMovement"},
+        {game::BoxZoomType::CameraMovement, "CameraMovement"},
+    };
+};

@@ -85,10 +85,12 @@ void BasketSpawnController::Spawn(const LevelData& data) {
             continue;
         }
         eng::GameObject* go = engine.Instantiate(prefab);
+        eng::Transform* key = go->transform()->Find("Key");
         // Touches go to the strip's collider, never to a basket's own.
         if (auto* own = go->GetComponent<eng::Collider>()) own->SetEnabled(false);
         BasketController* basket = go->GetComponent<BasketController>();
         if (!basket) basket = go->AddComponent<BasketController>();
+        if (!basket->keyObject && key) basket->keyObject = key->gameObject();
         const ObjectTypeTemplate* object = FindBasketObject(data, entry, basket);
         const eng::GameObject* objectPrefab = object && lib ? lib->Object(object->name) : nullptr;
         if (!object)
@@ -243,9 +245,12 @@ BasketStrip AddBasketStrip(eng::GameObject& host, std::shared_ptr<SceneTemplates
                     ->AddComponent<BasketMovementManager>();
     out.pool =
         engine.CreateGameObject("BasketPoolManager", host.transform())->AddComponent<BasketPoolManager>();
-    out.spawner = engine.CreateGameObject("BasketSpawnController", host.transform())
-                      ->AddComponent<BasketSpawnController>();
-    out.spawner->templates = std::move(templates);
+    // The level spawners may have made the scene's one basket spawner already.
+    out.spawner = host.GetComponentInChildren<BasketSpawnController>(true);
+    if (!out.spawner)
+        out.spawner = engine.CreateGameObject("BasketSpawnController", host.transform())
+                          ->AddComponent<BasketSpawnController>();
+    if (!out.spawner->templates) out.spawner->templates = std::move(templates);
     return out;
 }
 

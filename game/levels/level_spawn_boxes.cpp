@@ -52,6 +52,7 @@ void BoxSpawnController::Spawn(const LevelData& data) {
                 continue;
             }
             grid = builtIn[nextBuiltIn++];
+            grid->isDefaultBox = true; // it closes without a y turn
         } else {
             const eng::GameObject* prefab = lib ? lib->Box(entry.Prefab) : nullptr;
             if (!prefab) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/boxes/box_hooks.h"
+#include "game/boxes/box_lock_visuals.h"
+#include "game/boxes/box_movement_manager.h"
 #include "game/levels/basket_spawner.h"
 #include "game/levels/level_spawn.h"
 #include "game/levels/level_spawn_boxes.h"
@@ -34,8 +36,24 @@ LevelSpawners AddLevelSpawners(eng::GameObject& host, std::shared_ptr<SceneTempl
     s.platform = AddSpawner<PlatformSpawnController>(host, templates);
     s.floors = AddSpawner<FridgeFloorsSpawnController>(host, templates);
     s.boxes = AddSpawner<BoxSpawnController>(host, templates);
-    s.baskets = AddSpawner<BasketSpawnController>(host, templates);
+    // One basket spawner per scene, whether the strip or this call makes it first.
+    s.baskets = host.GetComponentInChildren<BasketSpawnController>(true);
+    if (!s.baskets) s.baskets = AddSpawner<BasketSpawnController>(host, templates);
     s.camera = AddSpawner<CameraSpawnController>(host, templates);
+
+    eng::Engine& engine = host.engine();
+    s.movement = engine.FindObjectOfType<BoxMovementManager>();
+    if (!s.movement)
+        s.movement = engine.CreateGameObject("BoxMovementManager", host.transform())
+                         ->AddComponent<BoxMovementManager>();
+    s.unlockEffects = engine.FindObjectOfType<RewardedBoxFXPoolController>();
+    if (!s.unlockEffects) {
+        s.unlockEffects = engine.CreateGameObject("RewardedBoxFXPoolController", host.transform())
+                              ->AddComponent<RewardedBoxFXPoolController>();
+        if (const eng::GameObject* fx = templates ? templates->UnlockEffect() : nullptr)
+            s.unlockEffects->effectPrefab =
+                const_cast<RewardedBoxParticleController*>(fx->GetComponent<RewardedBoxParticleController>());
+    }
     return s;
 }
 

@@ -15,6 +15,8 @@ class FridgeFloorsSpawnController;
 class BoxSpawnController;
 class CameraSpawnController;
 class BasketSpawnController;
+class BoxMovementManager;
+class RewardedBoxFXPoolController;
 
 struct LevelSpawners {
     PlatformSpawnController* platform = nullptr;
@@ -22,9 +24,13 @@ struct LevelSpawners {
     BoxSpawnController* boxes = nullptr;
     BasketSpawnController* baskets = nullptr;
     CameraSpawnController* camera = nullptr;
+    // What the boxes need besides the spawners: their open and close moves and the unlock effects.
+    BoxMovementManager* movement = nullptr;
+    RewardedBoxFXPoolController* unlockEffects = nullptr;
 };
 
-// Each spawner goes on a child of `host`. The templates also become the shared set.
+// Each spawner goes on a child of `host`, and so do the box movement and the unlock
+// effects unless the scene has them. The templates also become the shared set.
 LevelSpawners AddLevelSpawners(eng::GameObject& host, std::shared_ptr<SceneTemplates> templates);
 
 } // namespace game

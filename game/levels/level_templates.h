@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/boxes/box_zoom_type.h"
 #include "game/framework/constants.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_problem.h"
@@ -125,6 +126,7 @@ struct BoxTemplate {
     float yOffset = 0;
     float zOffset = 0;
     float shake = 2;
+    BoxZoomType zoomType = BoxZoomType::BoxMovement;
     bool isDirtyBox = false;
     bool isFilledWithCustomBoxes = false;
     bool isExludedTimedBoxFeature = false;
@@ -147,6 +149,7 @@ struct BoxTemplate {
         v("yOffset", yOffset);
         v("zOffset", zOffset);
         v("shake", shake);
+        v("zoomType", zoomType);
         v("isDirtyBox", isDirtyBox);
         v("isFilledWithCustomBoxes", isFilledWithCustomBoxes);
         v("isExludedTimedBoxFeature", isExludedTimedBoxFeature);

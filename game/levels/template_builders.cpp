@@ -1,6 +1,7 @@
 #include "game/levels/template_builders.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/framework/constants.h"
 #include "game/framework/framework_state.h"
@@ -32,16 +33,16 @@ const bool kResetRegistered = [] {
 constexpr float kObjectFill = 0.9f;
 constexpr float kWall = 0.03f;
 constexpr float kPlate = 0.04f;
+constexpr float kCellsFloorThickness = 0.02f;
+// Links of a lock's chain: size and pitch along the chain.
+constexpr eng::Vec3 kLinkSize{0.06f, 0.032f, 0.014f};
+constexpr float kLinkPitch = 0.048f;
+constexpr float kLockScale = 1.5f;
 
 void Place(eng::GameObject* go, const TransformData& t) {
     go->transform()->SetLocalPosition(t.position);
     go->transform()->SetLocalRotation(t.rotation);
     go->transform()->SetLocalScale(t.scale);
-}
-
-// Door shelves are looked at by moving the camera; every other box comes to the front.
-int ZoomTypeOf(const BoxTemplate& r) {
-    return r.boxType == BoxType::DoorSmallTall || r.boxType == BoxType::DoorSmall ? 1 : 0;
 }
 
 eng::Color Darker(const eng::Color& c, float k) {
@@ -106,12 +107,17 @@ SceneTemplates::~SceneTemplates() {
     for (Cache* cache : {&platforms_, &fixtures_, &boxes_, &baskets_, &objects_, &floors_, &backgrounds_})
         for (auto& [name, handle] : *cache)
             if (eng::GameObject* go = handle.get()) engine_.DestroyImmediate(go);
+    if (eng::GameObject* go = unlockEffect_.get()) engine_.DestroyImmediate(go);
 }
 
 namespace {
 struct LookOverrides {
     std::map<std::string, TemplateLook> objects;
-    template <class V> void Fields(V& v) { v("objects", objects); }
+    LockVisualsLook lockVisuals;
+    template <class V> void Fields(V& v) {
+        v("objects", objects);
+        v("lockVisuals", lockVisuals);
+    }
 };
 } // namespace
 
@@ -120,12 +126,14 @@ void SceneTemplates::LoadLookOverrides(const std::filesystem::path& folder) {
     for (const auto& file : ListJsonFiles(folder, &error)) {
         std::optional<std::string> text = eng::ReadFile(file);
         LookOverrides looks;
+        looks.lockVisuals = lockLook_; // a file without locks keeps the earlier ones
         if (!text || !eng::JsonRead(*text, looks).ok()) {
             eng::Log::ErrorF("Look file {0} could not be read; its looks are left out", file.string());
             continue;
         }
         for (auto& [name, look] : looks.objects)
             objectLooks_[name] = look;
+        lockLook_ = looks.lockVisuals;
     }
 }
 
@@ -201,6 +209,14 @@ const eng::GameObject* SceneTemplates::Background(std::string_view name) {
                    root->transform()->SetLocalPosition({0, r.size.y * 0.5f - 1.0f, 1.6f});
                    return root;
                });
+}
+
+const eng::GameObject* SceneTemplates::UnlockEffect() {
+    if (eng::GameObject* built = unlockEffect_.get()) return built;
+    eng::GameObject* root = engine_.CreateTemplate("RewardedBoxFX");
+    template_rig::AddUnlockEffect(*root, Constants::ParseHtmlString(lockLook_.padlock.color));
+    unlockEffect_ = eng::Handle<eng::GameObject>(root);
+    return root;
 }
 
 std::vector<const eng::GameObject*> SceneTemplates::Floors() {
@@ -293,9 +309,15 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
     const float height = float(std::max(r.floors, 1)) * kFloorHeight;
     pick->SetCenter({r.sideOffset, r.yOffset + height * 0.5f, r.zOffset});
     pick->SetSize({inX + 2 * kWall, height, inZ + 2 * kWall});
+    // Touches on the open box (its pick collider is off then) land on the grid's own object.
+    auto* cellsFloor = root->AddComponent<eng::BoxCollider>();
+    cellsFloor->SetCenter({r.sideOffset, r.yOffset - kCellsFloorThickness * 0.5f, r.zOffset});
+    cellsFloor->SetSize({inX, kCellsFloorThickness, inZ});
+    BuildLock(rt, {r.sideOffset, centre.y + wallH * 0.5f, r.zOffset - inZ * 0.5f - kWall}, inX + 2 * kWall,
+              wallH);
     template_rig::AddBoxRig(*root, *control,
                             {int(r.boxType), r.rows, r.columns, r.floors, r.gridSize, r.sideOffset, r.yOffset,
-                             r.zOffset, r.shake, ZoomTypeOf(r), r.isDirtyBox, r.isFilledWithCustomBoxes,
+                             r.zOffset, r.shake, int(r.zoomType), r.isDirtyBox, r.isFilledWithCustomBoxes,
                              r.isExludedTimedBoxFeature});
     return root;
 }
@@ -304,10 +326,128 @@ eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
     eng::GameObject* root = engine_.CreateTemplate(r.name);
     const eng::Vec3 size{0.8f, 0.22f, 0.56f};
     template_mesh::AddShape(engine_, root->transform(), "Body", r.look.mesh, size, MaterialFor(r.look.color));
+    // Hangs on the front, so it shows above whatever lies in the basket.
+    BuildKey(root->transform(), {0, size.y * 0.55f, -size.z * 0.5f - 0.03f});
     auto* pick = root->AddComponent<eng::BoxCollider>();
     pick->SetCenter({0, size.y * 0.5f, 0});
     pick->SetSize(size);
     return root;
+}
+
+namespace {
+
+// A shape whose pivot is its centre, at `at` in its parent.
+eng::GameObject* Centred(eng::Engine& engine, eng::Transform* parent, const std::string& name, MeshKind kind,
+                         const eng::Vec3& size, const eng::Vec3& at, eng::MaterialPtr material) {
+    eng::GameObject* g = template_mesh::AddShape(engine, parent, name, kind, size, std::move(material));
+    g->transform()->SetLocalPosition(g->transform()->localPosition() + at - eng::Vec3(0, size.y * 0.5f, 0));
+    return g;
+}
+
+// A flat triangle pointing along +x, seen from both sides.
+eng::MeshPtr PlayMark() {
+    const eng::Vec3 a{0.5f, 0, 0}, b{-0.5f, 0.55f, 0}, c{-0.5f, -0.55f, 0};
+    return eng::MeshBuilder::FromData("PlayMark", {a, b, c, a, c, b}, {0, 1, 2, 3, 4, 5});
+}
+
+// An empty pivot for a moving part, so its motion starts from zero.
+eng::GameObject* Pivot(eng::Engine& engine, eng::Transform* parent, const std::string& name,
+                       const eng::Vec3& at = {}) {
+    eng::GameObject* g = engine.CreateGameObject(name, parent);
+    g->transform()->SetLocalPosition(at);
+    return g;
+}
+
+} // namespace
+
+void SceneTemplates::BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCentre, float width,
+                               float height) {
+    const LockVisualsLook& look = lockLook_;
+    eng::GameObject* holder = Pivot(engine_, boxRoot, "LockVisuals", frontCentre + eng::Vec3(0, 0, -0.02f));
+    eng::Transform* ht = holder->transform();
+    template_rig::LockParts parts;
+    parts.holder = holder;
+    parts.lockOpenSeconds = look.lockOpenSeconds;
+    parts.chainDropSeconds = look.chainDropSeconds;
+
+    // Two chains corner to corner across the front.
+    const float tilt = std::atan2(height, width) * 180.0f / 3.14159265f;
+    const float length = std::sqrt(width * width + height * height);
+    const int links = std::max(3, int(length / kLinkPitch));
+    eng::MaterialPtr chainMat = MaterialFor(look.chain.color);
+    for (int side = 0; side < 2; ++side) {
+        eng::GameObject* tilted = Pivot(engine_, ht, side == 0 ? "ChainTilt" : "OtherChainTilt");
+        tilted->transform()->SetLocalEulerAngles({0, 0, side == 0 ? tilt : -tilt});
+        eng::GameObject* chain = Pivot(engine_, tilted->transform(), side == 0 ? "Chain" : "OtherChain");
+        for (int i = 0; i < links; ++i) {
+            const float x = (float(i) - float(links - 1) * 0.5f) * kLinkPitch;
+            eng::GameObject* link = Centred(engine_, chain->transform(), "Link", look.chain.mesh, kLinkSize,
+                                            {x, 0, float(side) * -0.012f}, chainMat);
+            // Every other link stands edge-on, as a chain's links do.
+            if (i % 2) link->transform()->SetLocalEulerAngles({90, 0, 0});
+        }
+        chain->SetActive(false);
+        (side == 0 ? parts.chain : parts.otherChain) = chain;
+    }
+
+    // A lock body with its shackle, hidden until a level locks the box.
+    // The lock itself is drawn larger than the chains' links so it reads at a glance.
+    eng::GameObject* mount = Pivot(engine_, ht, "LockMount", {0, 0, -0.04f});
+    mount->transform()->SetLocalScale(eng::Vec3::One() * kLockScale);
+    auto lockBody = [&](const char* name, const TemplateLook& body, const std::string& shackleColor) {
+        eng::GameObject* lock = Pivot(engine_, mount->transform(), name);
+        eng::Transform* lt = lock->transform();
+        Centred(engine_, lt, "Body", body.mesh, {0.2f, 0.16f, 0.07f}, {0, -0.03f, 0},
+                MaterialFor(body.color));
+        eng::MaterialPtr shackle = MaterialFor(shackleColor);
+        for (float x : {-0.065f, 0.065f})
+            Centred(engine_, lt, "Shackle", MeshKind::Cylinder, {0.026f, 0.11f, 0.026f}, {x, 0.09f, 0},
+                    shackle);
+        Centred(engine_, lt, "ShackleTop", MeshKind::Cylinder, {0.156f, 0.026f, 0.026f}, {0, 0.145f, 0},
+                shackle);
+        lock->SetActive(false);
+        return lock;
+    };
+
+    eng::GameObject* padlock = lockBody("Padlock", look.padlock,
+                                        look.padlock.accent.empty() ? look.chain.color : look.padlock.accent);
+    // The video badge: a plate with a play mark, so the box reads as "watch to open".
+    eng::Transform* pt = padlock->transform();
+    Centred(engine_, pt, "VideoBadge", look.videoBadge.mesh, {0.13f, 0.085f, 0.014f}, {0, -0.03f, -0.042f},
+            MaterialFor(look.videoBadge.color));
+    eng::GameObject* mark = engine_.CreateGameObject("PlayMark", pt);
+    mark->transform()->SetLocalPosition({0.005f, -0.03f, -0.051f});
+    mark->transform()->SetLocalScale({0.05f, 0.05f, 1});
+    mark->AddComponent<eng::MeshFilter>(PlayMark());
+    mark->AddComponent<eng::MeshRenderer>(
+        MaterialFor(look.videoBadge.accent.empty() ? "#FFFFFF" : look.videoBadge.accent));
+    parts.padlock = padlock;
+
+    eng::GameObject* keyLock = lockBody("KeyLock", look.keyLock, look.chain.color);
+    eng::Transform* kt = keyLock->transform();
+    eng::MaterialPtr hole = MaterialFor(look.keyLock.accent.empty() ? "#212529" : look.keyLock.accent);
+    Centred(engine_, kt, "Keyhole", MeshKind::Cylinder, {0.045f, 0.045f, 0.012f}, {0, -0.015f, -0.038f},
+            hole);
+    Centred(engine_, kt, "KeyholeSlot", MeshKind::Box, {0.018f, 0.05f, 0.012f}, {0, -0.05f, -0.038f}, hole);
+    parts.keyLock = keyLock;
+
+    template_rig::AddLockRig(parts);
+}
+
+void SceneTemplates::BuildKey(eng::Transform* basketRoot, const eng::Vec3& at) {
+    const TemplateLook& look = lockLook_.key;
+    eng::GameObject* key = Pivot(engine_, basketRoot, "Key", at);
+    eng::Transform* t = key->transform();
+    eng::MaterialPtr gold = MaterialFor(look.color);
+    Centred(engine_, t, "Shaft", MeshKind::Cylinder, {0.2f, 0.035f, 0.035f}, {0.04f, 0, 0}, gold);
+    eng::GameObject* ring =
+        Centred(engine_, t, "Ring", MeshKind::Cylinder, {0.11f, 0.03f, 0.11f}, {-0.1f, 0, 0}, gold);
+    // The ring faces the camera.
+    ring->transform()->SetLocalEulerAngles({90, 0, 0});
+    ring->transform()->SetLocalPosition({-0.1f, 0, 0});
+    for (float x : {0.09f, 0.125f})
+        Centred(engine_, t, "Tooth", MeshKind::Box, {0.022f, 0.05f, 0.03f}, {x, -0.03f, 0}, gold);
+    key->SetActive(false);
 }
 
 eng::GameObject* SceneTemplates::BuildObject(const ObjectTypeTemplate& r) {

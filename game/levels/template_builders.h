@@ -26,6 +26,28 @@ namespace game {
 // One floor of a box's cells is this tall.
 inline constexpr float kFloorHeight = 0.5f;
 
+// How the lock of a locked box is drawn (every box template carries one, hidden
+// until a level locks the box) and how long its parts take to come off.
+struct LockVisualsLook {
+    TemplateLook chain{MeshKind::RoundedBox, "#8D99AE", ""};
+    TemplateLook padlock{MeshKind::RoundedBox, "#FFB703", "#6C757D"};    // body, shackle
+    TemplateLook keyLock{MeshKind::RoundedBox, "#4A5A6A", "#FFD166"};    // body, keyhole
+    TemplateLook videoBadge{MeshKind::RoundedBox, "#E63946", "#FFFFFF"}; // plate, play mark
+    TemplateLook key{MeshKind::Cylinder, "#FFD166", ""};                 // the key basket's key
+    float lockOpenSeconds = 0.6f;
+    float chainDropSeconds = 0.5f;
+
+    template <class V> void Fields(V& v) {
+        v("chain", chain);
+        v("padlock", padlock);
+        v("keyLock", keyLock);
+        v("videoBadge", videoBadge);
+        v("key", key);
+        v("lockOpenSeconds", lockOpenSeconds);
+        v("chainDropSeconds", chainDropSeconds);
+    }
+};
+
 class SceneTemplates {
 public:
     SceneTemplates(eng::Engine& engine, std::shared_ptr<const LevelTemplates> records);
@@ -45,6 +67,8 @@ public:
     const eng::GameObject* Object(std::string_view name);
     const eng::GameObject* Floor(std::string_view name);
     const eng::GameObject* Background(std::string_view name);
+    // The burst shown where a lock comes off.
+    const eng::GameObject* UnlockEffect();
     // Every fridge-floor template, in name order.
     std::vector<const eng::GameObject*> Floors();
 
@@ -57,6 +81,8 @@ public:
     void LoadLookOverrides(const std::filesystem::path& folder);
     // The look an object type is drawn with.
     const TemplateLook& ObjectLook(const ObjectTypeTemplate& record) const;
+    // The look of box locks and basket keys ("lockVisuals" of a look file).
+    const LockVisualsLook& LockLook() const { return lockLook_; }
 
     // One shared material per colour text.
     eng::MaterialPtr MaterialFor(const std::string& htmlColor);
@@ -73,6 +99,9 @@ private:
     eng::GameObject* BuildBasket(const BasketTemplate& r);
     eng::GameObject* BuildObject(const ObjectTypeTemplate& r);
     eng::GameObject* BuildSlab(const std::string& name, const eng::Vec3& size, const TemplateLook& look);
+    // The hidden lock on a box's front: chains, padlock with its video badge, key-lock.
+    void BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCentre, float width, float height);
+    void BuildKey(eng::Transform* basketRoot, const eng::Vec3& at);
 
     eng::Engine& engine_;
     std::shared_ptr<const LevelTemplates> records_;
@@ -80,6 +109,8 @@ private:
     std::map<std::string, eng::MaterialPtr> materials_;
     std::set<std::string, std::less<>> reported_;
     std::map<std::string, TemplateLook, std::less<>> objectLooks_;
+    LockVisualsLook lockLook_;
+    eng::Handle<eng::GameObject> unlockEffect_;
 };
 
 // The pieces the templates are made of, for tests and for other builders.

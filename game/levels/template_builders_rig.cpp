@@ -1,10 +1,15 @@
 #include "game/levels/template_builders_rig.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "game/boxes/box_controller.h"
+#include "game/boxes/box_lock_visuals.h"
 #include "game/placement/base_box_grid.h"
 #include "game/placement/object_data.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/text_mesh.h"
 
 namespace game::template_rig {
@@ -59,6 +64,76 @@ void AddBoxRig(eng::GameObject& root, eng::GameObject& controllerObject, const B
         controller->angle = {18, 0, 0};
     }
     controller->travelDuration = 0.5f;
+}
+
+namespace {
+
+eng::TransformCurve Curve(eng::CurveProperty property, std::vector<eng::Keyframe> keys) {
+    eng::TransformCurve c;
+    c.property = property;
+    c.keys = std::move(keys);
+    return c;
+}
+
+std::shared_ptr<const eng::AnimatorController> OneClip(const std::string& name, float length,
+                                                       std::vector<eng::TransformCurve> curves) {
+    auto clip = std::make_shared<eng::AnimationClip>();
+    clip->name = name;
+    clip->length = length;
+    clip->curves = std::move(curves);
+    auto controller = std::make_shared<eng::AnimatorController>();
+    controller->name = name;
+    controller->AddState("Open", clip);
+    return controller;
+}
+
+} // namespace
+
+void AddLockRig(const LockParts& parts) {
+    if (!parts.holder) return;
+    const float l = std::max(parts.lockOpenSeconds, 0.05f);
+    const float c = std::max(parts.chainDropSeconds, 0.05f);
+    // The lock wobbles, then drops and shrinks away.
+    auto lockClip = OneClip(
+        "LockOpen", l,
+        {Curve(eng::CurveProperty::Rotation,
+               {{0, {0, 0, 0}}, {l * 0.2f, {0, 0, 16}}, {l * 0.4f, {0, 0, -16}}, {l * 0.55f, {0, 0, 0}}}),
+         Curve(eng::CurveProperty::Position, {{l * 0.55f, {0, 0, 0}}, {l, {0, -0.35f, 0}}}),
+         Curve(eng::CurveProperty::Scale, {{l * 0.55f, {1, 1, 1}}, {l, {0.05f, 0.05f, 0.05f}}})});
+    // A chain slides down and fades to nothing.
+    auto chainClip =
+        OneClip("ChainDrop", c,
+                {Curve(eng::CurveProperty::Position, {{0, {0, 0, 0}}, {c, {0, -0.3f, 0}}}),
+                 Curve(eng::CurveProperty::Scale, {{0, {1, 1, 1}}, {c, {0.05f, 0.05f, 0.05f}}})});
+    auto* visuals = parts.holder->AddComponent<RewardedBoxRenderController>();
+    auto animate = [](eng::GameObject* part, const std::shared_ptr<const eng::AnimatorController>& clip) {
+        if (!part) return eng::Handle<eng::Animator>();
+        auto* a = part->AddComponent<eng::Animator>(clip);
+        a->SetSpeed(0);
+        return eng::Handle<eng::Animator>(a);
+    };
+    visuals->lockAnimator = animate(parts.padlock, lockClip);
+    visuals->lockKeyAnimator = animate(parts.keyLock, lockClip);
+    visuals->chainAnimator = animate(parts.chain, chainClip);
+    visuals->otherChainAnimator = animate(parts.otherChain, chainClip);
+}
+
+void AddUnlockEffect(eng::GameObject& root, const eng::Color& color) {
+    root.AddComponent<RewardedBoxParticleController>();
+    auto* sparks = root.AddComponent<eng::ParticleSystem>();
+    eng::ParticleMain& m = sparks->main();
+    m.duration = 0.6f;
+    m.loop = false;
+    m.startLifetime = 0.6f;
+    m.startSpeed = 1.6f;
+    m.startSize = 0.09f;
+    m.startColor = color;
+    m.gravityModifier = 0.2f;
+    sparks->emission().rateOverTime = 0;
+    sparks->emission().bursts = {{0, 24}};
+    sparks->shape().type = eng::ParticleShapeType::Sphere;
+    sparks->shape().radius = 0.08f;
+    sparks->look().endSize = 0.3f;
 }
 
 } // namespace game::template_rig

@@ -35,4 +35,20 @@ struct BoxCells {
 // pick collider, with the open move every box of that zoom kind shares.
 void AddBoxRig(eng::GameObject& root, eng::GameObject& controllerObject, const BoxCells& cells);
 
+// The parts of a box's lock, built hidden; the holder gets the lock component and
+// each moving part an animator whose one clip is its unlock motion.
+struct LockParts {
+    eng::GameObject* holder = nullptr;
+    eng::GameObject* padlock = nullptr;
+    eng::GameObject* keyLock = nullptr;
+    eng::GameObject* chain = nullptr;
+    eng::GameObject* otherChain = nullptr;
+    float lockOpenSeconds = 0.6f;
+    float chainDropSeconds = 0.5f;
+};
+void AddLockRig(const LockParts& parts);
+
+// The unlock effect: one burst of sparks in `color` each time a copy is shown.
+void AddUnlockEffect(eng::GameObject& root, const eng::Color& color);
+
 } // namespace game::template_rig

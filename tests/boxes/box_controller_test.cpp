@@ -493,3 +493,22 @@ TEST_F(BoxControllerTest, ABlockedBoxShakesAndComesBackToWhereItStood) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoxControllerTest, EveryBoxAnnouncesItsCellsOnceAtLevelLoad) {
+    const BoxType types[] = {BoxType::Big, BoxType::Egg, BoxType::SingleEgg};
+    for (BoxType type : types) {
+        SCOPED_TRACE(int(type));
+        Box b = MakeBox({.rows = 2, .columns = 4, .floors = 1, .type = type});
+        b.controller->Initialize(LockState::None, false, false, "", false, GameLevelType::STANDARD);
+        auto counts = Collect<game::GridCountEvent>();
+        LoadLevel();
+        ASSERT_EQ(counts->size(), 1u);
+        EXPECT_EQ((*counts)[0].BaseBoxGrid, b.grid);
+        EXPECT_EQ((*counts)[0].GridCount, b.grid->GridCount());
+        engine().DestroyImmediate(b.root);
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // fridge, its boxes and the basket strip are on screen where the scene puts them.
 #if TIDYUP_HAS_WINDOW
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,7 +63,7 @@ protected:
 
         eng::GameObject* host = engine_->CreateGameObject("Level");
         spawners_ = game::AddLevelSpawners(*host, templates_);
-        engine_->CreateGameObject("Basket Strip")->AddComponent<game::BasketManager>();
+        strip_ = game::AddBasketStrip(*host, templates_);
         controller_ = host->AddComponent<game::DefaultLevelController>();
     }
     void TearDown() override {
@@ -87,6 +88,7 @@ protected:
     std::shared_ptr<game::SceneTemplates> templates_;
     eng::Camera* camera_ = nullptr;
     game::LevelSpawners spawners_;
+    game::BasketStrip strip_;
     game::DefaultLevelController* controller_ = nullptr;
 };
 
@@ -124,8 +126,38 @@ TEST_F(LevelScreenshotTest, TheFirstLevelShowsItsFridgeBoxesAndBasketStrip) {
     // The basket strip draws below the fridge, where nothing else of the level is.
     ASSERT_EQ(spawners_.baskets->SpawnedBaskets().size(),
               std::dynamic_pointer_cast<game::LevelData>(level)->BasketObjects.size());
-    const eng::Rect belowFridge{0, 0, float(full.width), 250};
+    // Under the lowest part of the room (its plinth, its backdrop).
+    float footY = float(full.height);
+    for (eng::MeshRenderer* part : platform->GetComponentsInChildren<eng::MeshRenderer>()) {
+        eng::Bounds b = part->bounds();
+        footY = std::min(footY, ScreenOf({b.center.x, b.min().y, b.min().z}).y);
+    }
+    ASSERT_GT(footY, 150) << "room under the fridge for the strip";
+    const eng::Rect belowFridge{0, 0, float(full.width), footY - 8};
     EXPECT_GT(PixelsUnlike(full, belowFridge, clear), 3000);
+
+    // Each basket shows its copies lying in it: hiding them changes the picture where they lie.
+    std::vector<eng::Vec2> copySpots;
+    for (auto& basket : spawners_.baskets->SpawnedBaskets()) {
+        ASSERT_TRUE(basket);
+        EXPECT_EQ(int(basket->BasketObjects.size()), basket->BasketObjectData.InLevelCount);
+        for (auto& copy : basket->BasketObjects) {
+            ASSERT_TRUE(copy);
+            EXPECT_TRUE(copy->gameObject()->activeInHierarchy());
+            eng::Bounds b = copy->gameObject()->GetComponentInChildren<eng::MeshRenderer>()->bounds();
+            copySpots.push_back(ScreenOf({b.center.x, b.max().y, b.center.z}));
+        }
+    }
+    ASSERT_FALSE(copySpots.empty());
+    for (auto& basket : spawners_.baskets->SpawnedBaskets())
+        for (auto& copy : basket->BasketObjects)
+            copy->gameObject()->SetActive(false);
+    window_->Run(2);
+    Picture noCopies = Frame();
+    int changed = 0;
+    for (eng::Vec2 p : copySpots)
+        if (ColorDistance(full.At(p), noCopies.At(p)) > 24) ++changed;
+    EXPECT_GE(changed, int(copySpots.size()) / 2) << "of " << copySpots.size() << " copies";
     spawners_.baskets->Despawn();
     window_->Run(2);
     EXPECT_LT(PixelsUnlike(Frame(), belowFridge, clear), 50);
@@ -146,6 +178,45 @@ TEST_F(LevelScreenshotTest, TheFirstLevelShowsItsFridgeBoxesAndBasketStrip) {
     spawners_.platform->Despawn();
     window_->Run(2);
     EXPECT_LT(ColorDistance(Frame().At(fridgeSpot), clear), 6);
+}
+
+TEST_F(LevelScreenshotTest, LockedBoxesWearTheirLock) {
+    struct Case {
+        int level;
+        game::LockState lock;
+        const char* part; // the lock's middle piece
+        const char* picture;
+    };
+    const Case cases[] = {{12, game::LockState::RwLock, "Padlock", "level_lock_video.png"},
+                          {11, game::LockState::FindKey, "KeyLock", "level_lock_key.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        std::shared_ptr<game::BaseLevel> level = content_->Find(c.level);
+        ASSERT_NE(level, nullptr);
+        controller_->LoadLevel(level, nullptr);
+        window_->Run(12);
+        ASSERT_FALSE(controller_->IsLoading());
+        std::string error;
+        EXPECT_TRUE(
+            window_->SaveScreenshot((std::filesystem::path(TIDYUP_BINARY_DIR) / c.picture).string(), &error))
+            << error;
+        Picture locked = Frame();
+
+        eng::Transform* lockPart = nullptr;
+        for (auto& box : spawners_.boxes->SpawnedBoxes())
+            if (eng::Transform* t = box->transform()->Find("LockVisuals"))
+                for (eng::Transform* part : t->GetComponentsInChildren<eng::Transform>(true))
+                    if (part->gameObject()->name() == c.part && part->gameObject()->activeInHierarchy())
+                        lockPart = part;
+        ASSERT_NE(lockPart, nullptr);
+        eng::Bounds body = lockPart->Find("Body")->GetComponent<eng::MeshRenderer>()->bounds();
+        const eng::Vec2 spot = ScreenOf({body.center.x, body.center.y + body.extents.y * 0.6f, body.min().z});
+        lockPart->parent()->gameObject()->SetActive(false);
+        window_->Run(2);
+        EXPECT_GT(ColorDistance(locked.At(spot), Frame().At(spot)), 40)
+            << "the lock shows at " << spot.x << "," << spot.y;
+        lockPart->parent()->gameObject()->SetActive(true);
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "game/framework/tovan.h"
 #include "game/levels/basket_spawner.h"
 #include "game/levels/level_loader.h"
+#include "game/levels/level_spawn_scene.h"
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
 #include "game/levels/template_builders.h"
@@ -243,6 +244,10 @@ TEST_F(BasketSpawnerTest, EveryShippedLevelFillsItsStripWithItsAuthoredObjects) 
             EXPECT_EQ(b->transform()->parent(), strip);
             EXPECT_EQ(b->RemainingObjectCount(), entry.CorrespondingObjectLevelCount);
             EXPECT_NE(b->GetObjectData(), nullptr);
+            // A key basket shows the key that flies to the locked box.
+            const eng::GameObject* key = b->keyObject.get();
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->activeSelf(), entry.hasKey);
         }
         // A pick hands placing the object's record and its mesh.
         if (!baskets.empty()) {
@@ -261,6 +266,22 @@ TEST_F(BasketSpawnerTest, EveryShippedLevelFillsItsStripWithItsAuthoredObjects) 
             }
         }
         spawner->Despawn();
+    }
+}
+
+TEST_F(BasketSpawnerTest, TheGameSceneGetsOneBasketSpawnerWhicheverPartMakesItFirst) {
+    for (bool stripFirst : {true, false}) {
+        SCOPED_TRACE(stripFirst ? "strip first" : "level spawners first");
+        eng::GameObject* host = engine().CreateGameObject("GameScene");
+        BasketStrip strip;
+        LevelSpawners spawners;
+        if (stripFirst) strip = AddBasketStrip(*host, templates);
+        spawners = AddLevelSpawners(*host, templates);
+        if (!stripFirst) strip = AddBasketStrip(*host, templates);
+        EXPECT_EQ(host->GetComponentsInChildren<BasketSpawnController>(true).size(), 1u);
+        EXPECT_EQ(strip.spawner, spawners.baskets);
+        EXPECT_EQ(strip.spawner->templates, templates);
+        engine().DestroyImmediate(host);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/placement/object_data.h"
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/remote_values.h"
 #include "platform/tween/tween.h"
@@ -154,9 +155,19 @@ TEST_F(SpawnerTest, EveryShippedLevelSpawnsWhole) {
         EXPECT_EQ(boxes->SpawnedBoxes().size(), data->BoxDatas.size()) << "level " << data->id;
         EXPECT_EQ(floors->SpawnedFloors().size(), data->fridgeFloorsData.size()) << "level " << data->id;
         for (const auto& e : log.entries())
-            // Lock visuals come with the box kinds; until then locked boxes open plainly, as logged.
-            if (e.level == eng::LogLevel::Error && e.message.find("lock visuals") == std::string::npos)
-                ADD_FAILURE() << "level " << data->id << ": " << e.message;
+            if (e.level == eng::LogLevel::Error) ADD_FAILURE() << "level " << data->id << ": " << e.message;
+        // Every box is locked as its record says.
+        for (size_t i = 0; i < boxes->SpawnedBoxes().size() && i < data->BoxDatas.size(); ++i) {
+            BaseBoxGrid* grid = boxes->SpawnedBoxes()[i].get();
+            ASSERT_NE(grid, nullptr);
+            auto* box = grid->GetComponentInChildren<BoxConroller>();
+            const LockState lock = data->BoxDatas[i].lockState;
+            EXPECT_EQ(box->IsLockedBox(), lock == LockState::FindKey) << "level " << data->id << " box " << i;
+            EXPECT_EQ(box->IsRewardedVideoBox(), lock == LockState::RwLock && !box->IsBoxTypeNonRV())
+                << "level " << data->id << " box " << i;
+            EXPECT_EQ(grid->isDefaultBox, data->BoxDatas[i].isDefaultBox)
+                << "level " << data->id << " box " << i;
+        }
         for (LevelDataSpawnController* s :
              std::initializer_list<LevelDataSpawnController*>{platforms, floors, boxes, cameras})
             s->Despawn();
@@ -420,3 +431,38 @@ TEST(PlatformPoseTest, RemotePoseOnlyForRemotedFixturesInTheSeasonAndChallengePo
 }
 
 } // namespace
+
+TEST_F(SpawnerTest, EveryShippedLevelShowsItsWholeRoomInPortrait) {
+    LevelContent content = LevelContent::Load(TIDYUP_ASSETS_DIR);
+    eng::GameObject* cameraObject = engine().CreateGameObject("Main Camera");
+    cameraObject->SetTag("MAINCamera");
+    auto* camera = cameraObject->AddComponent<eng::Camera>();
+    const int sizes[][2] = {{1080, 1920}, {540, 960}};
+    for (const auto& size : sizes) {
+        eng::Screen::SetSize(size[0], size[1]);
+        for (const auto& asset : content.levels) {
+            auto* data = dynamic_cast<const LevelData*>(asset.get());
+            if (!data || dynamic_cast<const BonusLevelData*>(data)) continue;
+            platforms->Spawn(*data);
+            cameras->Spawn(*data);
+            eng::GameObject* platform = platforms->spawnedPlatform.get();
+            ASSERT_NE(platform, nullptr);
+            // The room's own walls; the backdrop may run off the screen.
+            for (const char* part : {"Back", "Left", "Right", "Top", "Bottom"}) {
+                eng::Transform* t = platform->transform()->Find(part);
+                if (!t) continue;
+                eng::Bounds b = t->GetComponent<eng::MeshRenderer>()->bounds();
+                for (int corner = 0; corner < 8; ++corner) {
+                    eng::Vec3 p{corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                                corner & 4 ? b.max().z : b.min().z};
+                    eng::Vec3 v = camera->WorldToViewportPoint(p);
+                    EXPECT_TRUE(v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1)
+                        << "level " << data->id << " " << size[0] << "x" << size[1] << ": " << part
+                        << " corner " << corner << " at " << v.x << ", " << v.y;
+                }
+            }
+            platforms->Despawn();
+        }
+    }
+    eng::Screen::SetSize(540, 960);
+}

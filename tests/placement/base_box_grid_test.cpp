@@ -107,7 +107,7 @@ TEST_F(BaseBoxGridTest, LevelLoadAnnouncesTheCellsByBoxKindAndLevelKind) {
     };
     const Case cases[] = {
         {BoxType::Big, false, 1, 1, 8},    // the controller answers the ready grid
-        {BoxType::Egg, false, 1, 2, 8},    // an egg box also announces itself
+        {BoxType::Egg, false, 1, 1, 8},    // an egg box announces itself; its controller does not repeat it
         {BoxType::Bottle, false, 1, 1, 0}, // no cells
         {BoxType::Big, true, 0, 1, 8},     // a bonus level (last: it stays): the grid alone
     };
