@@ -1,0 +1,137 @@
+// The real game booted in process: pointer events queued in the engine's input reach the
+// placement through the interface event system, the full-screen receiver, the input hub
+// and the touch hub, and a tap on a cell of the open box places an object.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/boxes/basket_controller.h"
+#include "game/boxes/basket_manager.h"
+#include "game/config/config_vars.h"
+#include "game/framework/boot_scene.h"
+#include "game/framework/framework_state.h"
+#include "game/framework/tovan.h"
+#include "game/levels/basket_spawner.h"
+#include "game/levels/level_controller.h"
+#include "game/levels/level_spawn_boxes.h"
+#include "game/placement/base_box_grid.h"
+#include "game/placement/input_manager.h"
+#include "game/placement/object_spawn_manager.h"
+#include "platform/assets/assets.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/preferences.h"
+#include "platform/services/services.h"
+
+namespace {
+
+using namespace game;
+
+void ResetProcess() {
+    ResetFrameworkState();
+    ResetLevelControllerState();
+    eng::services::ResetToLocalStandIns();
+    ConfigVars::ResetInstance();
+    eng::Input::Reset();
+}
+
+class TouchGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir_ = std::filesystem::temp_directory_path() / ("tidyup_touch_game_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        eng::SetPersistentDataPath(dataDir_);
+        eng::Preferences::Instance().Reload();
+        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
+        ResetProcess();
+        engine_ = std::make_unique<eng::Engine>();
+        boot_ = std::make_unique<GameBoot>(*engine_);
+        ASSERT_TRUE(GameBoot::StartServices({}, nullptr));
+        boot_->Start();
+        Frames(150);
+    }
+    void TearDown() override {
+        boot_.reset();
+        engine_.reset();
+        ResetProcess();
+        eng::SetPersistentDataPath({});
+        eng::Preferences::Instance().Reload();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    void Frames(int n) { engine_->RunFrames(n, 1.0f / 60.0f); }
+
+    InputManager* Hub() const { return engine_->FindObjectOfType<InputManager>(); }
+    eng::Vec2 Screen(const eng::Vec3& world) const {
+        const eng::Vec3 p = Hub()->Camera()->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+    // Down, a few frames, up: the receiver relays both to the input hub.
+    void Tap(eng::Vec2 at) {
+        eng::Input::Queue({eng::PointerEventType::Down, 0, at});
+        Frames(2);
+        eng::Input::Queue({eng::PointerEventType::Up, 0, at});
+        Frames(2);
+    }
+    // The world centre of the collider a tap on this object should hit.
+    static eng::Vec3 ColliderCentre(const eng::GameObject& go) {
+        const eng::Collider* c = go.GetComponent<eng::Collider>();
+        return c ? c->bounds().center : go.transform()->position();
+    }
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<eng::Engine> engine_;
+    std::unique_ptr<GameBoot> boot_;
+};
+
+TEST_F(TouchGameTest, APickABoxTapAndACellTapPlaceAnObjectThroughTheRealInputPath) {
+    InputManager* hub = Hub();
+    ASSERT_NE(hub, nullptr) << "the game scene has the touch hub";
+    ASSERT_NE(hub->Camera(), nullptr);
+    auto* baskets = engine_->FindObjectOfType<BasketSpawnController>();
+    auto* boxes = engine_->FindObjectOfType<BoxSpawnController>();
+    ASSERT_TRUE(baskets && boxes);
+    ASSERT_FALSE(baskets->SpawnedBaskets().empty());
+    ASSERT_FALSE(boxes->SpawnedBoxes().empty());
+
+    // A fridge box takes no one-cell object, so the first basket of a larger one.
+    BasketController* basket = nullptr;
+    for (const auto& h : baskets->SpawnedBaskets())
+        if (BasketController* b = h.get(); b && !basket && b->BasketObjectData.BasketObjectPrefab)
+            if (auto* o = b->BasketObjectData.BasketObjectPrefab->GetComponent<ObjectGridDataContainer>())
+                if (o->ObjectData.gridCount() > 1) basket = b;
+    ASSERT_NE(basket, nullptr);
+    // The strip's own touch picking is tested with the strip; here the pick is its call.
+    engine_->FindObjectOfType<BasketManager>()->BasketPick(basket);
+    auto* spawner = engine_->FindObjectOfType<ObjectSpawnManager>();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_NE(spawner->objectGridDataContainer.get(), nullptr) << "the placement holds the pick";
+
+    BaseBoxGrid* grid = boxes->SpawnedBoxes().front().get();
+    ASSERT_NE(grid, nullptr);
+    BoxConroller* box = grid->BoxController();
+    ASSERT_NE(box, nullptr);
+    // Level 1 starts with the fridge closed: its door takes the first tap.
+    Tap(Screen(ColliderCentre(*box->gameObject())));
+    EXPECT_TRUE(hub->IsFridgeOpen);
+    Frames(60);
+    Tap(Screen(ColliderCentre(*box->gameObject())));
+    Frames(90);
+    ASSERT_EQ(hub->GlobalBaseBoxGrid.get(), grid) << "the tap opened the box";
+    EXPECT_TRUE(grid->isBoxOpen);
+    EXPECT_FALSE(hub->IsBoxInTransition);
+
+    const int before = grid->FilledGridCount();
+    Tap(hub->CellScreenPoint(*grid, 0, 0));
+    EXPECT_GT(grid->FilledGridCount(), before) << "the cell tap placed an object";
+}
+
+} // namespace
