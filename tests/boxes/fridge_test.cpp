@@ -5,16 +5,27 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/boxes/fridge_controller.h"
+#include "game/config/config_vars.h"
+#include "game/framework/boot_scene.h"
+#include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
+#include "game/framework/tovan.h"
+#include "game/levels/level_controller.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_templates.h"
+#include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
+#include "platform/assets/assets.h"
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/services/services.h"
 
 using namespace game;
 
@@ -190,6 +201,75 @@ TEST_F(FridgeTest, ShippedDoorsBelongToPlatformsAndCatchTheFirstTap) {
     EXPECT_FALSE(broken.LoadText("bad.json", R"({"doors": [{"openAngle": 30}]})"));
     EXPECT_FALSE(broken.LoadText("bad.json", "{"));
     EXPECT_EQ(broken.size(), 0u);
+}
+
+// The real game: its first level's door covers the boxes until the player's first tap on
+// it, then turns out of the way.
+class BootedFridgeTest : public FrameworkTest {
+protected:
+    BootedFridgeTest() {
+        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
+        ResetLevelControllerState();
+        eng::services::ResetToLocalStandIns();
+        ConfigVars::ResetInstance();
+        eng::Input::Reset();
+        EXPECT_TRUE(GameBoot::StartServices({}, nullptr));
+        boot = std::make_unique<GameBoot>(engine());
+        boot->Start();
+        engine().RunFrames(240, 1.0f / 60.0f);
+        eng::GameObject* recorder = engine().CreateGameObject("recorder");
+        EventManager::RegisterHandler<OnFridgeDoorOpened>(recorder,
+                                                          [this](const OnFridgeDoorOpened&) { ++opened; });
+    }
+    ~BootedFridgeTest() override {
+        boot.reset();
+        ResetLevelControllerState();
+        eng::services::ResetToLocalStandIns();
+        ConfigVars::ResetInstance();
+        eng::Input::Reset();
+    }
+    eng::GameObject* HitAt(eng::Vec2 screen) {
+        eng::RaycastHit hit;
+        eng::Camera* camera = Tovan::FindRegistered<CameraSystem>()->MainCamera();
+        if (!eng::Physics::Raycast(camera->ScreenPointToRay(screen), &hit, 100.0f)) return nullptr;
+        return hit.collider->gameObject();
+    }
+    std::vector<eng::Vec2> BoxPoints() {
+        std::vector<eng::Vec2> out;
+        eng::Camera* camera = Tovan::FindRegistered<CameraSystem>()->MainCamera();
+        for (BoxConroller* box : engine().FindObjectsOfType<BoxConroller>())
+            if (eng::Collider* pick = box->pickCollider.get()) {
+                eng::Vec3 p = camera->WorldToScreenPoint(pick->bounds().center);
+                out.push_back({p.x, p.y});
+            }
+        return out;
+    }
+    std::unique_ptr<GameBoot> boot;
+    int opened = 0;
+};
+
+TEST_F(BootedFridgeTest, FirstTapOpensTheDoorThatCoveredTheBoxes) {
+    auto doors = engine().FindObjectsOfType<FridgeConroller>();
+    ASSERT_EQ(doors.size(), 1u);
+    FridgeConroller* door = doors.front();
+    const std::vector<eng::Vec2> points = BoxPoints();
+    ASSERT_FALSE(points.empty());
+    for (eng::Vec2 p : points) {
+        eng::GameObject* hit = HitAt(p);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->GetComponent<FridgeConroller>(), door);
+    }
+    eng::Input::Queue({eng::PointerEventType::Down, 0, points.front()});
+    engine().RunFrames(1, 1.0f / 60.0f);
+    eng::Input::Queue({eng::PointerEventType::Up, 0, points.front()});
+    engine().RunFrames(60, 1.0f / 60.0f);
+    EXPECT_TRUE(door->isDoorOpened);
+    EXPECT_EQ(opened, 1);
+    for (eng::Vec2 p : points) {
+        eng::GameObject* hit = HitAt(p);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->GetComponent<FridgeConroller>(), nullptr) << "the open door is out of the way";
+    }
 }
 
 } // namespace
