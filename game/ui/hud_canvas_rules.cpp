@@ -8,6 +8,7 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/social/social_events.h"
+#include "game/ui/cover_hooks.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
@@ -49,6 +50,16 @@ void StaticMainCanvasRules::OnEnable() {
     EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
     EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
     EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
+    // The HUD fades out while the rank-up pop-up is open.
+    eng::Handle<StaticMainCanvasRules> self(this);
+    rankActive_ =
+        RankingManagerHooks::OnRakingSystemUIActive().Connect([self](float duration, eng::Ease ease) {
+            if (StaticMainCanvas* c = self ? self->Canvas() : nullptr) c->HideCanvas(duration, ease);
+        });
+    rankPassive_ =
+        RankingManagerHooks::OnRakingSystemUIPassive().Connect([self](float duration, eng::Ease ease) {
+            if (StaticMainCanvas* c = self ? self->Canvas() : nullptr) c->ShowCanvas(duration, ease);
+        });
 }
 
 void StaticMainCanvasRules::OnDisable() {
@@ -60,6 +71,8 @@ void StaticMainCanvasRules::OnDisable() {
     EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
     EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
     EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
+    rankActive_.Disconnect();
+    rankPassive_.Disconnect();
 }
 
 namespace {

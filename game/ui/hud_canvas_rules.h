@@ -1,12 +1,14 @@
 #pragma once
 // The persistent HUD canvas's own reactions: which HUD elements each loaded level shows, and
-// hiding the HUD while full-screen features (skin shop, painter, social app) are open. It sits
+// hiding the HUD while full-screen features (skin shop, painter, social app, the rank-up
+// pop-up) are open. It sits
 // on the StaticMainCanvas object and listens while enabled.
 
 #include "game/framework/event_manager.h"
 #include "game/levels/level_data.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
+#include "platform/core/signal.h"
 
 namespace game {
 
@@ -77,6 +79,7 @@ private:
     void SetWholeCanvasShown(bool shown);
 
     eng::Handle<RemoteConfigurationSystem> remoteConfigurationSystem_;
+    eng::Connection rankActive_, rankPassive_;
 };
 
 } // namespace game

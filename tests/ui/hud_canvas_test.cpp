@@ -10,6 +10,7 @@
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
 #include "game/social/social_events.h"
+#include "game/ui/cover_hooks.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "game/ui/hud_non_main_scene_canvas.h"
 #include "platform/assets/assets.h"
@@ -143,10 +144,23 @@ TEST_F(HudCanvasTest, FullScreenFeaturesHideTheHudUntilTheyClose) {
     EXPECT_EQ(canvas->CanvasGroup()->alpha(), 1);
     EXPECT_TRUE(canvas->CanvasGroup()->blocksRaycasts());
 
+    // The rank-up pop-up fades the HUD out over its time and back in.
+    RankingManagerHooks::OnRakingSystemUIActive().Emit(0.5f, eng::Ease::Linear);
+    engine().RunFrames(5, 0.05f);
+    EXPECT_NEAR(HudAlpha(), 0.5f, 0.06f);
+    engine().RunFrames(6, 0.05f);
+    EXPECT_EQ(HudAlpha(), 0);
+    RankingManagerHooks::OnRakingSystemUIPassive().Emit(0.2f, eng::Ease::Linear);
+    engine().RunFrames(5, 0.05f);
+    EXPECT_EQ(HudAlpha(), 1);
+
     // A disabled canvas hears nothing.
     canvas->GetComponent<StaticMainCanvasRules>()->SetEnabled(false);
     EventManager::Send(ShopWindowOpenedEvent::Create());
     EXPECT_EQ(canvas->levelPanel->localScale(), eng::Vec3::One());
+    RankingManagerHooks::OnRakingSystemUIActive().Emit(0.1f, eng::Ease::Linear);
+    engine().RunFrames(4, 0.05f);
+    EXPECT_EQ(HudAlpha(), 1);
 }
 
 class SceneCanvasTest : public FrameworkTest {};
