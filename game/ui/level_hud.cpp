@@ -5,12 +5,14 @@
 #include "game/economy/iap_system.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_state_system.h"
+#include "game/framework/popup_system.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
 #include "game/levels/seasonal_mode.h"
 #include "game/placement/input_events.h"
 #include "game/publishing/ad_events.h"
+#include "game/ui/level_popups.h"
 #include "platform/core/log.h"
 
 namespace game {
@@ -123,6 +125,11 @@ void RestartButton::_RestartLevel() {
 
 eng::Routine RestartButton::RestartRoutine() {
     if (ConfigVars::Instance().IsNewGoogleAdPolicy()) {
+        // The ad layer shows the pop-up; until one listens, the button shows it itself so the
+        // wait below can end.
+        if (EventManager::HandlerCount<OnShowRestartPopupEvent>() == 0) {
+            if (auto* popUps = Tovan::GetSystem<PopUpSystem>()) popUps->Show<RestartPopup>();
+        }
         EventManager::Send(OnShowRestartPopupEvent::Create());
         _isRestartPopupDisappeared = false;
         waitingForPopup_ = true;

@@ -294,11 +294,11 @@ TEST_F(InterfaceTest, RestartButtonShowsByTutorialLevelAndKindAndRestartsOncePer
         engine().DestroyImmediate(go);
     }
 
-    // With the pop-up policy on, a tap waits for the pop-up; more taps meanwhile start nothing.
+    // With the pop-up policy on, a tap waits for the restart pop-up (shown by the button while
+    // no ad layer listens); more taps meanwhile start nothing, and the pop-up's button goes on.
     remote->SetValue("new_tutorial", 0);
     remote->SetValue("level_end_popups", true);
     levels->currentLevel = std::make_shared<LevelData>();
-    int* shows = Count<OnShowRestartPopupEvent>();
     int* restarts = Count<RestartButtonClickedEvent>();
     eng::GameObject* go = engine().CreateGameObject("RestartButton");
     auto* button = go->AddComponent<eng::ui::Button>();
@@ -309,15 +309,20 @@ TEST_F(InterfaceTest, RestartButtonShowsByTutorialLevelAndKindAndRestartsOncePer
     Frames(3);
     button->Invoke();
     Frames(3);
-    EXPECT_EQ(*shows, 1);
     EXPECT_TRUE(restart->IsWaitingForPopup());
     EXPECT_EQ(*restarts, 0);
-    EventManager::Send(OnHideRestartPopupEvent::Create());
+    RestartPopup* popUp = popUps->Get<RestartPopup>();
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUps->popUps().size(), 1u);
+    ASSERT_NE(FramesUntil([&] { return popUp->IsVisible() && !popUp->IsAppearing(); }), -1);
+    popUp->OnClickRestart();
     Frames(3);
     EXPECT_EQ(*restarts, 1);
+    EXPECT_FALSE(restart->IsWaitingForPopup());
     button->Invoke();
-    Frames(3);
-    EXPECT_EQ(*shows, 1) << "one restart per enabling";
+    Frames(30);
+    EXPECT_EQ(*restarts, 1) << "one restart per enabling";
+    EXPECT_EQ(popUps->Get<RestartPopup>(), nullptr);
 }
 
 } // namespace
