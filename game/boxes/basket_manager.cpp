@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/config/config_vars.h"
+#include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
@@ -24,6 +25,13 @@
 namespace game {
 
 namespace {
+// The game's camera is tagged by the camera system, not with the engine's default tag.
+eng::Camera* GameCamera() {
+    if (auto* cameras = Tovan::FindRegistered<CameraSystem>())
+        if (eng::Camera* cam = cameras->MainCamera()) return cam;
+    return eng::Camera::main();
+}
+
 std::vector<eng::Handle<BasketManager>>& EnabledStrips() {
     static std::vector<eng::Handle<BasketManager>> strips;
     return strips;
@@ -81,14 +89,15 @@ void BasketManager::OnEnable() {
     EnabledStrips().emplace_back(this);
     if (InputSystem* input = Tovan::FindRegistered<InputSystem>()) {
         eng::Handle<BasketManager> self(this);
-        inputConnections_.push_back(input->OnDown.Connect([self](eng::Vec2) {
-            if (BasketManager* m = self.get()) m->TouchDown(m->RaycastStrip());
+        inputConnections_.push_back(input->OnDown.Connect([self](eng::Vec2 at) {
+            if (BasketManager* m = self.get()) m->TouchDown(m->RaycastStrip(at));
         }));
-        inputConnections_.push_back(input->OnUp.Connect([self](eng::Vec2) {
-            if (BasketManager* m = self.get()) m->TouchUp(m->RaycastStrip());
+        inputConnections_.push_back(input->OnUp.Connect([self](eng::Vec2 at) {
+            if (BasketManager* m = self.get()) m->TouchUp(m->RaycastStrip(at));
         }));
+        // A pan reports its delta; the finger's place is the pointer's.
         inputConnections_.push_back(input->OnPanExecuting.Connect([self](eng::Vec2) {
-            if (BasketManager* m = self.get()) m->Drag(m->RaycastStrip());
+            if (BasketManager* m = self.get()) m->Drag(m->RaycastStrip(eng::Input::mousePosition()));
         }));
         inputConnections_.push_back(input->OnPanEnded.Connect([self](eng::Vec2) {
             if (BasketManager* m = self.get()) m->DragEnd();
@@ -381,7 +390,7 @@ void BasketManager::UnpickCurrentBasket() {
 
 void BasketManager::SlideSelectedBasketIntoMiddle() {
     BasketController* b = selectedBasket.get();
-    eng::Camera* cam = eng::Camera::main();
+    eng::Camera* cam = GameCamera();
     if (!b || !cam) return;
     const eng::Vec3 axis = RowAxis();
     const float m = eng::Vec3::Dot(cam->ViewportToWorldPoint({0.5f, 0, 0}), axis);
@@ -428,12 +437,11 @@ void BasketManager::SetMiddleBasket() {
 
 // ---- touches ----
 
-std::optional<eng::Vec3> BasketManager::RaycastStrip() const {
-    eng::Camera* cam = eng::Camera::main();
+std::optional<eng::Vec3> BasketManager::RaycastStrip(eng::Vec2 screen) const {
+    eng::Camera* cam = GameCamera();
     if (!cam) return std::nullopt;
     eng::RaycastHit hit;
-    if (!eng::Physics::Raycast(cam->ScreenPointToRay(eng::Input::mousePosition()), &hit, 100.0f))
-        return std::nullopt;
+    if (!eng::Physics::Raycast(cam->ScreenPointToRay(screen), &hit, 100.0f)) return std::nullopt;
     if (!hit.transform || !hit.transform->gameObject()->GetComponent<BasketManager>()) return std::nullopt;
     return hit.point;
 }

@@ -108,6 +108,9 @@ public:
 
     BasketController* ClosestBasketController(const eng::Vec3& point) const;
     BasketController* FindOnBasket() const;
+    // Where a touch at this screen point meets the strip, through the game's camera; none
+    // when it meets something else first.
+    std::optional<eng::Vec3> RaycastStrip(eng::Vec2 screen) const;
 
     // The strip's side of the touch paths; a hit point of nothing means the ray missed the strip.
     void TouchDown(std::optional<eng::Vec3> stripHit);
@@ -145,7 +148,6 @@ private:
     bool TimedBasketChallengeRunning() const;
     const LevelData* CurrentLevel() const;
     int HighestLevelNumber() const;
-    std::optional<eng::Vec3> RaycastStrip() const;
     eng::Routine MiddlePickAfterLoad();
 
     std::vector<eng::Connection> inputConnections_;

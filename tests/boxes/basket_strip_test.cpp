@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "game/framework/camera_system.h"
 #include "game/framework/game_state_events.h"
 #include "game/levels/level_events.h"
 
@@ -78,6 +79,24 @@ TEST_F(BasketStripTest, TapsPickAndPutDownBasketsAndAnnounceEachChange) {
     EXPECT_EQ(picks, std::vector<int>({0, -1, 2, -1}));
     EXPECT_FALSE(b->isOn);
     EXPECT_EQ(manager->objectGridDataContainer, nullptr);
+}
+
+TEST_F(BasketStripTest, TouchesMeetTheStripThroughTheGamesOwnCamera) {
+    game::Tovan::GetSystem<game::CameraSystem>();
+    eng::GameObject* cameraObject = engine().CreateGameObject("Main Camera");
+    cameraObject->SetTag(game::CameraSystem::kMainCameraTag);
+    auto* camera = cameraObject->AddComponent<eng::Camera>();
+    cameraObject->transform()->SetPosition({0, 0, -10});
+    const eng::Vec3 s = manager->transform()->position();
+    const eng::Vec3 p = camera->WorldToScreenPoint(s);
+    std::optional<eng::Vec3> hit = manager->RaycastStrip({p.x, p.y});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_LT((*hit - s).Length(), 1.0f);
+    // Something in front of the strip takes the touch.
+    eng::GameObject* wall = engine().CreateGameObject("Wall");
+    wall->AddComponent<eng::BoxCollider>();
+    wall->transform()->SetPosition(s + eng::Vec3{0, 0, -3});
+    EXPECT_FALSE(manager->RaycastStrip({p.x, p.y}).has_value());
 }
 
 TEST_F(BasketStripTest, TapsAreIgnoredWhileBlockedEndedOrOnAnExpiredBasket) {
