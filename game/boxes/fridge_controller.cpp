@@ -1,5 +1,6 @@
 #include "game/boxes/fridge_controller.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -193,6 +194,15 @@ eng::GameObject* BuildWing(eng::Engine& engine, eng::Transform* parent, const st
         template_mesh::AddShape(engine, hinge->transform(), "Panel", MeshKind::Box, size, material);
     panel->transform()->SetLocalPosition(panel->transform()->localPosition() +
                                          eng::Vec3(towardsMiddle * size.x * 0.5f, 0, 0));
+    if (!wing.handle.empty()) {
+        // A grip near the free edge, on the outer face, so a closed door reads as one.
+        const eng::Vec3 grip{0.09f, std::min(0.9f, size.y * 0.3f), 0.07f};
+        eng::GameObject* g = template_mesh::AddShape(
+            engine, hinge->transform(), "Handle", MeshKind::Box, grip,
+            eng::MakeMaterial(name + " handle", Constants::ParseHtmlString(wing.handle)));
+        g->transform()->SetLocalPosition(
+            {towardsMiddle * (size.x - 0.12f), size.y * 0.5f, -(size.z + grip.z) * 0.5f});
+    }
     auto* collider = hinge->AddComponent<eng::BoxCollider>();
     collider->SetCenter({towardsMiddle * size.x * 0.5f, size.y * 0.5f, 0});
     collider->SetSize(size);

@@ -87,13 +87,15 @@ struct DoorWing {
     DoorVector hinge;
     DoorVector size{1, 1, 0.06f};
     std::string color = "#FFFFFF";
-    float alpha = 1; // below 1: a see-through panel
+    float alpha = 1;    // below 1: a see-through panel
+    std::string handle; // colour of the grip by the free edge; empty: none
 
     template <class V> void Fields(V& v) {
         v("hinge", hinge);
         v("size", size);
         v("color", color);
         v("alpha", alpha);
+        v("handle", handle);
     }
 };
 
