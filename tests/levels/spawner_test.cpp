@@ -19,6 +19,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/remote_values.h"
 #include "platform/tween/tween.h"
@@ -116,6 +117,11 @@ TEST_F(SpawnerTest, EveryShippedTemplateBuildsWithItsCellsAndRig) {
         auto* controller = box->GetComponentInChildren<BoxConroller>(true);
         ASSERT_NE(controller, nullptr) << name;
         EXPECT_EQ(controller->parentTransform.get(), box->transform()) << name;
+        EXPECT_EQ(controller->zoomType, rec.zoomType) << name;
+        // Any box may be locked by a level, so every box carries a (hidden) lock.
+        EXPECT_NE(box->GetComponentInChildren<BoxLockVisuals>(true), nullptr) << name;
+        // An open box catches cell touches on its own object.
+        EXPECT_NE(box->GetComponent<eng::BoxCollider>(), nullptr) << name;
     }
     for (const auto& [name, rec] : r.Objects()) {
         const eng::GameObject* object = templates->Object(name);
@@ -465,4 +471,20 @@ TEST_F(SpawnerTest, EveryShippedLevelShowsItsWholeRoomInPortrait) {
         }
     }
     eng::Screen::SetSize(540, 960);
+}
+
+TEST_F(SpawnerTest, ATouchOnAnOpenBoxLandsOnItsGridAndOnAClosedBoxOnItsController) {
+    eng::GameObject* box = engine().Instantiate(templates->Box("Fridge_Shelf_Big"), {0, 2, 0}, {});
+    auto* grid = box->GetComponent<BaseBoxGrid>();
+    auto* controller = box->GetComponentInChildren<BoxConroller>();
+    grid->InitGrid();
+    const eng::Vec3 cell = box->transform()->TransformPoint(grid->grids().at(0, 0, 0).localGridPosition);
+    const eng::Ray down{cell + eng::Vec3{0, 3, 0}, eng::Vec3::Down()};
+    eng::RaycastHit hit;
+    ASSERT_TRUE(eng::Physics::Raycast(down, &hit, 10.0f));
+    EXPECT_EQ(hit.transform, controller->transform());
+    controller->pickCollider->SetEnabled(false); // as the open box does
+    ASSERT_TRUE(eng::Physics::Raycast(down, &hit, 10.0f));
+    EXPECT_EQ(hit.transform, box->transform());
+    EXPECT_NEAR(hit.point.y, cell.y, 1e-3f);
 }
