@@ -20,7 +20,8 @@ struct Shot {
     std::string pixels;
     // Distance of the pixel (x right, y down from the top) from a colour 0xRRGGBB.
     int Distance(int x, int y, unsigned rgb) const {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * w + x) * 3;
+        const unsigned char* p =
+            reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * w + x) * 3;
         return std::abs(p[0] - int(rgb >> 16 & 255)) + std::abs(p[1] - int(rgb >> 8 & 255)) +
                std::abs(p[2] - int(rgb & 255));
     }
@@ -41,8 +42,8 @@ protected:
     // Runs the game with a fresh data folder and returns its last frame.
     Shot Run(const std::string& name, const std::string& args) {
         const auto png = dir_ / (name + ".png");
-        const std::string cmd = std::string(TIDYUP_EXE) + " --data " + (dir_ / (name + "_data")).string() + " " +
-                                args + " --screenshot " + png.string() + " >/dev/null 2>&1";
+        const std::string cmd = std::string(TIDYUP_EXE) + " --data " + (dir_ / (name + "_data")).string() +
+                                " " + args + " --screenshot " + png.string() + " >/dev/null 2>&1";
         int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
         Shot s;

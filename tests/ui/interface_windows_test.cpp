@@ -6,6 +6,8 @@
 
 #include "framework/framework_fixture.h"
 #include "game/config/config_vars.h"
+#include "game/config/remote_configuration_system.h"
+#include "game/economy/iap_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/popup_system.h"
@@ -14,6 +16,7 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
 #include "game/placement/input_events.h"
+#include "game/publishing/ad_events.h"
 #include "game/social/social_events.h"
 #include "game/ui/cover_hooks.h"
 #include "game/ui/level_hud.h"
@@ -323,6 +326,38 @@ TEST_F(InterfaceTest, RestartButtonShowsByTutorialLevelAndKindAndRestartsOncePer
     Frames(30);
     EXPECT_EQ(*restarts, 1) << "one restart per enabling";
     EXPECT_EQ(popUps->Get<RestartPopup>(), nullptr);
+}
+
+TEST_F(InterfaceTest, RestartAsksForItsInterstitialOnlyWhenTheRecordSaysSoAndNoAdsIsNotOwned) {
+    auto* config = Tovan::GetSystem<RemoteConfigurationSystem>();
+    Tovan::GetSystem<LevelSystem>()->currentLevel = std::make_shared<LevelData>();
+    std::vector<ShowInterstitialAdEvent> asked;
+    EventManager::RegisterHandler<ShowInterstitialAdEvent>(
+        listener, [&](const ShowInterstitialAdEvent& e) { asked.push_back(e); });
+    struct Case {
+        bool trigger, noAds;
+        size_t requests;
+    };
+    const Case cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "trigger " << c.trigger << ", no-ads " << c.noAds);
+        asked.clear();
+        config->IsRestartButtonInterActive =
+            std::make_shared<InterstitialShowValues>(c.trigger, 30, 0, 0, false);
+        IAPSystem::IsNoAds = c.noAds;
+        eng::GameObject* go = engine().CreateGameObject("RestartButton");
+        auto* button = go->AddComponent<eng::ui::Button>();
+        go->AddComponent<RestartButton>();
+        EventManager::Send(GamePlayingEvent::Create());
+        button->Invoke();
+        ASSERT_EQ(asked.size(), c.requests);
+        if (c.requests) {
+            EXPECT_EQ(asked[0].InterstitialType, InterstitialType::Restart_level_inter);
+            EXPECT_EQ(asked[0].AdContext, "inter_restart");
+        }
+        engine().DestroyImmediate(go);
+    }
+    IAPSystem::IsNoAds = false;
 }
 
 } // namespace
