@@ -71,7 +71,7 @@ TEST_F(MenuWindowTest, BootBarThenTheMenuThenTheLevelAfterTheFirstTouch) {
     Shot menu = Run("menu", "--frames 150");
     ASSERT_EQ(menu.w, 540);
     EXPECT_LT(menu.Distance(270, 300, kMenuBand), 12) << "the menu's top band";
-    EXPECT_LT(menu.Distance(200, 785, kPlayGreen), 12) << "its play button";
+    EXPECT_LT(menu.Distance(200, 735, kPlayGreen), 12) << "its play button";
     EXPECT_GT(menu.Distance(270, 480, kMenuBand), 60) << "the level shows between the bands";
 
     // A touch in the middle starts the level; the menu has gone.
@@ -80,7 +80,7 @@ TEST_F(MenuWindowTest, BootBarThenTheMenuThenTheLevelAfterTheFirstTouch) {
     Shot play = Run("play", "--drive " + script.string());
     ASSERT_EQ(play.w, 540);
     EXPECT_GT(play.Distance(270, 300, kMenuBand), 60) << "no menu band left";
-    EXPECT_GT(play.Distance(200, 785, kPlayGreen), 60) << "no play button left";
+    EXPECT_GT(play.Distance(200, 735, kPlayGreen), 60) << "no play button left";
 }
 
 } // namespace
