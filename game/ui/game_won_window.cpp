@@ -6,7 +6,6 @@
 #include "game/config/remote_configuration_system.h"
 #include "game/framework/constants.h"
 #include "game/framework/tovan.h"
-#include "game/levels/level_end_hooks.h"
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/seasonal_mode.h"
@@ -68,19 +67,6 @@ GameWonWindow::GameWonWindow(const GameWonWindow& o)
 
 void GameWonWindow::Initialize() {
     FindParts();
-}
-
-void GameWonWindow::OnEnable() {
-    FadingWindow::OnEnable();
-    eng::Handle<GameWonWindow> self(this);
-    rankPassive_ = RankHooks::OnRakingSystemUIPassive().Connect([self](float duration, eng::Ease ease) {
-        if (auto* w = self.get()) w->ShowCanvas(duration, ease);
-    });
-}
-
-void GameWonWindow::OnDisable() {
-    rankPassive_.Disconnect();
-    FadingWindow::OnDisable();
 }
 
 void GameWonWindow::FindParts() {

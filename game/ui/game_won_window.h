@@ -18,7 +18,6 @@
 #include "game/ui/fading_window.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/core/handle.h"
-#include "platform/core/signal.h"
 #include "platform/tween/ease.h"
 #include "platform/ui/graphic.h"
 
@@ -42,8 +41,7 @@ public:
     // Editor values only; parts are found again in the copy.
     GameWonWindow(const GameWonWindow& o);
 
-    // Fades the whole window out or back in (the rank pop-up covers it meanwhile); while
-    // enabled the window fades back in when the rank pop-up slides out.
+    // Fades the whole window out or back in (the rank pop-up covers it meanwhile).
     void HideCanvas(float duration, eng::Ease ease);
     void ShowCanvas(float duration, eng::Ease ease);
 
@@ -75,8 +73,6 @@ protected:
     void OnAppearingComplete() override;
     eng::Routine DisappearProgress() override;
     void Initialize() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
 private:
     void FindParts();
@@ -101,7 +97,6 @@ private:
     eng::Handle<eng::ui::RectTransform> gashaToken_;
     eng::Handle<eng::SkeletonAnimation> gashaTokenAnimation_;
     eng::Handle<GashaTokenCounter> counter_;
-    eng::Connection rankPassive_;
 
     // The title's own layout, put back when the rank system is off.
     int titleFontSize_ = 0;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/level_end_hooks.h"
 #include "game/ui/game_won_window.h"
 #include "meta/level_end_fixture.h"
 #include "platform/core/log.h"
@@ -123,23 +122,6 @@ TEST_F(WonWindowTest, TitleNamesTheLevelJustWon) {
         EXPECT_FLOAT_EQ(title->rectTransform()->anchoredPosition().y, std::isnan(c.y) ? templateY : c.y);
         Hide();
     }
-}
-
-TEST_F(WonWindowTest, FadesBackInAsTheRankPopUpSlidesOutWhileEnabled) {
-    GameWonWindow* won = Show(100);
-    ASSERT_NE(won, nullptr);
-    won->HideCanvas(0.25f, eng::Ease::Linear);
-    Seconds(0.5f);
-    EXPECT_FLOAT_EQ(won->CanvasGroup()->alpha(), 0);
-    RankHooks::OnRakingSystemUIPassive().Emit(0.25f, eng::Ease::Linear);
-    Seconds(0.5f);
-    EXPECT_FLOAT_EQ(won->CanvasGroup()->alpha(), 1);
-
-    won->gameObject()->SetActive(false);
-    won->CanvasGroup()->SetAlpha(0);
-    RankHooks::OnRakingSystemUIPassive().Emit(0.25f, eng::Ease::Linear);
-    Seconds(0.5f);
-    EXPECT_FLOAT_EQ(won->CanvasGroup()->alpha(), 0) << "not listening while disabled";
 }
 
 TEST_F(WonWindowTest, FillPictureTakesTheShapeOfTheRoomSetup) {
