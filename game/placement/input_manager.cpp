@@ -3,6 +3,7 @@
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/boxes/box_hooks.h"
+#include "game/boxes/fridge_controller.h"
 #include "game/config/config_vars.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/constants.h"
@@ -38,12 +39,6 @@ bool DragOnPositionUpdates() {
     return vars.IsInputImprovementOnv2() || vars.IsSnapInputImprovementOnv2();
 }
 
-bool HasFridgeController(const eng::GameObject& object) {
-    if (InputManager::isFridgeObject) return InputManager::isFridgeObject(object);
-    for (const auto& c : object.components())
-        if (!c->destroyed() && eng::ShortTypeName(typeid(*c)) == "FridgeConroller") return true;
-    return false;
-}
 
 } // namespace
 
@@ -297,7 +292,7 @@ bool InputManager::IsGridInputAvailable(const eng::RaycastHit& hit, bool drag) {
 
 bool InputManager::IsFridgeInputAvailable(const eng::RaycastHit& hit) {
     const eng::GameObject* object = HitObject(hit);
-    if (!object || IsFridgeOpen || !HasFridgeController(*object)) return false;
+    if (!object || IsFridgeOpen || !object->GetComponent<FridgeConroller>()) return false;
     EventManager::Send(FridgeControlInputEvent::Create());
     IsFridgeOpen = true;
     return true;

@@ -12,7 +12,6 @@
 // BaseBoxGrid's object) at BaseBoxGrid::CellWorldPosition, a placed object through its
 // own collider. CellScreenPoint does the projection with the camera the hub uses.
 
-#include <functional>
 #include <vector>
 
 #include "game/placement/base_box_grid.h"
@@ -71,10 +70,6 @@ public:
     eng::Handle<BaseBoxGrid> lastBox;          // opened last by the box test
     eng::Handle<CustomItemBox> lastClickedBox; // the pre-shaped slot touched last
     float customShapeWaitInterval = 0;
-
-    // Whether an object carries the fridge's controller. Unset: a component whose type is
-    // named FridgeConroller answers.
-    static inline std::function<bool(const eng::GameObject&)> isFridgeObject;
 
     // ---- the input hub's handlers ----
     void OnTouch(eng::Vec2 position);

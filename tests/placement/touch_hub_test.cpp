@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/boxes/box_controller.h"
+#include "game/boxes/fridge_controller.h"
 #include "game/framework/constants.h"
 #include "game/framework/game_state_events.h"
 #include "game/levels/level_data.h"
@@ -172,17 +173,15 @@ TEST_F(TouchHubTest, ABlockedHubRaisesNothingAndKeepsItsHoldFlag) {
     game::InputManager::isInputManagerBlocked = false;
 }
 
-// A fridge and a door beside the box: a collider each, one with a component named as the
-// fridge's controller, one tagged "Door".
-class FridgeConroller : public eng::Component {};
-
+// A fridge and a door beside the box: a collider each, one with the fridge's controller,
+// one tagged "Door".
 class FridgeDoorTest : public TouchHubTest {
 protected:
     FridgeDoorTest() {
         fridge = engine().CreateGameObject("fridge");
         fridge->transform()->SetPosition({3, 0, 0});
         fridge->AddComponent<eng::BoxCollider>();
-        fridge->AddComponent<FridgeConroller>();
+        fridge->AddComponent<game::FridgeConroller>();
         door = engine().CreateGameObject("door");
         door->transform()->SetPosition({-3, 0, 0});
         door->AddComponent<eng::BoxCollider>();
