@@ -319,6 +319,8 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
                             {int(r.boxType), r.rows, r.columns, r.floors, r.gridSize, r.sideOffset, r.yOffset,
                              r.zOffset, r.shake, int(r.zoomType), r.isDirtyBox, r.isFilledWithCustomBoxes,
                              r.isExludedTimedBoxFeature});
+    BuildIce(*root, *control, {r.sideOffset, centre.y, r.zOffset},
+             {inX + 2 * kWall + 0.04f, wallH + 0.04f, inZ + 2 * kWall + 0.04f});
     return root;
 }
 
@@ -432,6 +434,49 @@ void SceneTemplates::BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCe
     parts.keyLock = keyLock;
 
     template_rig::AddLockRig(parts);
+}
+
+void SceneTemplates::BuildIce(eng::GameObject& boxRoot, eng::GameObject& controller, const eng::Vec3& at,
+                              const eng::Vec3& size) {
+    const TemplateLook& look = lockLook_.ice;
+    eng::Transform* rt = boxRoot.transform();
+    template_rig::IceParts parts;
+    parts.holder = Pivot(engine_, rt, "IceLayer", at);
+    eng::Transform* ht = parts.holder->transform();
+    const eng::Color iceColor = Constants::ParseHtmlString(look.color);
+    const int states = std::max(1, lockLook_.iceStates);
+    for (int i = 0; i < states; ++i) {
+        // Later states thin out the ice.
+        eng::Color c = iceColor;
+        c.a = 0.8f - 0.35f * float(i) / float(states);
+        auto mat = eng::MakeMaterial("Ice state " + std::to_string(i), c);
+        mat->SetTransparent(true);
+        eng::GameObject* picture = template_mesh::AddShape(engine_, ht, "IceState_" + std::to_string(i),
+                                                           look.mesh, size * (1.0f - 0.03f * float(i)), mat);
+        picture->SetActive(false);
+        parts.pictures.push_back(picture);
+    }
+    // Cracks on the front, more of them each state.
+    parts.cracks = Pivot(engine_, ht, "IceCracks");
+    eng::MaterialPtr crackMat = MaterialFor(look.accent.empty() ? "#3A6EA5" : look.accent);
+    for (int i = 0; i < states; ++i) {
+        eng::GameObject* crack = Pivot(engine_, parts.cracks->transform(), "Crack_" + std::to_string(i));
+        for (int line = 0; line < 2 * i; ++line) {
+            const float x = (float(line % 4) - 1.5f) * size.x * 0.22f;
+            eng::GameObject* g =
+                Centred(engine_, crack->transform(), "Line", MeshKind::Box, {size.y * 0.7f, 0.012f, 0.008f},
+                        {x, size.y * 0.5f, -size.z * 0.5f - 0.006f}, crackMat);
+            g->transform()->SetLocalEulerAngles({0, 0, line % 2 ? 62.0f : -55.0f});
+        }
+        crack->SetActive(false);
+        parts.crackStates.push_back(crack);
+    }
+    parts.cracks->SetActive(false);
+    for (const char* wall : {"Bottom", "Back", "Front", "Left", "Right"})
+        if (eng::Transform* t = rt->Find(wall)) parts.walls.push_back(t->gameObject());
+    parts.ice = MaterialFor(look.color);
+    parts.frostColor = {1, 1, 1, 0.9f};
+    template_rig::AddIceRig(parts, controller);
 }
 
 void SceneTemplates::BuildKey(eng::Transform* basketRoot, const eng::Vec3& at) {

@@ -26,8 +26,9 @@ namespace game {
 // One floor of a box's cells is this tall.
 inline constexpr float kFloorHeight = 0.5f;
 
-// How the lock of a locked box is drawn (every box template carries one, hidden
-// until a level locks the box) and how long its parts take to come off.
+// How the lock of a locked box and the ice of an ice box are drawn (every box
+// template carries both, hidden until a level asks for them) and how long the lock's
+// parts take to come off.
 struct LockVisualsLook {
     TemplateLook chain{MeshKind::RoundedBox, "#8D99AE", ""};
     TemplateLook padlock{MeshKind::RoundedBox, "#FFB703", "#6C757D"};    // body, shackle
@@ -36,6 +37,9 @@ struct LockVisualsLook {
     TemplateLook key{MeshKind::Cylinder, "#FFD166", ""};                 // the key basket's key
     float lockOpenSeconds = 0.6f;
     float chainDropSeconds = 0.5f;
+    // The ice over an ice box: its colour, the cracks' colour, and how many taps' states it has.
+    TemplateLook ice{MeshKind::RoundedBox, "#BFE9FF", "#3A6EA5"};
+    int iceStates = 3;
 
     template <class V> void Fields(V& v) {
         v("chain", chain);
@@ -45,6 +49,8 @@ struct LockVisualsLook {
         v("key", key);
         v("lockOpenSeconds", lockOpenSeconds);
         v("chainDropSeconds", chainDropSeconds);
+        v("ice", ice);
+        v("iceStates", iceStates);
     }
 };
 
@@ -102,6 +108,9 @@ private:
     // The hidden lock on a box's front: chains, padlock with its video badge, key-lock.
     void BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCentre, float width, float height);
     void BuildKey(eng::Transform* basketRoot, const eng::Vec3& at);
+    // The hidden ice block over a box, `size` with its bottom centre at `at`.
+    void BuildIce(eng::GameObject& boxRoot, eng::GameObject& controller, const eng::Vec3& at,
+                  const eng::Vec3& size);
 
     eng::Engine& engine_;
     std::shared_ptr<const LevelTemplates> records_;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/boxes/box_controller.h"
+#include "game/boxes/box_ice_layer.h"
 #include "game/boxes/box_lock_visuals.h"
 #include "game/placement/base_box_grid.h"
 #include "game/placement/object_data.h"
@@ -116,6 +117,47 @@ void AddLockRig(const LockParts& parts) {
     visuals->lockKeyAnimator = animate(parts.keyLock, lockClip);
     visuals->chainAnimator = animate(parts.chain, chainClip);
     visuals->otherChainAnimator = animate(parts.otherChain, chainClip);
+}
+
+namespace {
+eng::ParticleSystem* Sparks(eng::GameObject& host, const eng::Color& color, bool loop, int burst) {
+    auto* sparks = host.AddComponent<eng::ParticleSystem>();
+    eng::ParticleMain& m = sparks->main();
+    m.duration = loop ? 2.0f : 0.4f;
+    m.loop = loop;
+    m.startLifetime = loop ? 1.2f : 0.45f;
+    m.startSpeed = loop ? 0.15f : 1.4f;
+    m.startSize = loop ? 0.05f : 0.07f;
+    m.startColor = color;
+    m.gravityModifier = loop ? 0 : 0.3f;
+    sparks->emission().rateOverTime = loop ? 12.0f : 0;
+    if (burst > 0) sparks->emission().bursts = {{0, burst}};
+    sparks->shape().type = eng::ParticleShapeType::Sphere;
+    sparks->shape().radius = loop ? 0.4f : 0.1f;
+    return sparks;
+}
+} // namespace
+
+void AddIceRig(const IceParts& parts, eng::GameObject& controllerObject) {
+    if (!parts.holder) return;
+    auto* layer = parts.holder->AddComponent<IceBoxController>();
+    for (eng::GameObject* picture : parts.pictures)
+        layer->IceStateImages.emplace_back(picture->GetComponentInChildren<eng::Renderer>(true));
+    for (eng::GameObject* crack : parts.crackStates)
+        layer->IceCrackStateImages.emplace_back(crack);
+    layer->spriteRendererIceCrack = parts.cracks;
+    for (eng::GameObject* wall : parts.walls)
+        if (auto* r = wall->GetComponent<eng::Renderer>()) layer->boxMeshRenderers.emplace_back(r);
+    layer->ice = parts.ice;
+    eng::Engine& engine = parts.holder->engine();
+    eng::GameObject* frost = engine.CreateGameObject("IceParticle", parts.holder->transform());
+    layer->iceParticle = Sparks(*frost, parts.frostColor, true, 0);
+    frost->SetActive(false);
+    eng::GameObject* blast = engine.CreateGameObject("BlastParticle", parts.holder->transform());
+    layer->blastParticle = Sparks(*blast, parts.frostColor, false, 16);
+    blast->SetActive(false);
+    if (auto* controller = controllerObject.GetComponent<BoxConroller>())
+        controller->iceBoxController = layer;
 }
 
 void AddUnlockEffect(eng::GameObject& root, const eng::Color& color) {

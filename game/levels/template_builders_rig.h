@@ -3,7 +3,10 @@
 // the template records so that the records' headers and the placement's headers
 // never meet in one file.
 
+#include <vector>
+
 #include "platform/core/object.h"
+#include "platform/render/material.h"
 
 namespace game::template_rig {
 
@@ -47,6 +50,21 @@ struct LockParts {
     float chainDropSeconds = 0.5f;
 };
 void AddLockRig(const LockParts& parts);
+
+// The parts of a box's ice, built hidden: one picture per state (each with its own
+// renderer), the crack of each state under one holder, the walls that turn to ice,
+// the ice material and the two effects (lasting frost, per-tap burst).
+struct IceParts {
+    eng::GameObject* holder = nullptr;
+    std::vector<eng::GameObject*> pictures;
+    eng::GameObject* cracks = nullptr;
+    std::vector<eng::GameObject*> crackStates;
+    std::vector<eng::GameObject*> walls;
+    eng::MaterialPtr ice;
+    eng::Color frostColor;
+};
+// Also hands the ice to the box's controller.
+void AddIceRig(const IceParts& parts, eng::GameObject& controllerObject);
 
 // The unlock effect: one burst of sparks in `color` each time a copy is shown.
 void AddUnlockEffect(eng::GameObject& root, const eng::Color& color);

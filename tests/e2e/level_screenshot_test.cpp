@@ -184,16 +184,20 @@ TEST_F(LevelScreenshotTest, LockedBoxesWearTheirLock) {
     struct Case {
         int level;
         game::LockState lock;
-        const char* part; // the lock's middle piece
+        const char* part; // the lock's middle piece, or the ice
         const char* picture;
     };
     const Case cases[] = {{12, game::LockState::RwLock, "Padlock", "level_lock_video.png"},
-                          {11, game::LockState::FindKey, "KeyLock", "level_lock_key.png"}};
+                          {11, game::LockState::FindKey, "KeyLock", "level_lock_key.png"},
+                          {9, game::LockState::None, "IceState_0", "level_ice.png"}};
+    game::ILevelController* previous = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         std::shared_ptr<game::BaseLevel> level = content_->Find(c.level);
         ASSERT_NE(level, nullptr);
-        controller_->LoadLevel(level, nullptr);
+        // Every load after the first takes the last level away.
+        controller_->LoadLevel(level, previous);
+        previous = controller_;
         window_->Run(12);
         ASSERT_FALSE(controller_->IsLoading());
         std::string error;
@@ -204,18 +208,17 @@ TEST_F(LevelScreenshotTest, LockedBoxesWearTheirLock) {
 
         eng::Transform* lockPart = nullptr;
         for (auto& box : spawners_.boxes->SpawnedBoxes())
-            if (eng::Transform* t = box->transform()->Find("LockVisuals"))
-                for (eng::Transform* part : t->GetComponentsInChildren<eng::Transform>(true))
-                    if (part->gameObject()->name() == c.part && part->gameObject()->activeInHierarchy())
-                        lockPart = part;
+            for (eng::Transform* part : box->GetComponentsInChildren<eng::Transform>(true))
+                if (part->gameObject()->name() == c.part && part->gameObject()->activeInHierarchy())
+                    lockPart = part;
         ASSERT_NE(lockPart, nullptr);
-        eng::Bounds body = lockPart->Find("Body")->GetComponent<eng::MeshRenderer>()->bounds();
+        eng::Bounds body = lockPart->GetComponentInChildren<eng::MeshRenderer>()->bounds();
         const eng::Vec2 spot = ScreenOf({body.center.x, body.center.y + body.extents.y * 0.6f, body.min().z});
-        lockPart->parent()->gameObject()->SetActive(false);
+        lockPart->gameObject()->SetActive(false);
         window_->Run(2);
         EXPECT_GT(ColorDistance(locked.At(spot), Frame().At(spot)), 40)
-            << "the lock shows at " << spot.x << "," << spot.y;
-        lockPart->parent()->gameObject()->SetActive(true);
+            << "the cover shows at " << spot.x << "," << spot.y;
+        lockPart->gameObject()->SetActive(true);
     }
 }
 
