@@ -4,10 +4,12 @@
 #include <string>
 
 #include "game/config/config_vars.h"
+#include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
+#include "game/framework/window_system.h"
 #include "game/levels/level_end_events.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
@@ -221,8 +223,13 @@ void InGameStarPanel::OnStartUnlockAnimation(const StartUnlockAnimation&) {
 
 InGameStarPanel* BuildInGameStarPanel(eng::Engine& engine) {
     (void)engine;
-    eng::GameObject* canvasObject = eng::ui::CreateCanvas("StarBarCanvas");
-    canvasObject->GetComponent<eng::ui::Canvas>()->SetSortingOrder(6);
+    // On the interface camera like the windows, so the HUD and its pop-ups draw over it.
+    eng::GameObject* canvasObject =
+        eng::ui::CreateCanvas("StarBarCanvas", eng::ui::RenderMode::ScreenSpaceCamera);
+    auto* canvas = canvasObject->GetComponent<eng::ui::Canvas>();
+    canvas->SetSortingOrder(6);
+    if (auto* cameras = Tovan::GetSystem<CameraSystem>()) canvas->SetWorldCamera(cameras->UICamera());
+    canvas->SetPlaneDistance(WindowSystem::PLANE_DISTANCE);
     auto* scaler = canvasObject->AddComponent<eng::ui::CanvasScaler>();
     scaler->uiScaleMode = eng::ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
