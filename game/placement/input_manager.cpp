@@ -39,7 +39,6 @@ bool DragOnPositionUpdates() {
     return vars.IsInputImprovementOnv2() || vars.IsSnapInputImprovementOnv2();
 }
 
-
 } // namespace
 
 // ---------------------------------------------------------------- registration
@@ -150,6 +149,15 @@ eng::Vec2 InputManager::CellScreenPoint(const BaseBoxGrid& grid, int row, int co
     eng::Camera* camera = Camera();
     if (!camera) return {};
     const eng::Vec3 p = camera->WorldToScreenPoint(grid.CellWorldPosition(row, column, 0));
+    return {p.x, p.y};
+}
+
+eng::Vec2 InputManager::BoxScreenPoint(const BoxConroller& box) {
+    eng::Camera* camera = Camera();
+    if (!camera) return {};
+    const eng::Collider* pick = box.pickCollider.get();
+    const eng::Transform* root = box.BoxRoot() ? box.BoxRoot() : box.transform();
+    const eng::Vec3 p = camera->WorldToScreenPoint(pick ? pick->bounds().center : root->position());
     return {p.x, p.y};
 }
 

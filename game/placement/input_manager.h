@@ -31,6 +31,7 @@ class Camera;
 namespace game {
 
 class BaseBoxGrid;
+class BoxConroller;
 class CustomItemBox;
 class InputSystem;
 struct BoxReadyEvent;
@@ -97,6 +98,8 @@ public:
     eng::Camera* Camera();
     // The screen point of a cell's floor-0 centre through Camera().
     eng::Vec2 CellScreenPoint(const BaseBoxGrid& grid, int row, int column);
+    // The screen point of the centre of a closed box's pick collider (of its root without one).
+    eng::Vec2 BoxScreenPoint(const BoxConroller& box);
     // The pointer position the engine reports now (its first touch, else the mouse).
     static eng::Vec2 PointerPosition();
 

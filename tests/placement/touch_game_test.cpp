@@ -70,10 +70,6 @@ protected:
     void Frames(int n) { engine_->RunFrames(n, 1.0f / 60.0f); }
 
     InputManager* Hub() const { return engine_->FindObjectOfType<InputManager>(); }
-    eng::Vec2 Screen(const eng::Vec3& world) const {
-        const eng::Vec3 p = Hub()->Camera()->WorldToScreenPoint(world);
-        return {p.x, p.y};
-    }
     // Down, a few frames, up: the receiver relays both to the input hub.
     void Tap(eng::Vec2 at) {
         eng::Input::Queue({eng::PointerEventType::Down, 0, at});
@@ -81,12 +77,6 @@ protected:
         eng::Input::Queue({eng::PointerEventType::Up, 0, at});
         Frames(2);
     }
-    // The world centre of the collider a tap on this object should hit.
-    static eng::Vec3 ColliderCentre(const eng::GameObject& go) {
-        const eng::Collider* c = go.GetComponent<eng::Collider>();
-        return c ? c->bounds().center : go.transform()->position();
-    }
-
     std::filesystem::path dataDir_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<GameBoot> boot_;
@@ -120,10 +110,10 @@ TEST_F(TouchGameTest, APickABoxTapAndACellTapPlaceAnObjectThroughTheRealInputPat
     BoxConroller* box = grid->BoxController();
     ASSERT_NE(box, nullptr);
     // Level 1 starts with the fridge closed: its door takes the first tap.
-    Tap(Screen(ColliderCentre(*box->gameObject())));
+    Tap(hub->BoxScreenPoint(*box));
     EXPECT_TRUE(hub->IsFridgeOpen);
     Frames(60);
-    Tap(Screen(ColliderCentre(*box->gameObject())));
+    Tap(hub->BoxScreenPoint(*box));
     Frames(90);
     ASSERT_EQ(hub->GlobalBaseBoxGrid.get(), grid) << "the tap opened the box";
     EXPECT_TRUE(grid->isBoxOpen);
