@@ -66,8 +66,6 @@ protected:
 class RestartButton : public eng::Component {
 public:
     ENG_CLONEABLE(RestartButton)
-    RestartButton() = default;
-    RestartButton(const RestartButton&) : eng::Component() {}
 
     static constexpr const char* kInterContext = "inter_restart";
 
