@@ -23,6 +23,7 @@
 #include "game/ui/level_popups.h"
 #include "game/ui/main_windows.h"
 #include "platform/assets/assets.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/services/analytics.h"
 #include "platform/services/remote_values.h"
@@ -358,6 +359,32 @@ TEST_F(InterfaceTest, RestartAsksForItsInterstitialOnlyWhenTheRecordSaysSoAndNoA
         engine().DestroyImmediate(go);
     }
     IAPSystem::IsNoAds = false;
+}
+
+TEST_F(InterfaceTest, RestartReloadsTheKindOfLevelBeingPlayed) {
+    auto* levels = Tovan::GetSystem<LevelSystem>();
+    for (bool bonus : {true, false}) {
+        SCOPED_TRACE(bonus ? "bonus level" : "main level");
+        if (bonus)
+            levels->currentLevel = std::make_shared<BonusLevelData>();
+        else
+            levels->currentLevel = std::make_shared<LevelData>();
+        eng::GameObject* go = engine().CreateGameObject("RestartButton");
+        auto* button = go->AddComponent<eng::ui::Button>();
+        go->AddComponent<RestartButton>();
+        EventManager::Send(GamePlayingEvent::Create());
+        eng::LogCapture log;
+        button->Invoke();
+        ASSERT_NE(levels->currentLevel, nullptr);
+        // No bonus list is loaded here: the bonus road says so and leaves the level as it was,
+        // where the main road would have chosen a main level.
+        EXPECT_EQ(log.Contains(eng::LogLevel::Error, "There is no bonus level to play"), bonus);
+        EXPECT_EQ(levels->IsCurrentLevelBonus(), bonus);
+        if (!bonus) {
+            EXPECT_GT(levels->currentLevel->ID(), 0) << "a level of the shipped list";
+        }
+        engine().DestroyImmediate(go);
+    }
 }
 
 } // namespace
