@@ -158,19 +158,30 @@ TEST_F(TouchHubTest, TheBoxTestOpensOneBoxAtATimeAndShakesABlockedOne) {
     }
 }
 
-TEST_F(TouchHubTest, ABlockedHubRaisesNothingAndKeepsItsHoldFlag) {
-    box_test::Box b = OpenBoxWithPick();
-    const size_t openEvents = opens->size();
-    game::InputManager::isInputManagerBlocked = true;
-    hub->isTapAndHolding = false;
-    Down(CellPoint(b, 0, 0));
-    Move(CellPoint(b, 0, 1));
-    EXPECT_FALSE(hub->isTapAndHolding);
-    EXPECT_TRUE(cells->empty());
-    EXPECT_EQ(opens->size(), openEvents);
-    EXPECT_EQ(Filled(b), 0);
-    Lift();
-    game::InputManager::isInputManagerBlocked = false;
+TEST_F(TouchHubTest, ABlockedHubOrAnEndedGameTakesNoTouch) {
+    struct Case {
+        const char* name;
+        bool blocked, won;
+        bool holding; // a blocked touch leaves the hold flag as it was
+    };
+    for (const Case& c : {Case{"blocked", true, false, false}, Case{"won", false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        box_test::Box b = OpenBoxWithPick();
+        cells->clear();
+        const size_t openEvents = opens->size();
+        game::InputManager::isInputManagerBlocked = c.blocked;
+        if (c.won) game::EventManager::Send(game::GameWonEvent::Create());
+        hub->isTapAndHolding = false;
+        Down(CellPoint(b, 0, 0));
+        Move(CellPoint(b, 0, 1));
+        EXPECT_EQ(hub->isTapAndHolding, c.holding);
+        EXPECT_TRUE(cells->empty());
+        EXPECT_EQ(opens->size(), openEvents);
+        EXPECT_EQ(Filled(b), 0);
+        Lift();
+        game::InputManager::isInputManagerBlocked = false;
+        engine().DestroyImmediate(b.root);
+    }
 }
 
 // A fridge and a door beside the box: a collider each, one with the fridge's controller,
