@@ -135,6 +135,13 @@ struct RewardedBoxTappedEvent : Event<RewardedBoxTappedEvent> {};
 struct RewardedBoxStartedEvent : Event<RewardedBoxStartedEvent> {};
 struct RewardedBoxCompletedEvent : Event<RewardedBoxCompletedEvent> {};
 
+// For analytics: the key hint bought (with a video or with coins), its video started and watched.
+struct FindTheKeyTappedEvent : Event<FindTheKeyTappedEvent> {
+    bool isRewarded = false;
+};
+struct FindTheKeyRwStartedEvent : Event<FindTheKeyRwStartedEvent> {};
+struct FindTheKeyRwCompletedEvent : Event<FindTheKeyRwCompletedEvent> {};
+
 // The timed challenge's kinds and outcomes.
 enum class TimedContentType { Box = 0, Basket = 1 };
 struct TimedContentDoneSuccessfullyEvent : Event<TimedContentDoneSuccessfullyEvent> {

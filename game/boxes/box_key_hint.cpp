@@ -1,0 +1,167 @@
+#include "game/boxes/box_key_hint.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/boxes/basket_events.h"
+#include "game/boxes/box_events.h"
+#include "game/config/config_vars.h"
+#include "game/economy/currency_system.h"
+#include "game/framework/event_manager.h"
+#include "game/framework/game_state_events.h"
+#include "game/framework/input_system.h"
+#include "game/framework/tovan.h"
+#include "game/levels/level_events.h"
+#include "game/publishing/ad_events.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+
+namespace game {
+
+namespace {
+
+CurrencyData* Gold() {
+    CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>();
+    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
+}
+
+double WholeGold() {
+    const CurrencyData* gold = Gold();
+    return gold ? std::floor(gold->Currency()) : 0;
+}
+
+template <class T> void Show(const eng::Handle<T>& h, bool on) {
+    if (T* c = h.get()) c->gameObject()->SetActive(on);
+}
+
+} // namespace
+
+void FindKeyHintUI::OnCloned(const eng::CloneMap& map) {
+    HintButtonCurrency = map.Remap(HintButtonCurrency);
+    HintButtonRewarded = map.Remap(HintButtonRewarded);
+    CostText = map.Remap(CostText);
+    UIFollowWorldTransform = map.Remap(UIFollowWorldTransform);
+}
+
+double FindKeyHintUI::Price() {
+    return std::floor(ConfigVars::Instance().FindTheKeyCost());
+}
+
+void FindKeyHintUI::Awake() {
+    if (eng::ui::Button* coins = HintButtonCurrency.get())
+        coins->onClick.AddListener(this, [this] { OnCurrencyButtonClicked(); });
+    if (eng::ui::Button* video = HintButtonRewarded.get())
+        video->onClick.AddListener(this, [this] { OnRewardedButtonClicked(); });
+    HideAll();
+}
+
+void FindKeyHintUI::OnEnable() {
+    EventManager::RegisterHandler(this, &FindKeyHintUI::OnKeyBasket);
+    EventManager::RegisterHandler(this, &FindKeyHintUI::OnFirstInput);
+    EventManager::RegisterHandler(this, &FindKeyHintUI::OnLevelLoad);
+    EventManager::RegisterHandler(this, &FindKeyHintUI::OnPlayingEnd);
+    EventManager::RegisterHandler(this, &FindKeyHintUI::OnKeyFound);
+}
+
+void FindKeyHintUI::OnDisable() {
+    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnKeyBasket);
+    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnFirstInput);
+    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnLevelLoad);
+    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnPlayingEnd);
+    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnKeyFound);
+}
+
+void FindKeyHintUI::HideAll() {
+    Show(HintButtonCurrency, false);
+    Show(HintButtonRewarded, false);
+    if (eng::GameObject* marker = UIFollowWorldTransform.get()) marker->SetActive(false);
+}
+
+void FindKeyHintUI::ShowButtons(bool coins) {
+    Show(HintButtonCurrency, coins);
+    Show(HintButtonRewarded, !coins);
+}
+
+void FindKeyHintUI::OnKeyBasket(const OnBasketHasFindTheKey& e) {
+    keyBasket = e.target;
+    isKeyLevel = true;
+}
+
+void FindKeyHintUI::OnFirstInput(const FirstInputEvent&) {
+    if (!isKeyLevel) {
+        HideAll();
+        return;
+    }
+    const double price = Price();
+    if (eng::ui::Text* text = CostText.get()) text->SetText(std::to_string(static_cast<long long>(price)));
+    ShowButtons(price <= WholeGold());
+}
+
+void FindKeyHintUI::OnCurrencyButtonClicked() {
+    const double price = Price();
+    const double whole = WholeGold();
+    CurrencyData* gold = Gold();
+    if (!gold || price > whole) return;
+    EventManager::Send(FindTheKeyTappedEvent::Create(false));
+    gold->SetCurrency(whole - price, false);
+    FindTheKey();
+}
+
+void FindKeyHintUI::OnRewardedButtonClicked() {
+    if (isRewardedWatched) return;
+    EventManager::Send(FindTheKeyTappedEvent::Create(true));
+    isRewardedWatched = true;
+    eng::Handle<FindKeyHintUI> self(this);
+    AskRewardedReady([self](bool ready) {
+        FindKeyHintUI* hint = self.get();
+        if (!hint) return;
+        if (!ready) {
+            hint->isRewardedWatched = false;
+            EventManager::Send(AdIsNotReadyEvent::Create(std::string(kAdContext)));
+            return;
+        }
+        EventManager::Send(FindTheKeyRwStartedEvent::Create());
+        auto succeeded = [self] {
+            if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoSucess();
+        };
+        auto failed = [self] {
+            if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoFailOrSkipped();
+        };
+        ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster,
+                                                         RewardedSourceType::Find_key_hint, succeeded, failed,
+                                                         failed, succeeded));
+    });
+}
+
+void FindKeyHintUI::OnRewardedVideoSucess() {
+    // The guard stays set until the next key level starts, so one video buys one hint.
+    EventManager::Send(FindTheKeyRwCompletedEvent::Create());
+    FindTheKey();
+}
+
+void FindKeyHintUI::OnRewardedVideoFailOrSkipped() {
+    isRewardedWatched = false;
+}
+
+void FindKeyHintUI::FindTheKey() {
+    Show(HintButtonCurrency, false);
+    Show(HintButtonRewarded, false);
+    if (eng::GameObject* marker = UIFollowWorldTransform.get()) marker->SetActive(true);
+}
+
+void FindKeyHintUI::OnLevelLoad(const OnLevelLoaded&) {
+    HideAll();
+    isRewardedWatched = false;
+}
+
+void FindKeyHintUI::OnPlayingEnd(const GamePlayingEndEvent&) {
+    HideAll();
+    isKeyLevel = false;
+}
+
+void FindKeyHintUI::OnKeyFound(const LockedBasketKeyFound&) {
+    HideAll();
+    isKeyLevel = false;
+}
+
+} // namespace game
