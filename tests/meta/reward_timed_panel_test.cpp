@@ -182,3 +182,38 @@ TEST_F(RewardTimedPanelTest, AVideoEndingAfterThePanelIsGoneIsDropped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RewardTimedPanelTest, TheSetupOfferIsChosenOncePerLevelLoad) {
+    remote().SetValue("is_new_setup_offer_active", true);
+    levels->currentLevel = level_end_test::MakeLevel(3, LevelType::MakeUp2, SetupType::MakeUp);
+    levels->highestLevelNumber = 7;
+    std::vector<OfferPopupType> offers;
+    LevelEndRouteHooks::showLevelOffer = [&](OfferPopupType t) {
+        offers.push_back(t);
+        return true;
+    };
+    auto claim = [&] {
+        RewardTimedPanel* panel = Open(100);
+        if (!panel) return NextStepRoute::LoadNextLevel;
+        const NextStepRoute route = panel->nextStep().route;
+        Seconds(2.5f);
+        Tap(panel->nonRewardedButton);
+        Seconds(1.5f);
+        IWindowExtentions::Hide(Won());
+        FramesUntil([&] { return !Won()->IsVisible(); });
+        return route;
+    };
+    EXPECT_EQ(claim(), NextStepRoute::ShowLevelOffer);
+    EXPECT_EQ(offers, std::vector<OfferPopupType>{OfferPopupType::Makeup2});
+    EXPECT_EQ(loads, 0) << "the offer takes the road on";
+    EXPECT_EQ(claim(), NextStepRoute::LoadNextLevel) << "no second offer before a level loads";
+    EXPECT_EQ(loads, 1);
+    EventManager::Send(OnLevelLoaded::Create());
+    levels->currentLevel = level_end_test::MakeLevel(3, LevelType::MakeUp2, SetupType::MakeUp);
+    EXPECT_EQ(claim(), NextStepRoute::ShowLevelOffer);
+    EXPECT_EQ(offers.size(), 2u);
+}
+
+} // namespace
