@@ -29,6 +29,7 @@
 #include "game/levels/level_templates.h"
 #include "game/levels/star_system.h"
 #include "game/placement/base_box_grid.h"
+#include "game/placement/cell_grid.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/object_data.h"
 #include "game/placement/placement_events.h"
@@ -290,12 +291,14 @@ bool ScriptDriver::Run(const std::vector<DriveCommand>& commands) {
 
 namespace {
 
+bool OnScreen(eng::Vec2 p) {
+    return p.x >= 0 && p.y >= 0 && p.x < float(eng::Screen::width()) && p.y < float(eng::Screen::height());
+}
+
 std::optional<eng::Vec2> Project(eng::Camera* camera, const eng::Vec3& world) {
     if (!camera) return std::nullopt;
     eng::Vec3 p = camera->WorldToScreenPoint(world);
-    if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= float(eng::Screen::width()) ||
-        p.y >= float(eng::Screen::height()))
-        return std::nullopt;
+    if (p.z <= 0 || !OnScreen({p.x, p.y})) return std::nullopt;
     return eng::Vec2{p.x, p.y};
 }
 
@@ -348,6 +351,35 @@ std::optional<eng::Vec2> ScriptDriver::BasketPoint(int basketId) const {
     return std::nullopt;
 }
 
+std::optional<eng::Vec2> ScriptDriver::StripOffset(int basketId) const {
+    eng::Camera* camera = MainCamera();
+    if (!camera) return std::nullopt;
+    for (BasketController* b : StripBaskets(engine_)) {
+        if (b->GetObjectID() != basketId) continue;
+        const eng::Vec3 p = camera->WorldToScreenPoint(b->transform()->position());
+        const float w = float(eng::Screen::width());
+        if (p.z <= 0 || (p.x >= w * kStripMargin && p.x <= w * (1 - kStripMargin))) return std::nullopt;
+        return eng::Vec2{p.x - w * 0.5f, p.y};
+    }
+    return std::nullopt;
+}
+
+bool ScriptDriver::SlideStrip(eng::Vec2 offset) {
+    // A finger on the strip's row in the middle of the screen, moved against the offset.
+    const float w = float(eng::Screen::width());
+    const float reach = std::clamp(-offset.x, -w * 0.4f, w * 0.4f);
+    const eng::Vec2 from{w * 0.5f - reach * 0.5f, offset.y};
+    constexpr int kSteps = 8;
+    eng::Input::Queue({eng::PointerEventType::Down, 0, from});
+    if (!Frames(1)) return false;
+    for (int i = 1; i <= kSteps; ++i) {
+        eng::Input::Queue({eng::PointerEventType::Move, 0, from + eng::Vec2{reach * float(i) / kSteps, 0}});
+        if (!Frames(1)) return false;
+    }
+    eng::Input::Queue({eng::PointerEventType::Up, 0, from + eng::Vec2{reach, 0}});
+    return Frames(kSettleFrames);
+}
+
 std::optional<eng::Vec2> ScriptDriver::BoxPoint(int boxId) const {
     BaseBoxGrid* grid = FindBox(engine_, boxId);
     if (!grid) return std::nullopt;
@@ -367,7 +399,10 @@ std::optional<eng::Vec2> ScriptDriver::NamedPoint(std::string_view name) const {
     eng::GameObject* go = engine_.Find(std::string(name));
     if (!go) return std::nullopt;
     if (auto* rect = dynamic_cast<eng::ui::RectTransform*>(go->transform())) {
-        return rect->ScreenRect().center();
+        // A button slid out of view cannot be tapped.
+        const eng::Vec2 centre = rect->ScreenRect().center();
+        if (!OnScreen(centre)) return std::nullopt;
+        return centre;
     }
     if (auto* collider = go->GetComponent<eng::Collider>())
         return Project(MainCamera(), collider->bounds().center);
@@ -395,7 +430,14 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
     }
     case DriveOp::Pick: {
         std::optional<eng::Vec2> p = BasketPoint(c.ints[0]);
+        // A basket outside the middle of the screen is first brought in by sliding the strip.
+        for (int slide = 0; slide < kStripSlides && StripOffset(c.ints[0]); ++slide)
+            if (!SlideStrip(*StripOffset(c.ints[0]))) return false;
+        p = BasketPoint(c.ints[0]);
         if (!p) return Fail(c, "no basket " + std::to_string(c.ints[0]) + " on screen");
+        // A slide that ended on the basket may have picked it already; a second tap would put it down.
+        for (BasketController* b : StripBaskets(engine_))
+            if (b->GetObjectID() == c.ints[0] && b->isOn) return true;
         return Tap(*p);
     }
     case DriveOp::Open: {
@@ -526,6 +568,19 @@ std::string ScriptDriver::StateJson() const {
         b["open"] = g->isBoxOpen;
         b["ready"] = g->isBoxOpen && !g->isBoxInTransition;
         b["lock"] = LockName(g->BoxController());
+        // One text a floor, bottom first: rows split by '/', '#' a filled cell.
+        Json map = Json::array();
+        const CellGrid& cells = g->grids();
+        for (int f = 0; f < cells.floors(); ++f) {
+            std::string floor;
+            for (int r = 0; r < cells.rows(); ++r) {
+                if (r > 0) floor += '/';
+                for (int c = 0; c < cells.columns(); ++c)
+                    floor += cells.IsFilled(r, c, f) ? '#' : '.';
+            }
+            map.push_back(floor);
+        }
+        b["map"] = map;
         boxList.push_back(b);
     }
     j["boxes"] = boxList;

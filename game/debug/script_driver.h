@@ -62,6 +62,10 @@ public:
     static constexpr int kBoxFrameLimit = 240;
     // Frames run after a load so the level's delayed set-up (pre-fill, the strip) is done.
     static constexpr int kSettleFrames = 30;
+    // `pick` slides the strip (at most this often) until the basket is this share of the
+    // screen's width away from both edges.
+    static constexpr int kStripSlides = 6;
+    static constexpr float kStripMargin = 0.12f;
 
     // `step` runs one frame and is false once the app quits; `out` takes the state lines
     // and `err` the commands that could not be carried out (with their line numbers).
@@ -85,6 +89,9 @@ public:
     std::optional<eng::Vec2> BoxPoint(int boxId) const;
     std::optional<eng::Vec2> CellPoint(int row, int column) const;
     std::optional<eng::Vec2> NamedPoint(std::string_view name) const;
+    // How far (screen pixels, x) a basket stands from the middle when it is too near an
+    // edge to tap, with its y; none when it can be tapped where it is or is absent.
+    std::optional<eng::Vec2> StripOffset(int basketId) const;
 
     // Commands that could not be carried out so far.
     int failures() const { return failures_; }
@@ -94,6 +101,8 @@ private:
 
     bool Frames(int n);
     bool Tap(eng::Vec2 p);
+    // One finger drag along the strip's row, moving it by about -offset.x.
+    bool SlideStrip(eng::Vec2 offset);
     bool Fail(const DriveCommand& c, const std::string& why);
     bool WaitLevelLoaded(int limit);
     eng::Camera* MainCamera() const;

@@ -177,7 +177,10 @@ protected:
     std::vector<eng::PointerEvent> events_;
 };
 
-TEST_F(DriverTest, ScreenPointsOfBoxesAndBasketsLeadTheirRaysToThem) {
+TEST_F(DriverTest, ScreenPointsOfBoxesCellsAndBasketsLeadTheirRaysToThem) {
+    // The level starts with the fridge door shut in front of the boxes.
+    ASSERT_TRUE(driver_->Run(game::ParseDriveScript("button Door\nwait 1").commands)) << err_.str();
+    ASSERT_EQ(driver_->failures(), 0) << err_.str();
     auto boxes = engine_->FindObjectsOfType<game::BaseBoxGrid>();
     ASSERT_FALSE(boxes.empty());
     for (game::BaseBoxGrid* grid : boxes) {
@@ -200,6 +203,39 @@ TEST_F(DriverTest, ScreenPointsOfBoxesAndBasketsLeadTheirRaysToThem) {
     EXPECT_FALSE(driver_->BoxPoint(999));
     EXPECT_FALSE(driver_->BasketPoint(999));
     EXPECT_FALSE(driver_->CellPoint(0, 0)) << "no box is open";
+
+    // The open box's cells: each ray meets the box's own grid object.
+    ASSERT_TRUE(driver_->Run(game::ParseDriveScript("open 2").commands));
+    ASSERT_EQ(driver_->failures(), 0) << err_.str();
+    game::BaseBoxGrid* open = nullptr;
+    for (game::BaseBoxGrid* grid : boxes)
+        if (grid->BoxID() == 2) open = grid;
+    ASSERT_TRUE(open && open->isBoxOpen);
+    for (int r = 0; r < open->_sizeY; ++r)
+        for (int c = 0; c < open->_sizeX; ++c) {
+            std::optional<eng::Vec2> p = driver_->CellPoint(r, c);
+            ASSERT_TRUE(p) << r << "," << c;
+            EXPECT_EQ(HitAt(*p), open->transform()) << r << "," << c;
+        }
+    EXPECT_FALSE(driver_->CellPoint(open->_sizeY, 0));
+    EXPECT_FALSE(driver_->CellPoint(0, open->_sizeX));
+
+    // A drag: down on the first cell, moves on to every cell between, up on the last.
+    events_.clear();
+    ASSERT_TRUE(driver_->Run(game::ParseDriveScript("drag 0 0 0 3").commands));
+    ASSERT_FALSE(events_.empty());
+    EXPECT_EQ(events_.front().type, eng::PointerEventType::Down);
+    EXPECT_EQ(events_.back().type, eng::PointerEventType::Up);
+    std::vector<eng::Vec2> moves;
+    for (const eng::PointerEvent& e : events_)
+        if (e.type == eng::PointerEventType::Move) moves.push_back(e.position);
+    ASSERT_EQ(moves.size(), 6u) << "a half-way point and the cell, for each of three cells";
+    for (int c = 1; c <= 3; ++c) {
+        const eng::Vec2 cell = *driver_->CellPoint(0, c);
+        EXPECT_NEAR(moves[size_t(2 * c - 1)].x, cell.x, 0.01f) << c;
+        EXPECT_NEAR(moves[size_t(2 * c - 1)].y, cell.y, 0.01f) << c;
+    }
+    EXPECT_NEAR(events_.front().position.x, driver_->CellPoint(0, 0)->x, 0.01f);
 }
 
 TEST_F(DriverTest, ATapIsADownOnOneFrameAndAnUpOnTheNextAtThatPoint) {
