@@ -336,6 +336,49 @@ TEST_F(ButtonManagerTest, ButtonsSlideWithTheBoxAndTheLevel) {
         EXPECT_FALSE(b->gameObject()->activeSelf());
 }
 
+TEST_F(ButtonManagerTest, WithTheReturnSwitchTakeBackModeSwapsTheTickForDone) {
+    SetRemote("is_active_returnbutton_undo", true);
+    Make();
+    Frames(0.3f);
+    EventManager::Send(BoxControlInputEvent::Create(box.controller, box.grid));
+    EventManager::Send(BoxReadyEvent::Create());
+    SpawnObjectPoolableEvent placed{};
+    placed.BaseBoxGrid = box.grid;
+    EventManager::Send(placed);
+    Frames(0.3f);
+    ASSERT_TRUE(In(buttons->BoxReturnButton()));
+    buttons->toggleTextMesh->SetText("UNDO");
+
+    Tap("UndoButton");
+    Frames(0.3f);
+    EXPECT_FALSE(In(buttons->BoxReturnButton()));
+    EXPECT_TRUE(TextShown());
+    EXPECT_EQ(Text(), ButtonManager::kDoneText);
+
+    // A basket pick leaves the mode without a toggle event and brings the tick back.
+    EventManager::Send(ObjectPickEvent{});
+    Frames(0.3f);
+    EXPECT_FALSE(buttons->spawnToggle());
+    EXPECT_TRUE(In(buttons->BoxReturnButton()));
+    EXPECT_EQ(Text(), "UNDO");
+}
+
+TEST_F(ButtonManagerTest, TheTimedBoxKeepsItsBoxReturnButtonAway) {
+    box.controller->isTimedBox = true;
+    BoxHooks::currentGrid = [this] { return box.grid; };
+    Make();
+    Frames(0.3f);
+    EventManager::Send(BoxControlInputEvent::Create(box.controller, box.grid));
+    Frames(0.3f);
+    EXPECT_FALSE(In(buttons->BoxReturnButton()));
+    EXPECT_FALSE(buttons->isBoxInTransition()) << "the timed box's opening is not the buttons' transition";
+
+    UseBonusLevel(); // bonus levels treat it as any box
+    EventManager::Send(BoxControlInputEvent::Create(box.controller, box.grid));
+    Frames(0.3f);
+    EXPECT_TRUE(In(buttons->BoxReturnButton()));
+}
+
 TEST_F(ButtonManagerTest, LevelEndReportsTheProgressInWholePercentAndWins) {
     struct Case {
         int placedCells;
