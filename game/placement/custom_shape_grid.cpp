@@ -2,9 +2,17 @@
 
 #include <algorithm>
 
+#include "game/boxes/basket_events.h"
+#include "game/boxes/box_events.h"
+#include "game/config/config_vars.h"
+#include "game/framework/event_manager.h"
+#include "game/placement/input_events.h"
 #include "game/placement/object_data.h"
+#include "game/placement/object_spawn_manager.h"
+#include "game/placement/placement_events.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -98,6 +106,93 @@ eng::Routine CustomShapeGrid::ShowTutorialObj() {
     }
     if (eng::GameObject* a = tutorialAreaObj.get()) a->SetActive(false);
     helpRoutine = {};
+}
+
+void CustomShapeGrid::OnEnable() {
+    BaseBoxGrid::OnEnable();
+    EventManager::RegisterHandler(this, &CustomShapeGrid::OnCustomShapeInput);
+}
+
+void CustomShapeGrid::OnDisable() {
+    EventManager::UnregisterHandler(this, &CustomShapeGrid::OnCustomShapeInput);
+    BaseBoxGrid::OnDisable();
+}
+
+void CustomShapeGrid::SetGrid() {
+    // No cell is ever placed into; one column carries the count of every slot's volume.
+    grids() = CellGrid(1, 1, Size() * int(allCustomShapeColliders().size()));
+}
+
+ObjectSpawnManager* CustomShapeGrid::ObjectSpawnManager() {
+    if (!_objectSpawnManager)
+        _objectSpawnManager = gameObject()->engine().FindObjectOfType<class ObjectSpawnManager>();
+    return _objectSpawnManager.get();
+}
+
+void CustomShapeGrid::CountSlot(int sign) {
+    slotFilledCount_ += sign * Size();
+    EventManager::Send(FilledGridCountEvent::Create(this));
+}
+
+void CustomShapeGrid::OnCustomShapeInput(const CustomShapeGridInputEvent& e) {
+    if (e.CustomShapeGrid != this) return;
+    CustomShapeTake(e);
+    PlaceToCustomShape(e);
+}
+
+void CustomShapeGrid::CustomShapeTake(const CustomShapeGridInputEvent& e) {
+    const class ObjectSpawnManager* m = ObjectSpawnManager();
+    if (!m || !m->isDespawn || !m->isBoxReady) return;
+    CustomShapeCollider* slot = e.Csc;
+    ObjectGridDataContainer* object = slot ? slot->objectGridDataContainer.get() : nullptr;
+    if (!slot || !slot->isFilled || !object) return;
+    const int id = object->ObjectID;
+    EventManager::Send(DespawnObjectPoolableEvent::Create(object, this, SoundType::None));
+    EventManager::Send(ObjectPlaceHapticEvent::Create());
+    EventManager::Send(DespawnedObjectsGridEvent::Create(id));
+    EventManager::Send(OnItemTakedOrPlaced::Create());
+    slot->isFilled = false;
+    slot->objectGridDataContainer = nullptr;
+    CountSlot(-1);
+}
+
+void CustomShapeGrid::PlaceToCustomShape(const CustomShapeGridInputEvent& e) {
+    class ObjectSpawnManager* m = ObjectSpawnManager();
+    if (!m || m->isDespawn || !m->isBoxReady || m->objectID == -1) return;
+    ObjectGridDataContainer* object = m->objectGridDataContainer.get();
+    if (!object || !m->IsObjectExist()) return;
+    CustomShapeCollider* slot =
+        ConfigVars::Instance().IsBowlTapAndHoldActive() ? GetNextEmptyCollider() : e.Csc;
+    if (!slot || IsGridFull() || IsFilled(slot->index)) return;
+    const ObjectData& size = object->ObjectData;
+    if (size.Width != _sizeY || size.Height != _sizeZ || size.Length != _sizeX) {
+        // The bowl's wrong fit: the refusal's haptic over an empty slot, or the pick is used up.
+        if (m->RemainingCount() == 0)
+            EventManager::Send(ObjectNotExistEvent::Create(m->objectID));
+        else
+            EventManager::Send(ObjectNonPlacableHpaticEvent::Create());
+        return;
+    }
+    const float slotScale = slot->transform()->localScale().x;
+    const float scale = slotScale != 0 ? 1 / slotScale : 1;
+    const TransformData record(eng::Vec3::Zero(), transform()->rotation(), eng::Vec3::One() * scale);
+    ++m->objectCountPerInput;
+    eng::MeshPtr mesh = m->objectMesh;
+    if (!m->spawnMesh.empty())
+        mesh = m->spawnMesh[size_t(eng::Random::Global().Range(0, int(m->spawnMesh.size())))].spawnMesh;
+    EventManager::Send(SpawnObjectPoolableEvent::Create(
+        record, slot->transform(), object, std::nullopt, std::nullopt, std::nullopt,
+        int(m->passedIndexes.size()), this, mesh, m->objectID, SoundType::None, false));
+    // The pool put the copy under the slot: the slot holds it from now on.
+    ObjectGridDataContainer* placed = nullptr;
+    for (eng::Transform* child : slot->transform()->children())
+        if (auto* o = child->gameObject()->GetComponent<ObjectGridDataContainer>()) placed = o;
+    slot->objectGridDataContainer = placed;
+    slot->isFilled = true;
+    CountSlot(+1);
+    EventManager::Send(ObjectPlaceHapticEvent::Create());
+    EventManager::Send(SpawnedObjectsGridEvent::Create(m->objectID));
+    EventManager::Send(OnItemTakedOrPlaced::Create());
 }
 
 void CustomItemBox::OnCloned(const eng::CloneMap& map) {

@@ -2,7 +2,9 @@
 // A bowl: a box filled slot by slot around a turning base instead of cell by cell. Each
 // slot (CustomShapeCollider) takes one object of the bowl's full size. Slots come in
 // layers; with the remote tap-and-hold mode a touch on the bowl's input collider fills
-// the next empty slot. CustomItemBox is one pre-shaped slot of a box filled slot by slot.
+// the next empty slot. The bowl turns the touch hub's CustomShapeGridInputEvent into a
+// take-back or a placement with the scene placement's pick and mode, and counts the box's
+// volume per slot. CustomItemBox is one pre-shaped slot of a box filled slot by slot.
 
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ class Animator;
 namespace game {
 
 class ObjectGridDataContainer;
+class ObjectSpawnManager;
+struct CustomShapeGridInputEvent;
 
 class CustomShapeCollider : public eng::Component {
 public:
@@ -64,6 +68,25 @@ public:
     void SetIncrementRotation();
     // The input indicator over the bowl: shown, faded in and out, hidden.
     eng::Routine ShowTutorialObj();
+
+    // The box's volume counts once per slot.
+    void SetGrid() override;
+    // A touch on this bowl: the take-back first, then the placement; one of them acts.
+    void OnCustomShapeInput(const CustomShapeGridInputEvent& e);
+    void CustomShapeTake(const CustomShapeGridInputEvent& e);
+    void PlaceToCustomShape(const CustomShapeGridInputEvent& e);
+    // The scene's placement, found once.
+    class ObjectSpawnManager* ObjectSpawnManager();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Records or forgets a slot's object in the filled count and announces it.
+    void CountSlot(int sign);
+
+    eng::Handle<class ObjectSpawnManager> _objectSpawnManager;
 };
 
 class CustomItemBox : public eng::Component {

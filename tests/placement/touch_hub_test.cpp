@@ -345,6 +345,40 @@ TEST_F(BowlTest, ASlotTouchNamesTheSlotAndAHeldFingerFeedsTheBowlAtMostEveryFift
     EXPECT_EQ(bowls->size(), held) << "the lift ends the feeding";
 }
 
+TEST_F(BowlTest, ASlotTouchPlacesThePickInThatSlotOnceAndTakeBackEmptiesIt) {
+    LoadLevel();
+    EXPECT_EQ(bowl->GridCount(), 2) << "the box's volume once per slot";
+    hub->GlobalBaseBoxGrid = bowl;
+    hub->IsBoxActive = true;
+    game::EventManager::Send(game::BoxControlInputEvent::Create(nullptr, bowl));
+    game::EventManager::Send(game::BoxReadyEvent::Create());
+    game::ObjectGridDataContainer* wide = Template(1, 2, 1, 4);
+    Pick(wide);
+    hub->TouchAt(At(slots[0]->gameObject()), false);
+    EXPECT_TRUE(spawns->empty()) << "an object fits a slot only at the bowl's own size";
+    EXPECT_EQ(ghosts->size(), 1u);
+
+    Pick(Template(1, 1, 1, 5, 3));
+    for (int i = 0; i < 2; ++i) {
+        hub->TouchAt(At(slots[1]->gameObject()), false);
+        hub->OnReset({});
+    }
+    ASSERT_EQ(spawns->size(), 1u) << "a filled slot takes nothing more";
+    EXPECT_TRUE(slots[1]->isFilled);
+    ASSERT_NE(slots[1]->objectGridDataContainer.get(), nullptr);
+    EXPECT_EQ(slots[1]->objectGridDataContainer->transform()->parent(), slots[1]->transform());
+    EXPECT_EQ(bowl->FilledGridCount(), 1);
+    EXPECT_EQ(Remaining(5), 2);
+
+    game::EventManager::Send(game::ToggleSpawnEvent::Create(bowl, true));
+    hub->TouchAt(At(slots[1]->gameObject()), false);
+    hub->OnReset({});
+    EXPECT_FALSE(slots[1]->isFilled);
+    EXPECT_EQ(slots[1]->objectGridDataContainer.get(), nullptr);
+    EXPECT_EQ(bowl->FilledGridCount(), 0);
+    EXPECT_EQ(Remaining(5), 3);
+}
+
 TEST(BowlSlots, TheNextEmptySlotMovesToALowerLayerAndTheTurnStepFollowsIt) {
     eng::Engine engine;
     eng::GameObject* root = engine.CreateGameObject("bowl");
