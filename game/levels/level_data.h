@@ -40,6 +40,22 @@ enum class SetupType {
 };
 inline constexpr int kSetupTypeCount = 14;
 
+// Rooms where a one-cell object fits only a single-egg box; the fit rules and the
+// level check share this list.
+constexpr bool SingleCellObjectsNeedEggCups(SetupType setup) {
+    switch (setup) {
+    case SetupType::Fridge:
+    case SetupType::Bathroom:
+    case SetupType::MoneyBonus:
+    case SetupType::HalloweenFridge:
+    case SetupType::ToolBox:
+    case SetupType::Laundry:
+        return true;
+    default:
+        return false;
+    }
+}
+
 enum class LevelType {
     Fridge1 = 0,
     Fridge2 = 1,

@@ -160,19 +160,8 @@ bool ObjectSpawnManager::IsObjectValid(const ObjectGridDataContainer& object, co
     if (!IsObjectBelongsToThisBox(object, grid)) return false;
     const LevelSystem* levels = Tovan::GetSystem<LevelSystem>();
     if (!levels || !levels->currentLevel) return true;
-    switch (levels->currentLevel->GetSetupType()) {
-    case SetupType::MakeUp:
-        return true;
-    case SetupType::Fridge:
-    case SetupType::Bathroom:
-    case SetupType::MoneyBonus:
-    case SetupType::HalloweenFridge:
-    case SetupType::ToolBox:
-    case SetupType::Laundry:
-        return grid.GetBoxType() == BoxType::SingleEgg || object.ObjectData.gridCount() != 1;
-    default:
-        return true;
-    }
+    if (!SingleCellObjectsNeedEggCups(levels->currentLevel->GetSetupType())) return true;
+    return grid.GetBoxType() == BoxType::SingleEgg || object.ObjectData.gridCount() != 1;
 }
 
 ObjectDataManager* ObjectSpawnManager::DataManager() {

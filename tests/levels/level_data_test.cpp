@@ -20,7 +20,7 @@ using game::LevelProblems;
 namespace {
 
 constexpr const char* kTemplates = R"({
-  "platforms": [{"name": "TestFridge", "setupType": "Fridge", "defaultBoxes": [{"box": "Crisper"}]},
+  "platforms": [{"name": "TestFridge", "setupType": "Pantry", "defaultBoxes": [{"box": "Crisper"}]},
                 {"name": "EmptyRoom", "setupType": "Closet"}],
   "fixtures": [{"name": "TestFixture", "Platform": {"CameraAngle": {"position": {"x": 0, "y": 2, "z": -5}}}},
                {"name": "Decor"}],
@@ -46,7 +46,7 @@ constexpr const char* kTemplates = R"({
 // A built-in crisper with two apples and a two-floor shelf with two milk
 // cartons in its front row and four apples behind them.
 constexpr const char* kGoodLevel = R"({
-  "id": 7, "levelType": "Fridge2", "setupType": "Fridge",
+  "id": 7, "levelType": "Fridge2", "setupType": "Pantry",
   "LevelPrefab": "TestFridge", "drawerData": "TestFixture", "drawerPosition": {"x": 0, "y": 0.5, "z": 0},
   "BoxDatas": [
     {"isDefaultBox": true, "TransformData": {"position": {"x": 0, "y": 0.2, "z": 0}}},
@@ -342,6 +342,12 @@ TEST_F(LevelFileTest, LayoutsThatDoNotSolveTheLevelAreSkipped) {
                  if (o["id"] == 0) o["basketObject"] = "Shirt";
          },
          nullptr, "floorList[0].floors[0].floorBoxes[0].objectsInBox[0]", "goes only into a hanger box"},
+        {"a one-cell object outside an egg-cup box in a fridge",
+         [](eng::Json& j) {
+             j["setupType"] = "Fridge";
+         },
+         nullptr, "floorList[0].floors[0].floorBoxes[0].objectsInBox[0]",
+         "a one-cell object goes only into a single-egg box"},
         {"a pre-filled box whose own fill the layout does not hold",
          [](eng::Json& j) {
              // the shelf on floor 1 fills itself with milk (BasketObjects[1]) at row 0 and 1 of column 0
