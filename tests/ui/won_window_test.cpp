@@ -10,11 +10,23 @@
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 using namespace game;
 using level_end_test::MakeLevel;
 
 namespace {
+
+// The capsule machine's token counter as the won window sees it.
+class StubTokenCounter : public GashaTokenCounter {
+public:
+    int panelShown = 0, refreshes = 0, sounds = 0;
+    eng::ui::RectTransform* image = nullptr;
+    void OnSetVisibleGashaTokenPanel(bool visible) override { panelShown += visible; }
+    void OnCheckGashaTokenAmount() override { ++refreshes; }
+    eng::ui::RectTransform* TokenImage() override { return image; }
+    void PlayMachineSound(int index) override { sounds += index == 0; }
+};
 
 class WonWindowTest : public level_end_test::LevelEndTest {
 protected:
@@ -161,6 +173,45 @@ TEST_F(WonWindowTest, FillPictureTakesTheShapeOfTheRoomSetup) {
         EXPECT_NEAR(won->fillOutline()->rectTransform()->sizeDelta().x, c.outline.x, 1e-3f);
         EXPECT_NEAR(won->fillOutline()->rectTransform()->sizeDelta().y, c.outline.y, 1e-3f);
     }
+}
+
+TEST_F(WonWindowTest, TheTokenFliesToTheCounterAndIsBackInPlaceNextTime) {
+    remote().SetValue("is_gashapon_active", true);
+    remote().SetValue("gashapon_start_level", 3);
+    remote().SetValue("is_gashapon_forceland_enable", true);
+    auto* counter = engine().CreateGameObject("Counter")->AddComponent<StubTokenCounter>();
+    counter->image = eng::ui::GetRect(eng::ui::CreateUIObject("TokenImage"));
+    counter->image->SetLocalScale({0.5f, 0.5f, 1});
+    GameWonWindow* won = Won();
+    ASSERT_NE(won, nullptr);
+    eng::Transform* token = won->transform()->Find("GashaToken");
+    ASSERT_NE(token, nullptr);
+    eng::Transform* home = token->parent();
+    const eng::Vec2 homeAt = eng::ui::GetRect(token->gameObject())->anchoredPosition();
+    const GashaponConfiguration& config = won->m_GashaponConfiguration;
+
+    PlayLevel(MakeLevel(1), 4);
+    Show(100);
+    EXPECT_EQ(counter->panelShown, 1);
+    EXPECT_FALSE(won->starRow()->activeSelf()) << "the token takes the stars' place";
+    EXPECT_EQ(token->parent(), counter->image);
+    Seconds(0.6f);
+    EXPECT_FALSE(token->gameObject()->activeSelf()) << "landed";
+    EXPECT_EQ(token->localScale(), counter->image->localScale());
+    auto& prefs = eng::Preferences::Instance();
+    EXPECT_EQ(prefs.GetInt(config.tokenPreferenceKey, config.tokenDefault), 1);
+    EXPECT_EQ(prefs.GetInt(config.forceLandPreferenceKey, config.forceLandDefault), config.forceLandTrigger);
+    EXPECT_EQ(counter->refreshes, 1);
+    EXPECT_EQ(counter->sounds, 1);
+    Hide();
+
+    Show(50);
+    EXPECT_EQ(token->parent(), home);
+    EXPECT_EQ(eng::ui::GetRect(token->gameObject())->anchoredPosition(), homeAt);
+    EXPECT_EQ(token->localScale(), eng::Vec3::One());
+    EXPECT_TRUE(won->starRow()->activeSelf());
+    EXPECT_EQ(prefs.GetInt(config.tokenPreferenceKey, config.tokenDefault), 1);
+    EXPECT_EQ(counter->panelShown, 2) << "shown at every win from the start level on";
 }
 
 TEST_F(WonWindowTest, APerfectWinPaysACapsuleTokenFromTheStartLevelOn) {
