@@ -409,6 +409,14 @@ std::optional<eng::Vec2> ScriptDriver::NamedPoint(std::string_view name) const {
     return Project(MainCamera(), go->transform()->position());
 }
 
+std::optional<eng::Vec2> ScriptDriver::WaitForNamed(std::string_view name) {
+    for (int i = 0; i < kButtonFrameLimit; ++i) {
+        if (std::optional<eng::Vec2> p = NamedPoint(name)) return p;
+        if (!Frames(1)) return std::nullopt;
+    }
+    return NamedPoint(name);
+}
+
 bool ScriptDriver::Execute(const DriveCommand& c) {
     switch (c.op) {
     case DriveOp::Level: {
@@ -481,7 +489,7 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return Frames(3);
     }
     case DriveOp::Close: {
-        std::optional<eng::Vec2> p = NamedPoint(kCloseButtonName);
+        std::optional<eng::Vec2> p = WaitForNamed(kCloseButtonName);
         if (!p) return Fail(c, std::string("no ") + kCloseButtonName + " on screen");
         const int unready = listener_->boxesUnready;
         if (!Tap(*p)) return false;
@@ -492,12 +500,12 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return Fail(c, "the open box did not close");
     }
     case DriveOp::Undo: {
-        std::optional<eng::Vec2> p = NamedPoint(kUndoButtonName);
+        std::optional<eng::Vec2> p = WaitForNamed(kUndoButtonName);
         if (!p) return Fail(c, std::string("no ") + kUndoButtonName + " on screen");
         return Tap(*p);
     }
     case DriveOp::Button: {
-        std::optional<eng::Vec2> p = NamedPoint(c.name);
+        std::optional<eng::Vec2> p = WaitForNamed(c.name);
         if (!p) return Fail(c, "no active object '" + c.name + "' on screen");
         return Tap(*p);
     }

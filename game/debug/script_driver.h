@@ -60,6 +60,8 @@ public:
     // Upper bounds of the waits for a load, a box and the game's first level.
     static constexpr int kLoadFrameLimit = 900;
     static constexpr int kBoxFrameLimit = 240;
+    // Buttons slide in: a tap waits this long for its target to come into view.
+    static constexpr int kButtonFrameLimit = 90;
     // Frames run after a load so the level's delayed set-up (pre-fill, the strip) is done.
     static constexpr int kSettleFrames = 30;
     // `pick` slides the strip (at most this often) until the basket is this share of the
@@ -104,6 +106,7 @@ private:
     // One finger drag along the strip's row, moving it by about -offset.x.
     bool SlideStrip(eng::Vec2 offset);
     bool Fail(const DriveCommand& c, const std::string& why);
+    std::optional<eng::Vec2> WaitForNamed(std::string_view name);
     bool WaitLevelLoaded(int limit);
     eng::Camera* MainCamera() const;
 

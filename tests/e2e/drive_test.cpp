@@ -1,0 +1,227 @@
+// The tidyup executable driven by scripts: the shipped first levels won by touches
+// through the real input path, headless and in a window, and the script errors' exit codes.
+#ifdef TIDYUP_EXE
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#if TIDYUP_HAS_WINDOW
+#include <stb/stb_image.h>
+
+#include "e2e/window_xvfb.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+fs::path ScriptDir() {
+    return fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "scripts";
+}
+
+struct DriveRun {
+    int exitCode = -1;
+    std::vector<Json> states; // the state lines, in order
+    std::string out, err;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class DriveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("TIDYUP_REMOTE");
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("tidyup_drive_e2e_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs tidyup with a fresh data folder; `input` goes to its standard input when set.
+    DriveRun Run(const std::string& args, const std::string& input = "") {
+        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt", in = dir_ / "in.txt";
+        std::string cmd = std::string(TIDYUP_EXE) + " --data " + (dir_ / "data").string() + " " + args;
+        if (!input.empty()) {
+            std::ofstream(in) << input;
+            cmd += " <" + in.string();
+        }
+        cmd += " >" + out.string() + " 2>" + err.string();
+        const int status = std::system(cmd.c_str());
+        DriveRun r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line.front() == '{') r.states.push_back(Json::parse(line, nullptr, false));
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+int Filled(const Json& state, int box) {
+    for (const Json& b : state["boxes"])
+        if (b["id"] == box) return b["filled"];
+    return -1;
+}
+
+// The boxes' cell maps of a state line: "id:floor0|floor1 id:..." ('#' filled, rows split by '/').
+std::string Maps(const Json& state) {
+    std::string out;
+    for (const Json& b : state["boxes"]) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(b["id"].get<int>()) + ':';
+        for (size_t f = 0; f < b["map"].size(); ++f)
+            out += (f ? "|" : "") + b["map"][f].get<std::string>();
+    }
+    return out;
+}
+
+// Every command of a shipped-level script must have been carried out.
+void ExpectCleanRun(const DriveRun& r) {
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("drive: line"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
+    for (const Json& s : r.states)
+        ASSERT_FALSE(s.is_discarded()) << "every state line is one JSON object";
+}
+
+TEST_F(DriveTest, TheFirstThreeShippedLevelsAreWonByTouchesWithThreeStars) {
+    struct Case {
+        const char* script;
+        int level;
+        std::vector<std::string> maps; // after each state line
+        int moves;
+    };
+    // The first level wins on its last object (never by fill); the others by fill. The third
+    // takes a pizza back with the undo toggle and puts it again: the take-back is no move.
+    const Case cases[] = {
+        {"level1.drive",
+         1,
+         {"1:####/#### 2:..../....|..../.... 3:..../....", "1:####/#### 2:####/####|####/#### 3:..../....",
+          "1:####/#### 2:####/####|####/#### 3:####/####"},
+         9},
+        {"level2.drive",
+         2,
+         {"1:####/#### 2:..../....|..../.... 3:..../....", "1:####/#### 2:####/####|####/#### 3:..../....",
+          "1:####/#### 2:####/####|####/#### 3:####/####"},
+         16},
+        {"level3.drive",
+         3,
+         {"1:####/#### 2:....../......|....../...... 3:.../...",
+          "1:####/#### 2:######/######|####../####.. 3:.../...",
+          "1:####/#### 2:######/######|#..#../#..#.. 3:.../...",
+          "1:####/#### 2:######/######|######/###### 3:.../...",
+          "1:####/#### 2:######/######|######/###### 3:###/###"},
+         13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        DriveRun r = Run("--headless --seed 3 --drive " + (ScriptDir() / c.script).string());
+        ExpectCleanRun(r);
+        ASSERT_EQ(r.states.size(), c.maps.size()) << r.out;
+        for (size_t i = 0; i < c.maps.size(); ++i) {
+            const Json& s = r.states[i];
+            EXPECT_EQ(s["state"], i + 1 < c.maps.size() ? "Playing" : "Won") << i;
+            EXPECT_EQ(s["level"]["id"], c.level) << i;
+            EXPECT_EQ(Maps(s), c.maps[i]) << "state " << i;
+        }
+        const Json& last = r.states.back();
+        EXPECT_EQ(last["stars"], 3);
+        EXPECT_DOUBLE_EQ(last["fill"].get<double>(), 1.0);
+        EXPECT_TRUE(last["winnable"].get<bool>());
+        EXPECT_EQ(last["moves"], c.moves) << "one move per touch or drag that placed";
+        for (const Json& b : last["boxes"])
+            EXPECT_EQ(b["filled"], b["cells"]) << "box " << b["id"];
+        for (const Json& b : last["baskets"])
+            EXPECT_EQ(b["remaining"], 0) << b["object"];
+    }
+}
+
+TEST_F(DriveTest, AMalformedScriptEndsWithExitCodeTwoAndItsLineBeforeAnythingPlays) {
+    struct Case {
+        std::string script;
+        int exitCode;
+        std::string err; // part of standard error
+        size_t states;
+    };
+    const Case cases[] = {
+        {"state\n# fine so far\npick one\nstate\n", 2, ":3: 'one' is not a whole number", 0},
+        {"state\nfly 3\n", 2, ":2: unknown command 'fly'", 0},
+        {"state\npick 77\nstate\n", 0, "drive: line 2: no basket 77", 2},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_ / "data");
+        DriveRun r = Run("--headless --drive -", c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.script << r.err;
+        EXPECT_EQ(r.states.size(), c.states) << c.script << r.out;
+        if (c.exitCode == 2) {
+            EXPECT_FALSE(fs::exists(dir_ / "data")) << "a bad script starts nothing";
+        }
+    }
+    fs::remove_all(dir_ / "data");
+    DriveRun missing = Run("--headless --drive " + (dir_ / "nope.drive").string());
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("cannot read the script"), std::string::npos) << missing.err;
+}
+
+#if TIDYUP_HAS_WINDOW
+TEST_F(DriveTest, TheFirstLevelPlaysInTheWindowAndItsPictureShowsThePlacedObjects) {
+    tidyup_test::Xvfb xvfb;
+    TIDYUP_START_XVFB(xvfb);
+    // The first two boxes filled, the middle shelf still open in front.
+    std::string script = ReadAll(ScriptDir() / "level1.drive");
+    script = script.substr(0, script.find("close\npick 2"));
+    const fs::path shot = fs::path(TIDYUP_BINARY_DIR) / "e2e_drive_level1.png";
+    fs::remove(shot);
+    DriveRun r = Run("--seed 3 --frames 30 --screenshot " + shot.string() + " --drive -", script);
+    ExpectCleanRun(r);
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    EXPECT_EQ(Filled(r.states.back(), 2), 16);
+    EXPECT_EQ(r.states.back()["boxes"][1]["open"], true);
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << shot;
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    // The open shelf's pizzas fill the middle of the picture with colour, not the flat backdrop.
+    std::vector<int> colours;
+    for (int y = h / 3; y < h * 2 / 3; y += 6)
+        for (int x = w / 4; x < w * 3 / 4; x += 6) {
+            const unsigned char* p = px + (size_t(y) * w + x) * 3;
+            colours.push_back(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    stbi_image_free(px);
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    EXPECT_GT(colours.size(), 20u);
+    xvfb.Stop();
+}
+#endif
+
+} // namespace
+
+#endif
