@@ -24,8 +24,10 @@ bool IsChallenge(const ILevel* level) {
     return data && data->gameLevelType == GameLevelType::CHALLENGE;
 }
 
+// The HUD reads the level system the game started and never makes one: a level system made
+// on demand by a button would set up its own hooks in the middle of a state change.
 int HighestLevelNumber() {
-    auto* levels = Tovan::GetSystem<LevelSystem>();
+    auto* levels = Tovan::FindRegistered<LevelSystem>();
     return levels ? levels->highestLevelNumber : 1;
 }
 
@@ -56,7 +58,7 @@ void LevelPanel::OnLevelLoaded(const LevelLoadedEvent& e) {
         levelText->SetText(kBonusLevelText);
         return;
     }
-    auto* levels = Tovan::GetSystem<LevelSystem>();
+    auto* levels = Tovan::FindRegistered<LevelSystem>();
     int number = e.HighestLevelNumber;
     if (levels)
         number = Features::IsInHalloween ? levels->HalloweenLevelNumber() : levels->highestLevelNumber;
@@ -110,7 +112,7 @@ void RestartButton::OnGamePlayingEnd(const GamePlayingEndEvent&) {
 
 bool RestartButton::IsActiveRestartButton() {
     if (newTutorialActive && HighestLevelNumber() == 1) return false;
-    auto* levels = Tovan::GetSystem<LevelSystem>();
+    auto* levels = Tovan::FindRegistered<LevelSystem>();
     std::shared_ptr<LevelData> level = levels ? levels->GetCurrentBaseLevelData() : nullptr;
     return !IsChallenge(level.get());
 }

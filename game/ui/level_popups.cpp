@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 int HighestLevelNumber() {
-    auto* levels = Tovan::GetSystem<LevelSystem>();
+    auto* levels = Tovan::FindRegistered<LevelSystem>();
     return levels ? levels->highestLevelNumber : 1;
 }
 } // namespace
@@ -59,7 +59,7 @@ void RestartPopup::OnCloned(const eng::CloneMap& map) {
 void RestartPopup::Initialize() {
     HideEventPopUp::Initialize();
     if (!levelText) return;
-    auto* levels = Tovan::GetSystem<LevelSystem>();
+    auto* levels = Tovan::FindRegistered<LevelSystem>();
     if (levels && levels->IsCurrentLevelBonus())
         levelText->SetText(kRestartBonusLevelText);
     else
