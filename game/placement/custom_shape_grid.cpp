@@ -10,11 +10,11 @@
 #include "game/placement/object_data.h"
 #include "game/placement/object_spawn_manager.h"
 #include "game/placement/placement_events.h"
-#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/tween/tween.h"
 
 namespace game {
 
@@ -123,6 +123,61 @@ void CustomShapeGrid::SetGrid() {
     grids() = CellGrid(1, 1, Size() * int(allCustomShapeColliders().size()));
 }
 
+void CustomShapeGrid::EnableStep() {
+    BaseBoxGrid::EnableStep();
+    if (eng::Collider* c = inputCollider.get())
+        c->gameObject()->SetActive(ConfigVars::Instance().IsBowlTapAndHoldActive());
+    const std::vector<CustomShapeCollider*> all = allCustomShapeColliders();
+    if (!all.empty()) currentLayer = all.front()->layer;
+    SetIncrementRotation();
+}
+
+std::string CustomShapeGrid::TurnTweenId() const {
+    return "bawl_anim_" + std::to_string(InstanceId());
+}
+
+const CustomShapes* CustomShapeGrid::CurrentShapes() const {
+    for (const CustomShapes& layer : customShapes)
+        if (layer.layer == currentLayer) return &layer;
+    return nullptr;
+}
+
+void CustomShapeGrid::TurnHome(float duration) {
+    eng::tween::Kill(TurnTweenId());
+    if (eng::Transform* base = baseTransform.get())
+        eng::tween::LocalRotate(base, eng::Vec3::Zero(), duration).SetId(TurnTweenId());
+}
+
+void CustomShapeGrid::OnObjectSpawn(const FilledGridCountEvent& e) {
+    BaseBoxGrid::OnObjectSpawn(e);
+    if (!ConfigVars::Instance().IsBowlTapAndHoldActive() || !dynamic_cast<CustomShapeGrid*>(e.BaseBoxGrid))
+        return;
+    eng::Transform* base = baseTransform.get();
+    if (!base) return;
+    const CustomShapes* layer = CurrentShapes();
+    const float y = base->localEulerAngles().y - yRotationIncrementer;
+    eng::tween::LocalRotate(base, {0, y, 0}, layer ? layer->animDuration : 0.15f).SetId(TurnTweenId());
+}
+
+void CustomShapeGrid::OnBoxReturn(const BoxControlResetEvent& e) {
+    BaseBoxGrid::OnBoxReturn(e);
+    if (!ConfigVars::Instance().IsBowlTapAndHoldActive() || !dynamic_cast<CustomShapeGrid*>(e.BaseBoxGrid))
+        return;
+    TurnHome(1.0f);
+}
+
+void CustomShapeGrid::ResetButton() {
+    class ObjectSpawnManager* m = ObjectSpawnManager();
+    if (m) m->isDespawn = true;
+    for (CustomShapeCollider* slot : allCustomShapeColliders())
+        EventManager::Send(CustomShapeGridInputEvent::Create(this, slot));
+    if (m) m->isDespawn = false;
+    TurnHome(0.65f);
+    const std::vector<CustomShapeCollider*> all = allCustomShapeColliders();
+    if (!all.empty()) currentLayer = all.front()->layer;
+    SetIncrementRotation();
+}
+
 ObjectSpawnManager* CustomShapeGrid::ObjectSpawnManager() {
     if (!_objectSpawnManager)
         _objectSpawnManager = gameObject()->engine().FindObjectOfType<class ObjectSpawnManager>();
@@ -193,19 +248,6 @@ void CustomShapeGrid::PlaceToCustomShape(const CustomShapeGridInputEvent& e) {
     EventManager::Send(ObjectPlaceHapticEvent::Create());
     EventManager::Send(SpawnedObjectsGridEvent::Create(m->objectID));
     EventManager::Send(OnItemTakedOrPlaced::Create());
-}
-
-void CustomItemBox::OnCloned(const eng::CloneMap& map) {
-    m_CustomItemAnimator = map.Remap(m_CustomItemAnimator);
-    m_CustomItemCollider = map.Remap(m_CustomItemCollider);
-}
-
-void CustomItemBox::PlayFilledAnimation() {
-    isFilled = true;
-    if (eng::Animator* a = m_CustomItemAnimator.get()) a->SetTrigger(m_FilledTriggerString);
-    eng::Engine& engine = gameObject()->engine();
-    if (eng::Collider* c = m_CustomItemCollider.get()) engine.Destroy(c);
-    engine.Destroy(this);
 }
 
 } // namespace game

@@ -71,6 +71,14 @@ public:
 
     // The box's volume counts once per slot.
     void SetGrid() override;
+    // With tap and hold, each change of any bowl's fill turns the base by one slot.
+    void OnObjectSpawn(const FilledGridCountEvent& e) override;
+    // With tap and hold, a bowl sent back turns its base home.
+    void OnBoxReturn(const BoxControlResetEvent& e) override;
+    // Empties every slot through the take-back and turns the base home.
+    void ResetButton();
+    // The id of the base's turn tween.
+    std::string TurnTweenId() const;
     // A touch on this bowl: the take-back first, then the placement; one of them acts.
     void OnCustomShapeInput(const CustomShapeGridInputEvent& e);
     void CustomShapeTake(const CustomShapeGridInputEvent& e);
@@ -81,8 +89,12 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // Shows the tap-and-hold collider exactly under its switch; the first slot's layer leads.
+    void EnableStep() override;
 
 private:
+    void TurnHome(float duration);
+    const CustomShapes* CurrentShapes() const;
     // Records or forgets a slot's object in the filled count and announces it.
     void CountSlot(int sign);
 

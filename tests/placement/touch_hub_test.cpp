@@ -379,6 +379,72 @@ TEST_F(BowlTest, ASlotTouchPlacesThePickInThatSlotOnceAndTakeBackEmptiesIt) {
     EXPECT_EQ(Remaining(5), 3);
 }
 
+TEST_F(TouchTest, WithTapAndHoldEachObjectTurnsTheBaseBySlotAndTheRestartEmptiesTheBowl) {
+    SetRemote("is_bowl_tap_and_hold_active", true);
+    eng::GameObject* root = engine().CreateGameObject("bowl");
+    root->SetActive(false);
+    auto* bowl = root->AddComponent<game::CustomShapeGrid>();
+    eng::GameObject* base = engine().CreateGameObject("base", root->transform());
+    bowl->baseTransform = base->transform();
+    std::vector<game::CustomShapeCollider*> all;
+    for (auto [number, count] : {std::pair{1, 6}, std::pair{0, 4}}) {
+        game::CustomShapes layer;
+        layer.layer = number;
+        for (int i = 0; i < count; ++i) {
+            auto* slot = engine()
+                             .CreateGameObject("slot", base->transform())
+                             ->AddComponent<game::CustomShapeCollider>();
+            slot->layer = number;
+            slot->index = int(all.size());
+            all.push_back(slot);
+            layer.customShapeColliders.push_back(slot);
+        }
+        bowl->customShapes.push_back(layer);
+    }
+    eng::GameObject* hold = engine().CreateGameObject("hold", root->transform());
+    hold->AddComponent<eng::BoxCollider>();
+    hold->SetTag(game::Constants::CUSTOM_SHAPE_INPUT_COLLIDER_TAG);
+    root->SetActive(true);
+    LoadLevel();
+    EXPECT_EQ(bowl->GridCount(), 10);
+    hub->GlobalBaseBoxGrid = bowl;
+    hub->IsBoxActive = true;
+    game::EventManager::Send(game::BoxControlInputEvent::Create(nullptr, bowl));
+    game::EventManager::Send(game::BoxReadyEvent::Create());
+    Pick(Template(1, 1, 1, 6, 20));
+
+    auto feed = [&] {
+        hub->TouchAt(ScreenOf(hold->transform()->position() + eng::Vec3{0, 0.5f, 0}), false);
+        hub->OnReset({});
+        Run(0.25f);
+    };
+    auto turnedBy = [&](float degrees) {
+        return eng::Quat::Angle(base->transform()->localRotation(), eng::Quat::Euler({0, -degrees, 0})) <
+               0.5f;
+    };
+    feed();
+    EXPECT_TRUE(all[0]->isFilled);
+    EXPECT_TRUE(turnedBy(60));
+    for (int i = 1; i < 6; ++i)
+        feed();
+    EXPECT_TRUE(turnedBy(360));
+    feed();
+    EXPECT_TRUE(all[6]->isFilled) << "the seventh object goes into the lower layer";
+    EXPECT_EQ(bowl->currentLayer, 0);
+    EXPECT_TRUE(turnedBy(450)) << "by a quarter turn there";
+    EXPECT_EQ(bowl->FilledGridCount(), 7);
+
+    bowl->ResetButton();
+    EXPECT_EQ(bowl->FilledGridCount(), 0);
+    EXPECT_EQ(Remaining(6), 20);
+    for (auto* slot : all)
+        EXPECT_FALSE(slot->isFilled);
+    EXPECT_FALSE(spawner->isDespawn);
+    Run(1.0f);
+    EXPECT_TRUE(turnedBy(0));
+    EXPECT_EQ(bowl->currentLayer, 1);
+}
+
 TEST(BowlSlots, TheNextEmptySlotMovesToALowerLayerAndTheTurnStepFollowsIt) {
     eng::Engine engine;
     eng::GameObject* root = engine.CreateGameObject("bowl");
