@@ -159,6 +159,23 @@ TEST_F(DriveTest, TheFirstThreeShippedLevelsAreWonByTouchesWithThreeStars) {
     }
 }
 
+TEST_F(DriveTest, ALevelJumpLoadsTheNumberedLevelAndItsKeyLockedBoxRefusesTheTap) {
+    // Number 15 of the shipped order is the level with id 11, whose big shelf waits for a key.
+    DriveRun r =
+        Run("--headless --seed 3 --drive -", "level 15\nbutton Door\nwait 1\nopen 2\nstate\nopen 1\nstate\n");
+    ExpectCleanRun(r);
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    for (const Json& s : r.states) {
+        EXPECT_EQ(s["level"]["number"], 15);
+        EXPECT_EQ(s["level"]["id"], 11);
+        ASSERT_EQ(s["boxes"].size(), 3u);
+        EXPECT_EQ(s["boxes"][1]["lock"], "FindKey");
+        EXPECT_FALSE(s["boxes"][1]["open"].get<bool>());
+    }
+    EXPECT_FALSE(r.states[0]["boxes"][0]["open"].get<bool>());
+    EXPECT_TRUE(r.states[1]["boxes"][0]["ready"].get<bool>()) << "the refusal leaves the other boxes usable";
+}
+
 TEST_F(DriveTest, AMalformedScriptEndsWithExitCodeTwoAndItsLineBeforeAnythingPlays) {
     struct Case {
         std::string script;
