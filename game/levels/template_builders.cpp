@@ -527,6 +527,7 @@ eng::GameObject* SceneTemplates::BuildObject(const ObjectTypeTemplate& r) {
     auto* pick = root->AddComponent<eng::BoxCollider>();
     pick->SetCenter({0, span.y * 0.5f, 0});
     pick->SetSize(span);
+    template_rig::AddSideColliders(*root, span);
     template_rig::AddObjectRecord(*root, {cells.Width, cells.Height, cells.Length,
                                           r.objectBoxType == ObjectBoxType::Hanger, r.weightAmountValue,
                                           r.isCustomBoxObject});

@@ -8,6 +8,7 @@
 #include "game/boxes/box_lock_visuals.h"
 #include "game/placement/base_box_grid.h"
 #include "game/placement/object_data.h"
+#include "game/placement/side_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -26,6 +27,29 @@ void AddObjectRecord(eng::GameObject& root, const ObjectCells& cells) {
     record->isCustomBoxObject = cells.customBoxObject;
     // Templates get no Awake, so the scale a pooled copy returns to is set here.
     record->originalScale = root.transform()->localScale();
+}
+
+namespace {
+template <class Side>
+void AddSide(eng::GameObject& root, const char* name, const eng::Vec3& centre, const eng::Vec3& size) {
+    eng::GameObject* go = root.engine().CreateGameObject(name, root.transform());
+    go->transform()->SetLocalPosition(centre);
+    auto* collider = go->AddComponent<eng::BoxCollider>();
+    collider->SetSize(size);
+    auto* side = go->AddComponent<Side>();
+    side->boxColldier = collider;
+}
+} // namespace
+
+void AddSideColliders(eng::GameObject& root, const eng::Vec3& span) {
+    constexpr float t = 0.02f; // thickness, outside the object's own collider
+    const eng::Vec3 h = span * 0.5f;
+    // Rows run along +z, columns along +x (see the cell positions of a box).
+    AddSide<LeftSideController>(root, "SideLeft", {0, h.y, h.z + t * 0.5f}, {span.x, span.y, t});
+    AddSide<RightSideController>(root, "SideRight", {0, h.y, -h.z - t * 0.5f}, {span.x, span.y, t});
+    AddSide<BackSideController>(root, "SideBack", {h.x + t * 0.5f, h.y, 0}, {t, span.y, span.z});
+    AddSide<FrontSideController>(root, "SideFront", {-h.x - t * 0.5f, h.y, 0}, {t, span.y, span.z});
+    AddSide<TopSideController>(root, "SideTop", {0, span.y + t * 0.5f, 0}, {span.x, t, span.z});
 }
 
 void AddBoxRig(eng::GameObject& root, eng::GameObject& controllerObject, const BoxCells& cells) {

@@ -22,6 +22,11 @@ struct ObjectCells {
 // The object record every object template and placed copy carries.
 void AddObjectRecord(eng::GameObject& root, const ObjectCells& cells);
 
+// Thin colliders just outside each side and the top of an object of `span`
+// (x across columns, y up, z across rows), each with its side controller, so a
+// drag along placed objects lands next to them.
+void AddSideColliders(eng::GameObject& root, const eng::Vec3& span);
+
 struct BoxCells {
     int boxType = 0; // BoxType
     int rows = 1, columns = 1, floors = 1;

@@ -15,6 +15,7 @@
 #include "game/levels/seasonal_mode.h"
 #include "game/levels/template_builders.h"
 #include "game/placement/base_box_grid.h"
+#include "game/placement/side_controller.h"
 #include "game/placement/object_data.h"
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
@@ -138,6 +139,8 @@ TEST_F(SpawnerTest, EveryShippedTemplateBuildsWithItsCellsAndRig) {
                     body.size().z > span.z * 0.8f)
             << name;
         EXPECT_GE(body.min().y, -1e-4f) << name << " stands on its pivot";
+        // A drag along placed objects is projected by the sides: four faces and the top.
+        EXPECT_EQ(object->GetComponentsInChildren<SideController>(true).size(), 5u) << name;
     }
     EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 
