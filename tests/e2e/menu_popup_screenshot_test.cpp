@@ -53,21 +53,6 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
-    template <class P> bool StepUntil(P p, int limit = 120) {
-        for (int i = 0; i < limit; ++i) {
-            if (p()) return true;
-            window_->Step();
-        }
-        return p();
-    }
-    // Mouse press and release at a screen pixel, a few frames apart.
-    void Click(eng::Vec2 at) {
-        PushMouse(SDL_MOUSEMOTION, at);
-        PushMouse(SDL_MOUSEBUTTONDOWN, at);
-        window_->Run(2);
-        PushMouse(SDL_MOUSEBUTTONUP, at);
-        window_->Run(2);
-    }
 
     std::filesystem::path dataDir_;
 };

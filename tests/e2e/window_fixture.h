@@ -96,6 +96,22 @@ protected:
         }
         SDL_PushEvent(&e);
     }
+    // Mouse press and release at a screen pixel, a few frames apart.
+    void Click(eng::Vec2 at) {
+        PushMouse(SDL_MOUSEMOTION, at);
+        PushMouse(SDL_MOUSEBUTTONDOWN, at);
+        window_->Run(2);
+        PushMouse(SDL_MOUSEBUTTONUP, at);
+        window_->Run(2);
+    }
+    // Steps frames until `p` holds, at most `limit` frames.
+    template <class P> bool StepUntil(P p, int limit = 120) {
+        for (int i = 0; i < limit; ++i) {
+            if (p()) return true;
+            window_->Step();
+        }
+        return p();
+    }
     void PushFinger(Uint32 type, SDL_FingerID finger, eng::Vec2 screen) {
         SDL_Event e{};
         e.type = type;

@@ -72,20 +72,6 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
-    template <class P> bool StepUntil(P p, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (p()) return true;
-            window_->Step();
-        }
-        return p();
-    }
-    void Click(eng::Vec2 at) {
-        PushMouse(SDL_MOUSEMOTION, at);
-        PushMouse(SDL_MOUSEBUTTONDOWN, at);
-        window_->Run(2);
-        PushMouse(SDL_MOUSEBUTTONUP, at);
-        window_->Run(2);
-    }
     // Level 7 won (highest number 8) with 80 of its 100 cells filled.
     void WinLevelSeven() {
         using namespace game;
@@ -135,7 +121,7 @@ TEST_F(WonWindowPictureTest, ShowsTheFillStarsTitleAndClaimsAndItsPlainClaimPays
     game::RewardTimedPanel* panel = won->timedPanel();
     ASSERT_NE(panel, nullptr);
     // The plain claim pops two seconds after the panel; the fill has risen by then.
-    ASSERT_TRUE(StepUntil([&] { return won->IsVisible() && !won->IsAppearing(); }));
+    ASSERT_TRUE(StepUntil([&] { return won->IsVisible() && !won->IsAppearing(); }, 600));
     window_->Run(150);
     EXPECT_EQ(won->levelCompletedText()->text(), "Level 7 Completed");
     EXPECT_EQ(won->percentageText()->text(), "80%");
