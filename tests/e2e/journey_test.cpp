@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,80 @@ TEST_F(JourneyTest, ThreeLevelsFromTheMenuPayTheirClaimsAndARestartKeepsCoinsAnd
     EXPECT_EQ(s["level"]["id"], 4);
     EXPECT_EQ(s["coins"], 300);
     EXPECT_EQ(s["window"], "MainMenuWindow");
+}
+
+// The road's script cut at its claims: part i plays level i + 1 up to its won window.
+std::vector<std::string> LevelParts() {
+    const std::string claim = "button ClaimButton\n";
+    const std::string script = ReadAll(JourneyScript());
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = script.find(claim, from)) != std::string::npos; from = at + claim.size())
+        parts.push_back(script.substr(from, at - from));
+    parts.push_back(script.substr(from));
+    return parts;
+}
+
+// The analytics lines of the last run with this event name.
+std::vector<Json> AnalyticsEvents(const fs::path& data, const std::string& name) {
+    std::vector<Json> out;
+    std::istringstream lines(ReadAll(data / "analytics.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        Json j = Json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("name", "") == name) out.push_back(j);
+    }
+    return out;
+}
+
+TEST_F(JourneyTest, AVideoClaimPaysTheShownMultipliedCoinsAndAFailedOneLeavesThePlainClaim) {
+    const std::vector<std::string> parts = LevelParts();
+    ASSERT_EQ(parts.size(), 4u);
+    const std::string video = "wait 0.4\nbutton RewardedClaimButton\nwait 2\nstate\n";
+
+    // A watched video pays the shown amount, floor(m x 100), in whole coins, then the next level loads.
+    {
+        const GameRun r = Play("--headless", parts[0] + video + "wait 4\nstate\n");
+        ExpectCleanRun(r);
+        ASSERT_EQ(r.states.size(), 5u) << r.out;
+        const std::vector<Json> paid = AnalyticsEvents(Data(), "rw_claim");
+        ASSERT_EQ(paid.size(), 1u);
+        const float m = paid[0]["params"]["multiplier"].get<float>();
+        EXPECT_GT(m, 2.0f);
+        EXPECT_LT(m, 5.0f) << "the multiplier fell while the won window waited";
+        const int shown = int(std::floor(m * 100.0f));
+        const Json& after = r.states.back();
+        EXPECT_EQ(after["state"], "Ready");
+        EXPECT_EQ(after["level"]["id"], 2);
+        EXPECT_EQ(after["coins"], shown);
+        ExpectSaved(Saved(), shown, 2);
+    }
+
+    // A skipped video pays nothing and keeps the won window; its plain claim still pays, and the
+    // next won window offers the video again.
+    fs::remove_all(Data());
+    const GameRun r =
+        Play("--headless --ads rewarded=skipped", parts[0] + video + "button ClaimButton\n" + parts[1] +
+                                                      video + "button ClaimButton\n" + "wait 4\nstate\n");
+    ExpectCleanRun(r);
+    ASSERT_EQ(r.states.size(), 9u) << r.out;
+    struct Want {
+        size_t line;
+        const char* state;
+        int id;
+        int coins;
+    };
+    const Want wants[] = {{3, "Won", 1, 0}, {4, "Ready", 2, 100}, {7, "Won", 2, 100}, {8, "Ready", 3, 200}};
+    for (const Want& w : wants) {
+        SCOPED_TRACE("state line " + std::to_string(w.line));
+        EXPECT_EQ(r.states[w.line]["state"], w.state);
+        EXPECT_EQ(r.states[w.line]["level"]["id"], w.id);
+        EXPECT_EQ(r.states[w.line]["coins"], w.coins);
+    }
+    EXPECT_EQ(r.states[3]["window"], "GameWonWindow");
+    EXPECT_EQ(AnalyticsEvents(Data(), "claim5x_rw_started").size(), 2u)
+        << "one video asked for on each level";
+    EXPECT_TRUE(AnalyticsEvents(Data(), "rw_claim").empty());
+    ExpectSaved(Saved(), 200, 3);
 }
 
 #if TIDYUP_HAS_WINDOW
