@@ -12,6 +12,7 @@
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_system.h"
+#include "game/framework/in_game_sound_manager.h"
 #include "game/framework/input_canvas.h"
 #include "game/framework/input_system.h"
 #include "game/framework/music_system.h"
@@ -260,6 +261,7 @@ void GameBoot::BuildGame() {
     AddBasketStrip(*host, templates_);
     AddPlacement(*host);
     AddLevelEndParts(*host);
+    InGameSoundManager::Create(host->transform());
     host->AddComponent<InLevelButtonsInstaller>();
 }
 
