@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "e2e/app_run.h"
+
 #if TIDYUP_HAS_WINDOW
 #include <stb/stb_image.h>
 
@@ -26,22 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using tidyup_test::AppRun;
+using tidyup_test::ExpectCleanRun;
+using tidyup_test::ReadAll;
 
 fs::path ScriptDir() {
     return fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "scripts";
-}
-
-struct DriveRun {
-    int exitCode = -1;
-    std::vector<Json> states; // the state lines, in order
-    std::string out, err;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 class DriveTest : public ::testing::Test {
@@ -58,23 +50,8 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs tidyup with a fresh data folder; `input` goes to its standard input when set.
-    DriveRun Run(const std::string& args, const std::string& input = "") {
-        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt", in = dir_ / "in.txt";
-        std::string cmd = std::string(TIDYUP_EXE) + " --data " + (dir_ / "data").string() + " " + args;
-        if (!input.empty()) {
-            std::ofstream(in) << input;
-            cmd += " <" + in.string();
-        }
-        cmd += " >" + out.string() + " 2>" + err.string();
-        const int status = std::system(cmd.c_str());
-        DriveRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.front() == '{') r.states.push_back(Json::parse(line, nullptr, false));
-        return r;
+    AppRun Run(const std::string& args, const std::string& input = "") {
+        return tidyup_test::RunTidyup(dir_, "--data " + (dir_ / "data").string() + " " + args, input);
     }
 
     fs::path dir_;
@@ -96,15 +73,6 @@ std::string Maps(const Json& state) {
             out += (f ? "|" : "") + b["map"][f].get<std::string>();
     }
     return out;
-}
-
-// Every command of a shipped-level script must have been carried out.
-void ExpectCleanRun(const DriveRun& r) {
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find("drive: line"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
-    for (const Json& s : r.states)
-        ASSERT_FALSE(s.is_discarded()) << "every state line is one JSON object";
 }
 
 TEST_F(DriveTest, TheFirstThreeShippedLevelsAreWonByTouchesWithThreeStars) {
@@ -138,7 +106,7 @@ TEST_F(DriveTest, TheFirstThreeShippedLevelsAreWonByTouchesWithThreeStars) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        DriveRun r = Run("--headless --seed 3 --drive " + (ScriptDir() / c.script).string());
+        AppRun r = Run("--headless --seed 3 --drive " + (ScriptDir() / c.script).string());
         ExpectCleanRun(r);
         ASSERT_EQ(r.states.size(), c.maps.size()) << r.out;
         for (size_t i = 0; i < c.maps.size(); ++i) {
@@ -161,7 +129,7 @@ TEST_F(DriveTest, TheFirstThreeShippedLevelsAreWonByTouchesWithThreeStars) {
 
 TEST_F(DriveTest, ALevelJumpLoadsTheNumberedLevelAndItsKeyLockedBoxRefusesTheTap) {
     // Number 15 of the shipped order is the level with id 11, whose big shelf waits for a key.
-    DriveRun r =
+    AppRun r =
         Run("--headless --seed 3 --drive -", "level 15\nbutton Door\nwait 1\nopen 2\nstate\nopen 1\nstate\n");
     ExpectCleanRun(r);
     ASSERT_EQ(r.states.size(), 2u) << r.out;
@@ -190,7 +158,7 @@ TEST_F(DriveTest, AMalformedScriptEndsWithExitCodeTwoAndItsLineBeforeAnythingPla
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_ / "data");
-        DriveRun r = Run("--headless --drive -", c.script);
+        AppRun r = Run("--headless --drive -", c.script);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.script << r.err;
         EXPECT_EQ(r.states.size(), c.states) << c.script << r.out;
@@ -199,7 +167,7 @@ TEST_F(DriveTest, AMalformedScriptEndsWithExitCodeTwoAndItsLineBeforeAnythingPla
         }
     }
     fs::remove_all(dir_ / "data");
-    DriveRun missing = Run("--headless --drive " + (dir_ / "nope.drive").string());
+    AppRun missing = Run("--headless --drive " + (dir_ / "nope.drive").string());
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("cannot read the script"), std::string::npos) << missing.err;
 }
@@ -213,7 +181,7 @@ TEST_F(DriveTest, TheFirstLevelPlaysInTheWindowAndItsPictureShowsThePlacedObject
     script = script.substr(0, script.find("close\npick 2"));
     const fs::path shot = fs::path(TIDYUP_BINARY_DIR) / "e2e_drive_level1.png";
     fs::remove(shot);
-    DriveRun r = Run("--seed 3 --frames 30 --screenshot " + shot.string() + " --drive -", script);
+    AppRun r = Run("--seed 3 --frames 30 --screenshot " + shot.string() + " --drive -", script);
     ExpectCleanRun(r);
     ASSERT_EQ(r.states.size(), 2u) << r.out;
     EXPECT_EQ(Filled(r.states.back(), 2), 16);

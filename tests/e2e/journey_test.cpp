@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "e2e/app_run.h"
+
 #if TIDYUP_HAS_WINDOW
 #include <stb/stb_image.h>
 
@@ -29,23 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tidyup_test::AppRun;
+using tidyup_test::ExpectCleanRun;
+using tidyup_test::ReadAll;
 
 fs::path JourneyScript() {
     return fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "journey" / "levels_1_to_3.drive";
 }
-
-struct GameRun {
-    int exitCode = -1;
-    std::vector<Json> states;
-    std::string out, err;
-};
 
 // One state line as the road expects it. The level number is the one to be played next, so
 // it has moved on already when a level is won.
@@ -87,20 +79,9 @@ protected:
     fs::path Data() const { return dir_ / "data"; }
 
     // Runs tidyup on this test's data folder with `script` on its standard input.
-    GameRun Play(const std::string& args, const std::string& script) {
-        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt", in = dir_ / "in.drive";
-        std::ofstream(in) << script;
-        const std::string cmd = std::string(TIDYUP_EXE) + " --seed 3 --data " + Data().string() + " " + args +
-                                " --drive - <" + in.string() + " >" + out.string() + " 2>" + err.string();
-        const int status = std::system(cmd.c_str());
-        GameRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.front() == '{') r.states.push_back(Json::parse(line, nullptr, false));
-        return r;
+    AppRun Play(const std::string& args, const std::string& script) {
+        return tidyup_test::RunTidyup(dir_, "--seed 3 --data " + Data().string() + " " + args + " --drive -",
+                                      script);
     }
 
     // The save file as the last run left it.
@@ -113,16 +94,8 @@ protected:
     fs::path dir_;
 };
 
-void ExpectCleanRun(const GameRun& r) {
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find("drive: line"), std::string::npos) << "every command was carried out\n" << r.err;
-    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
-    for (const Json& s : r.states)
-        ASSERT_FALSE(s.is_discarded()) << "every state line is one JSON object";
-}
-
 // The state lines against the road, from its start.
-void ExpectRoad(const GameRun& r, size_t steps) {
+void ExpectRoad(const AppRun& r, size_t steps) {
     ASSERT_EQ(r.states.size(), steps) << r.out;
     for (size_t i = 0; i < steps; ++i) {
         const Step& want = kRoad[i];
@@ -154,13 +127,13 @@ void ExpectSaved(const Json& saved, int coins, int level) {
 }
 
 TEST_F(JourneyTest, ThreeLevelsFromTheMenuPayTheirClaimsAndARestartKeepsCoinsAndLevel) {
-    const GameRun play = Play("--headless", ReadAll(JourneyScript()));
+    const AppRun play = Play("--headless", ReadAll(JourneyScript()));
     ExpectCleanRun(play);
     ExpectRoad(play, std::size(kRoad));
     ExpectSaved(Saved(), 300, 4);
 
     // The second start picks up on the menu of the fourth level with the coins earned.
-    const GameRun again = Play("--headless", "state\n");
+    const AppRun again = Play("--headless", "state\n");
     ExpectCleanRun(again);
     ASSERT_EQ(again.states.size(), 1u) << again.out;
     const Json& s = again.states[0];
@@ -201,7 +174,7 @@ TEST_F(JourneyTest, AVideoClaimPaysTheShownMultipliedCoinsAndAFailedOneLeavesThe
 
     // A watched video pays the shown amount, floor(m x 100), in whole coins, then the next level loads.
     {
-        const GameRun r = Play("--headless", parts[0] + video + "wait 4\nstate\n");
+        const AppRun r = Play("--headless", parts[0] + video + "wait 4\nstate\n");
         ExpectCleanRun(r);
         ASSERT_EQ(r.states.size(), 5u) << r.out;
         const std::vector<Json> paid = AnalyticsEvents(Data(), "rw_claim");
@@ -220,7 +193,7 @@ TEST_F(JourneyTest, AVideoClaimPaysTheShownMultipliedCoinsAndAFailedOneLeavesThe
     // A skipped video pays nothing and keeps the won window; its plain claim still pays, and the
     // next won window offers the video again.
     fs::remove_all(Data());
-    const GameRun r =
+    const AppRun r =
         Play("--headless --ads rewarded=skipped", parts[0] + video + "button ClaimButton\n" + parts[1] +
                                                       video + "button ClaimButton\n" + "wait 4\nstate\n");
     ExpectCleanRun(r);
@@ -257,7 +230,7 @@ TEST_F(JourneyTest, InTheWindowTheRoadEndsOnAReadableWonWindowAndARestartKeepsTh
     const fs::path shot = fs::path(TIDYUP_BINARY_DIR) / "e2e_journey_won.png";
     fs::remove(shot);
     // Frames are paced by the fixed step of the picture, not by the clock, so run them unthrottled.
-    const GameRun play = Play("--fps 1000 --no-vsync --frames 30 --screenshot " + shot.string(), script);
+    const AppRun play = Play("--fps 1000 --no-vsync --frames 30 --screenshot " + shot.string(), script);
     ExpectCleanRun(play);
     ExpectRoad(play, std::size(kRoad) - 1);
 
@@ -285,7 +258,7 @@ TEST_F(JourneyTest, InTheWindowTheRoadEndsOnAReadableWonWindowAndARestartKeepsTh
 
     // Quitting on the won window keeps what was claimed and the level already moved on to.
     ExpectSaved(Saved(), 200, 4);
-    const GameRun again = Play("--frames 5", "state\n");
+    const AppRun again = Play("--frames 5", "state\n");
     ExpectCleanRun(again);
     ASSERT_EQ(again.states.size(), 1u) << again.out;
     EXPECT_EQ(again.states[0]["state"], "Ready");

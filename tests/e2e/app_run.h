@@ -1,0 +1,64 @@
+#pragma once
+// Runs the tidyup executable as its own process, as a person at a shell would, and
+// collects what it printed: the exit code, both streams and the parsed state lines.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tidyup_test {
+
+inline std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct AppRun {
+    int exitCode = -1;
+    std::string out, err;
+    std::vector<nlohmann::json> states; // the lines of standard output that are JSON objects, in order
+};
+
+#ifdef TIDYUP_EXE
+// `args` follow the executable; `input`, when set, goes to its standard input. The
+// streams are kept in files under `dir`.
+inline AppRun RunTidyup(const std::filesystem::path& dir, const std::string& args, const std::string& input = "") {
+    const auto out = dir / "out.txt", err = dir / "err.txt", in = dir / "in.txt";
+    std::string cmd = std::string(TIDYUP_EXE) + " " + args;
+    if (!input.empty()) {
+        std::ofstream(in) << input;
+        cmd += " <" + in.string();
+    }
+    cmd += " >" + out.string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    AppRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.front() == '{') r.states.push_back(nlohmann::json::parse(line, nullptr, false));
+    return r;
+}
+#endif
+
+// A script run in which every command was carried out and nothing logged an error.
+inline void ExpectCleanRun(const AppRun& r) {
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("drive: line"), std::string::npos) << "every command was carried out\n" << r.err;
+    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
+    for (const nlohmann::json& s : r.states)
+        ASSERT_FALSE(s.is_discarded()) << "every state line is one JSON object";
+}
+
+} // namespace tidyup_test
