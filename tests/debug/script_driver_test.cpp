@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/booted_game.h"
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_manager.h"
 #include "game/boxes/box_controller.h"
@@ -110,35 +111,13 @@ TEST(DriveScriptTest, AMalformedLineIsNamedByItsNumberAndNothingRuns) {
     }
 }
 
-std::filesystem::path FreshDir() {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tidyup_drive_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-void ResetProcess() {
-    game::ResetFrameworkState();
-    game::ResetLevelControllerState();
-    eng::services::ResetToLocalStandIns();
-    game::ConfigVars::ResetInstance();
-}
-
 // The real game booted in process, its first level loaded, and a driver stepping it.
-class DriverTest : public ::testing::Test {
+class DriverTest : public tidyup_test::BootedGameTest {
 protected:
+    DriverTest() : BootedGameTest("drive") {}
     void SetUp() override {
-        dataDir_ = FreshDir();
-        eng::SetPersistentDataPath(dataDir_);
-        eng::Preferences::Instance().Reload();
-        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        ResetProcess();
-        eng::Input::Reset();
+        BootedGameTest::SetUp();
         ASSERT_TRUE(game::GameBoot::StartServices({}, nullptr));
-        engine_ = std::make_unique<eng::Engine>();
-        boot_ = std::make_unique<game::GameBoot>(*engine_);
         boot_->Start();
         driver_ = std::make_unique<game::ScriptDriver>(
             *engine_, [this] { return Step(); }, out_, err_);
@@ -146,14 +125,7 @@ protected:
     }
     void TearDown() override {
         driver_.reset();
-        boot_.reset();
-        engine_.reset();
-        ResetProcess();
-        eng::Input::Reset();
-        eng::SetPersistentDataPath({});
-        eng::Preferences::Instance().Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        BootedGameTest::TearDown();
     }
     bool Step() {
         engine_->Tick(1.0f / 60.0f);
@@ -169,9 +141,6 @@ protected:
         return hit.transform;
     }
 
-    std::filesystem::path dataDir_;
-    std::unique_ptr<eng::Engine> engine_;
-    std::unique_ptr<game::GameBoot> boot_;
     std::unique_ptr<game::ScriptDriver> driver_;
     std::ostringstream out_, err_;
     std::vector<eng::PointerEvent> events_;

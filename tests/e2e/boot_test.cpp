@@ -59,6 +59,7 @@
 #include "e2e/window_fixture.h"
 #include "e2e/window_xvfb.h"
 #endif
+#include "framework/booted_game.h"
 
 namespace {
 
@@ -73,38 +74,9 @@ std::filesystem::path FreshDir(const std::string& tag) {
     return dir;
 }
 
-void ResetProcess() {
-    ResetFrameworkState();
-    ResetLevelControllerState();
-    eng::services::ResetToLocalStandIns();
-    ConfigVars::ResetInstance();
-}
-
-class BootTest : public ::testing::Test {
+class BootTest : public tidyup_test::BootedGameTest {
 protected:
-    void SetUp() override {
-        dataDir_ = FreshDir("data");
-        eng::SetPersistentDataPath(dataDir_);
-        eng::Preferences::Instance().Reload();
-        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        ResetProcess();
-        engine_ = std::make_unique<eng::Engine>();
-        boot_ = std::make_unique<GameBoot>(*engine_);
-    }
-    void TearDown() override {
-        boot_.reset();
-        engine_.reset();
-        ResetProcess();
-        eng::SetPersistentDataPath({});
-        eng::Preferences::Instance().Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    void Frames(int n) { engine_->RunFrames(n, 1.0f / 60.0f); }
-
-    std::filesystem::path dataDir_;
-    std::unique_ptr<eng::Engine> engine_;
-    std::unique_ptr<GameBoot> boot_;
+    BootTest() : BootedGameTest("boot") {}
 };
 
 template <class T> bool OnLocator() {
@@ -250,23 +222,15 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        dataDir_ = FreshDir("window");
-        eng::SetPersistentDataPath(dataDir_);
-        eng::Preferences::Instance().Reload();
-        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        ResetProcess();
+        process_ = std::make_unique<tidyup_test::FreshGameProcess>("boot_window");
         boot_ = std::make_unique<GameBoot>(*engine_);
     }
     void TearDown() override {
         boot_.reset();
         WindowTest::TearDown();
-        ResetProcess();
-        eng::SetPersistentDataPath({});
-        eng::Preferences::Instance().Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        process_.reset();
     }
-    std::filesystem::path dataDir_;
+    std::unique_ptr<tidyup_test::FreshGameProcess> process_;
     std::unique_ptr<GameBoot> boot_;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/booted_game.h"
 #include "game/config/config_vars.h"
 #include "game/framework/boot_scene.h"
 #include "game/framework/framework_state.h"
@@ -31,36 +32,13 @@ namespace {
 
 using namespace game;
 
-class MenuFlowTest : public ::testing::Test {
+class MenuFlowTest : public tidyup_test::BootedGameTest {
 protected:
+    MenuFlowTest() : BootedGameTest("menu_flow") {}
     void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() / ("tidyup_menu_flow_" + std::to_string(getpid()));
-        std::filesystem::remove_all(dataDir_);
-        eng::SetPersistentDataPath(dataDir_);
-        eng::Preferences::Instance().Reload();
-        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        Reset();
+        BootedGameTest::SetUp();
         eng::Screen::Apply({});
-        eng::Input::Reset();
-        engine_ = std::make_unique<eng::Engine>();
-        boot_ = std::make_unique<GameBoot>(*engine_);
     }
-    void TearDown() override {
-        boot_.reset();
-        engine_.reset();
-        Reset();
-        eng::SetPersistentDataPath({});
-        eng::Preferences::Instance().Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    static void Reset() {
-        ResetFrameworkState();
-        ResetLevelControllerState();
-        eng::services::ResetToLocalStandIns();
-        ConfigVars::ResetInstance();
-    }
-    void Frames(int n) { engine_->RunFrames(n, 1.0f / 60.0f); }
     template <class P> int FramesUntil(P p, int limit = 240) {
         for (int i = 0; i <= limit; ++i) {
             if (p()) return i;
@@ -74,10 +52,6 @@ protected:
         eng::Input::Queue({eng::PointerEventType::Up, 1, at});
         Frames(1);
     }
-
-    std::filesystem::path dataDir_;
-    std::unique_ptr<eng::Engine> engine_;
-    std::unique_ptr<GameBoot> boot_;
 };
 
 TEST_F(MenuFlowTest, BootBarThenTheMenuOverTheReadyLevelThenPlayAfterTheFirstTouch) {

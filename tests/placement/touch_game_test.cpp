@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/booted_game.h"
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_manager.h"
 #include "game/config/config_vars.h"
@@ -34,40 +35,15 @@ namespace {
 
 using namespace game;
 
-void ResetProcess() {
-    ResetFrameworkState();
-    ResetLevelControllerState();
-    eng::services::ResetToLocalStandIns();
-    ConfigVars::ResetInstance();
-    eng::Input::Reset();
-}
-
-class TouchGameTest : public ::testing::Test {
+class TouchGameTest : public tidyup_test::BootedGameTest {
 protected:
+    TouchGameTest() : BootedGameTest("touch_game") {}
     void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() / ("tidyup_touch_game_" + std::to_string(getpid()));
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        eng::SetPersistentDataPath(dataDir_);
-        eng::Preferences::Instance().Reload();
-        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        ResetProcess();
-        engine_ = std::make_unique<eng::Engine>();
-        boot_ = std::make_unique<GameBoot>(*engine_);
+        BootedGameTest::SetUp();
         ASSERT_TRUE(GameBoot::StartServices({}, nullptr));
         boot_->Start();
         Frames(150);
     }
-    void TearDown() override {
-        boot_.reset();
-        engine_.reset();
-        ResetProcess();
-        eng::SetPersistentDataPath({});
-        eng::Preferences::Instance().Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    void Frames(int n) { engine_->RunFrames(n, 1.0f / 60.0f); }
 
     InputManager* Hub() const { return engine_->FindObjectOfType<InputManager>(); }
     // Down, a few frames, up: the receiver relays both to the input hub.
@@ -77,9 +53,6 @@ protected:
         eng::Input::Queue({eng::PointerEventType::Up, 0, at});
         Frames(2);
     }
-    std::filesystem::path dataDir_;
-    std::unique_ptr<eng::Engine> engine_;
-    std::unique_ptr<GameBoot> boot_;
 };
 
 TEST_F(TouchGameTest, APickABoxTapAndACellTapPlaceAnObjectThroughTheRealInputPath) {
