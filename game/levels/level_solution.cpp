@@ -137,7 +137,8 @@ void CheckPiece(const LevelData& level, const LevelTemplates& templates, BoxCell
         out.push_back({path, Quoted(type->name) + " is not of the box's label group"});
     if (t.boxType == BoxType::SingleEgg && d.gridCount() != 1)
         out.push_back({path, "a single-egg box takes 1 x 1 x 1 objects only"});
-    if (t.boxType != BoxType::SingleEgg && d.gridCount() == 1 && SingleCellObjectsNeedEggCups(level.setupType))
+    if (t.boxType != BoxType::SingleEgg && d.gridCount() == 1 &&
+        SingleCellObjectsNeedEggCups(level.setupType))
         out.push_back({path, "in this room a one-cell object goes only into a single-egg box"});
     if (IsRewardedBox(box)) out.push_back({path, "the box opens only after a rewarded video"});
     if (basket.IsRewarded) out.push_back({path, "its basket opens only after a rewarded video"});

@@ -32,7 +32,8 @@ struct AppRun {
 #ifdef TIDYUP_EXE
 // `args` follow the executable; `input`, when set, goes to its standard input. The
 // streams are kept in files under `dir`.
-inline AppRun RunTidyup(const std::filesystem::path& dir, const std::string& args, const std::string& input = "") {
+inline AppRun RunTidyup(const std::filesystem::path& dir, const std::string& args,
+                        const std::string& input = "") {
     const auto out = dir / "out.txt", err = dir / "err.txt", in = dir / "in.txt";
     std::string cmd = std::string(TIDYUP_EXE) + " " + args;
     if (!input.empty()) {
@@ -47,7 +48,8 @@ inline AppRun RunTidyup(const std::filesystem::path& dir, const std::string& arg
     r.err = ReadAll(err);
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line.front() == '{') r.states.push_back(nlohmann::json::parse(line, nullptr, false));
+        if (!line.empty() && line.front() == '{')
+            r.states.push_back(nlohmann::json::parse(line, nullptr, false));
     return r;
 }
 #endif

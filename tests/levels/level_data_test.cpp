@@ -343,10 +343,8 @@ TEST_F(LevelFileTest, LayoutsThatDoNotSolveTheLevelAreSkipped) {
          },
          nullptr, "floorList[0].floors[0].floorBoxes[0].objectsInBox[0]", "goes only into a hanger box"},
         {"a one-cell object outside an egg-cup box in a fridge",
-         [](eng::Json& j) {
-             j["setupType"] = "Fridge";
-         },
-         nullptr, "floorList[0].floors[0].floorBoxes[0].objectsInBox[0]",
+         [](eng::Json& j) { j["setupType"] = "Fridge"; }, nullptr,
+         "floorList[0].floors[0].floorBoxes[0].objectsInBox[0]",
          "a one-cell object goes only into a single-egg box"},
         {"a pre-filled box whose own fill the layout does not hold",
          [](eng::Json& j) {
