@@ -418,6 +418,31 @@ TEST_F(LevelEndTest, ChestRoomBestPrizeOpensTheSkinShopBeforeTheWonWindow) {
     }
 }
 
+TEST_F(LevelEndTest, ContinuePopupThatCannotOrDoesCloseAtOnceHoldsNothingUp) {
+    SetRemote("level_end_popups", true);
+    // Closed inside its own request: the close must not be lost.
+    EventManager::UnregisterHandler<ShowNextLevelContinuePopupEvent>(
+        recorder, &typeid(ShowNextLevelContinuePopupEvent));
+    auto* popup = engine().CreateGameObject("popup");
+    EventManager::RegisterHandler<ShowNextLevelContinuePopupEvent>(
+        popup, [](const ShowNextLevelContinuePopupEvent&) {
+            EventManager::Send(OnHideNextLevelContinuePopupEvent::Create());
+        });
+    Win();
+    Run(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"0.05 Reset", "3.05 CloseDoor", "4.05 Inter:level_end_inter",
+                                             "4.05 Won"}));
+
+    // Nobody to show it: no wait for a pop-up that never comes.
+    engine().DestroyImmediate(popup);
+    ForgetWonWindow();
+    log.clear();
+    Win();
+    Run(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"0.05 Reset", "3.05 CloseDoor", "4.05 Inter:level_end_inter",
+                                             "4.05 Won"}));
+}
+
 TEST_F(LevelEndTest, PhotoOfferRule) {
     struct Case {
         int first, frequency, last, startLevel, highest;
