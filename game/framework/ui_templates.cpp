@@ -30,10 +30,7 @@ std::map<std::string, UiTemplates::ComponentMaker>& Makers() {
 // ---- reading editor values ----
 
 float Number(const Json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_number()) return fallback;
-    float v = it->get<float>();
-    return std::isfinite(v) ? v : fallback;
+    return UiTemplates::Number(j, key, fallback);
 }
 
 bool Flag(const Json& j, const char* key, bool fallback) {
@@ -110,16 +107,8 @@ constexpr std::pair<eng::ui::TextAnchor, const char*> kAnchors[] = {
     {eng::ui::TextAnchor::LowerRight, "LowerRight"},
 };
 
-// A component reference: the component of type T on the object at the path.
 template <class T> eng::Handle<T> Ref(const Json& values, const char* key, eng::GameObject& root) {
-    std::string path = String(values, key);
-    if (!values.contains(key)) return {};
-    eng::GameObject* go = UiTemplates::FindPath(root, path);
-    T* c = go ? go->GetComponent<T>() : nullptr;
-    if (go && !c)
-        eng::Log::ErrorF("Template '{0}': '{1}' at '{2}' lacks the component it needs", root.name(), key,
-                         path);
-    return eng::Handle<T>(c);
+    return UiTemplates::Ref<T>(values, key, root);
 }
 
 eng::Handle<eng::ui::RectTransform> RectRef(const Json& values, const char* key, eng::GameObject& root) {
@@ -258,12 +247,7 @@ void RegisterBuiltInTypes() {
     UiTemplates::RegisterType("NoticePopUp", [](eng::GameObject& go, const Json& v, eng::GameObject& root) {
         auto* p = go.AddComponent<NoticePopUp>();
         UiTemplates::ApplyWindowValues(*p, v, root);
-        p->appearSeconds = std::max(0.0f, Number(v, "appearSeconds", p->appearSeconds));
-        p->disappearSeconds = std::max(0.0f, Number(v, "disappearSeconds", p->disappearSeconds));
-        p->contentsStartScale = Number(v, "contentsStartScale", p->contentsStartScale);
-        p->backgroundAlpha = eng::Clamp01(Number(v, "backgroundAlpha", p->backgroundAlpha));
-        p->titleText = Ref<eng::ui::Text>(v, "titleText", root);
-        p->messageText = Ref<eng::ui::Text>(v, "messageText", root);
+        UiTemplates::ApplyNoticeValues(*p, v, root);
         p->okButton = Ref<eng::ui::Button>(v, "okButton", root);
         return static_cast<eng::Component*>(p);
     });
@@ -337,6 +321,26 @@ void UiTemplates::ApplyWindowValues(eng::Component& window, const Json& values, 
     if (!w) return;
     w->SetCameraRenderMode(Named(values, "cameraRenderMode", w->CameraRenderMode(), kRenderModes));
     if (values.contains("blocker")) w->SetBlocker(FindPath(root, String(values, "blocker")));
+}
+
+float UiTemplates::Number(const Json& j, const char* key, float fallback) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return fallback;
+    float v = it->get<float>();
+    return std::isfinite(v) ? v : fallback;
+}
+
+void UiTemplates::LogMissingComponent(eng::GameObject& root, const char* key, const std::string& path) {
+    eng::Log::ErrorF("Template '{0}': '{1}' at '{2}' lacks the component it needs", root.name(), key, path);
+}
+
+void UiTemplates::ApplyNoticeValues(NoticePopUp& p, const Json& v, eng::GameObject& root) {
+    p.appearSeconds = std::max(0.0f, Number(v, "appearSeconds", p.appearSeconds));
+    p.disappearSeconds = std::max(0.0f, Number(v, "disappearSeconds", p.disappearSeconds));
+    p.contentsStartScale = Number(v, "contentsStartScale", p.contentsStartScale);
+    p.backgroundAlpha = eng::Clamp01(Number(v, "backgroundAlpha", p.backgroundAlpha));
+    p.titleText = Ref<eng::ui::Text>(v, "titleText", root);
+    p.messageText = Ref<eng::ui::Text>(v, "messageText", root);
 }
 
 eng::GameObject* UiTemplates::FindPath(eng::GameObject& root, const std::string& path) {

@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/json/json.h"
 
 namespace game {
 
+class NoticePopUp;
+
 class UiTemplates {
+    static void LogMissingComponent(eng::GameObject& root, const char* key, const std::string& path);
+
 public:
     // Adds a component named in template data to an object and applies its editor values
     // (references to other objects of the template are paths from the template's root).
@@ -40,7 +45,27 @@ public:
     static void ApplyWindowValues(eng::Component& window, const eng::Json& values, eng::GameObject& root);
     // The object at a path from the template's root ("" is the root); logged when missing.
     static eng::GameObject* FindPath(eng::GameObject& root, const std::string& path);
+
+    // Editor values for makers: a finite number or the fallback; the component of type T on
+    // the object at the path under `key` (none when the key is absent, logged when the object
+    // lacks the component).
+    static float Number(const eng::Json& values, const char* key, float fallback);
+    template <class T>
+    static eng::Handle<T> Ref(const eng::Json& values, const char* key, eng::GameObject& root);
+    // The timings and texts every notice-style pop-up shares.
+    static void ApplyNoticeValues(NoticePopUp& popUp, const eng::Json& values, eng::GameObject& root);
 };
+
+template <class T>
+eng::Handle<T> UiTemplates::Ref(const eng::Json& values, const char* key, eng::GameObject& root) {
+    auto it = values.find(key);
+    if (it == values.end()) return {};
+    const std::string path = it->is_string() ? it->get<std::string>() : std::string();
+    eng::GameObject* go = FindPath(root, path);
+    T* c = go ? go->GetComponent<T>() : nullptr;
+    if (go && !c) LogMissingComponent(root, key, path);
+    return eng::Handle<T>(c);
+}
 
 template <class T> void UiTemplates::RegisterType(const std::string& name) {
     RegisterType(name,

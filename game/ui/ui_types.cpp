@@ -19,21 +19,10 @@ namespace {
 using eng::Json;
 
 float Number(const Json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_number()) return fallback;
-    float v = it->get<float>();
-    return std::isfinite(v) ? v : fallback;
+    return UiTemplates::Number(j, key, fallback);
 }
-
-// The component of type T on the object at the template path under `key`; none when the key
-// is absent, logged when the object lacks the component.
 template <class T> eng::Handle<T> Ref(const Json& values, const char* key, eng::GameObject& root) {
-    auto it = values.find(key);
-    if (it == values.end() || !it->is_string()) return {};
-    eng::GameObject* go = UiTemplates::FindPath(root, it->get<std::string>());
-    T* c = go ? go->GetComponent<T>() : nullptr;
-    if (go && !c) eng::Log::ErrorF("Template '{0}': '{1}' lacks the component it needs", root.name(), key);
-    return eng::Handle<T>(c);
+    return UiTemplates::Ref<T>(values, key, root);
 }
 
 template <class W> W* AddWindow(eng::GameObject& go, const Json& v, eng::GameObject& root) {
@@ -48,12 +37,7 @@ template <class W> W* AddWindow(eng::GameObject& go, const Json& v, eng::GameObj
 
 template <class P> P* AddHideEventPopUp(eng::GameObject& go, const Json& v, eng::GameObject& root) {
     P* p = AddWindow<P>(go, v, root);
-    p->appearSeconds = std::max(0.0f, Number(v, "appearSeconds", p->appearSeconds));
-    p->disappearSeconds = std::max(0.0f, Number(v, "disappearSeconds", p->disappearSeconds));
-    p->contentsStartScale = Number(v, "contentsStartScale", p->contentsStartScale);
-    p->backgroundAlpha = eng::Clamp01(Number(v, "backgroundAlpha", p->backgroundAlpha));
-    p->titleText = Ref<eng::ui::Text>(v, "titleText", root);
-    p->messageText = Ref<eng::ui::Text>(v, "messageText", root);
+    UiTemplates::ApplyNoticeValues(*p, v, root);
     p->actionButton = Ref<eng::ui::Button>(v, "actionButton", root);
     return p;
 }
