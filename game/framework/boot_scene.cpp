@@ -12,6 +12,7 @@
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_system.h"
+#include "game/framework/haptic_manager.h"
 #include "game/framework/in_game_sound_manager.h"
 #include "game/framework/input_canvas.h"
 #include "game/framework/input_system.h"
@@ -262,6 +263,7 @@ void GameBoot::BuildGame() {
     AddPlacement(*host);
     AddLevelEndParts(*host);
     InGameSoundManager::Create(host->transform());
+    engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();
 }
 

@@ -26,6 +26,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "platform/haptics/haptics.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/preferences.h"
@@ -40,9 +41,14 @@ protected:
     TouchGameTest() : BootedGameTest("touch_game") {}
     void SetUp() override {
         BootedGameTest::SetUp();
+        eng::Haptics::SetSupported(true); // as on a phone: placements are felt
         ASSERT_TRUE(GameBoot::StartServices({}, nullptr));
         boot_->Start();
         Frames(150);
+    }
+    void TearDown() override {
+        BootedGameTest::TearDown();
+        eng::Haptics::Reset();
     }
 
     InputManager* Hub() const { return engine_->FindObjectOfType<InputManager>(); }
@@ -92,9 +98,11 @@ TEST_F(TouchGameTest, APickABoxTapAndACellTapPlaceAnObjectThroughTheRealInputPat
     EXPECT_TRUE(grid->isBoxOpen);
     EXPECT_FALSE(hub->IsBoxInTransition);
 
+    eng::HapticsRecorder felt;
     const int before = grid->FilledGridCount();
     Tap(hub->CellScreenPoint(*grid, 0, 0));
     EXPECT_GT(grid->FilledGridCount(), before) << "the cell tap placed an object";
+    EXPECT_EQ(felt.Count(eng::HapticPreset::MediumImpact), 1);
 }
 
 } // namespace
