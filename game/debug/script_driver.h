@@ -65,9 +65,9 @@ public:
     // Frames run after a load so the level's delayed set-up (pre-fill, the strip) is done.
     static constexpr int kSettleFrames = 30;
     // `pick` slides the strip (at most this often) until the basket is this share of the
-    // screen's width away from both edges.
+    // screen's width away from both edges, clear of the HUD's corner buttons.
     static constexpr int kStripSlides = 6;
-    static constexpr float kStripMargin = 0.12f;
+    static constexpr float kStripMargin = 0.2f;
 
     // `step` runs one frame and is false once the app quits; `out` takes the state lines
     // and `err` the commands that could not be carried out (with their line numbers).

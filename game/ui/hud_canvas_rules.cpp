@@ -1,14 +1,19 @@
 #include "game/ui/hud_canvas_rules.h"
 
+#include <algorithm>
+
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/economy_events.h"
 #include "game/economy/iap_system.h"
+#include "game/framework/camera_system.h"
 #include "game/framework/popup_main_canvas.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/social/social_events.h"
 #include "game/ui/cover_hooks.h"
+#include "platform/camera/camera.h"
+#include "platform/core/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
@@ -93,6 +98,25 @@ void StaticMainCanvasRules::Apply(const HudLayout& layout) {
     SetShown(canvas->shopButtonParent.get(), layout.shopButton);
     SetShown(canvas->settingsPanel.get(), layout.settingsPanel);
     StaticMainCanvas::OnSetStaticCanvasSetVisible().Emit(layout.canvasVisible);
+    FitGameViewAboveBanner();
+}
+
+void StaticMainCanvasRules::FitGameViewAboveBanner() {
+    StaticMainCanvas* canvas = Canvas();
+    auto* cameras = Tovan::FindRegistered<CameraSystem>();
+    eng::Camera* camera = cameras ? cameras->MainCamera() : nullptr;
+    if (!canvas || !camera) return;
+    float share = 0;
+    eng::ui::RectTransform* backdrop = canvas->bannerBackground.get();
+    const int screenHeight = eng::Screen::height();
+    if (backdrop && backdrop->gameObject()->activeInHierarchy() && backdrop->localScale().y > 0 &&
+        screenHeight > 0) {
+        // From the scaler's factor for the screen as it is now, not the last laid-out frame's.
+        const auto* scaler = backdrop->GetComponentInParent<eng::ui::CanvasScaler>();
+        const float scale = scaler ? scaler->ComputeScaleFactor() : 1.0f;
+        share = std::clamp(backdrop->rect().height * scale / float(screenHeight), 0.0f, 0.5f);
+    }
+    camera->SetRect({0, share, 1, 1 - share});
 }
 
 void StaticMainCanvasRules::OnLevelLoaded(const LevelLoadedEvent& e) {
@@ -120,6 +144,7 @@ void StaticMainCanvasRules::HideBanner() {
     SetScaled(canvas->bannerBackground.get(), false);
     if (eng::ui::RectTransform* painter = canvas->magnetPainterButton.get())
         painter->SetAnchoredPosition({painter->anchoredPosition().x, kLoweredPainterY});
+    FitGameViewAboveBanner();
 }
 
 void StaticMainCanvasRules::OnNoAdsBuy(const NoAdsBuyEvent&) {

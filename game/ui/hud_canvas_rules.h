@@ -76,6 +76,9 @@ private:
     void OnSocialOpened(const SocialMediaWindowOpenedEvent& e);
     void OnSocialClosed(const SocialMediaWindowClosedEvent& e);
     void HideBanner();
+    // The game camera draws above the banner's backdrop while it shows, so the basket
+    // strip at the bottom of the scene is never under it.
+    void FitGameViewAboveBanner();
     void SetWholeCanvasShown(bool shown);
 
     eng::Handle<RemoteConfigurationSystem> remoteConfigurationSystem_;

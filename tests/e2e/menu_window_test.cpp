@@ -72,7 +72,7 @@ TEST_F(MenuWindowTest, BootBarThenTheMenuThenTheLevelAfterTheFirstTouch) {
     ASSERT_EQ(menu.w, 540);
     EXPECT_LT(menu.Distance(270, 300, kMenuBand), 12) << "the menu's top band";
     EXPECT_LT(menu.Distance(200, 735, kPlayGreen), 12) << "its play button";
-    EXPECT_GT(menu.Distance(270, 480, kMenuBand), 60) << "the level shows between the bands";
+    EXPECT_GT(menu.Distance(40, 650, kMenuBand), 60) << "the level's floor shows between the bands";
 
     // A touch in the middle starts the level; the menu has gone.
     const auto script = dir_ / "touch.txt";

@@ -100,6 +100,9 @@ TEST_F(HudCanvasTest, LevelLoadsLayTheHudOutAndAChallengeLevelHidesIt) {
     ASSERT_NE(canvas, nullptr);
     ASSERT_EQ(StaticMainCanvasRules::Attach(canvas), canvas->GetComponent<StaticMainCanvasRules>()); // once
     ASSERT_TRUE(canvas->m_MyCanvas && canvas->shopButtonParent && canvas->settingsPanel);
+    eng::GameObject* cam = engine().CreateGameObject("Main Camera");
+    cam->SetTag(CameraSystem::kMainCameraTag);
+    eng::Camera* camera = cam->AddComponent<eng::Camera>();
 
     Load(SetupType::MoneyBonus);
     EXPECT_FALSE(Active(canvas->shopButtonParent));
@@ -112,6 +115,9 @@ TEST_F(HudCanvasTest, LevelLoadsLayTheHudOutAndAChallengeLevelHidesIt) {
     EXPECT_TRUE(Active(canvas->settingsPanel));
     EXPECT_EQ(HudAlpha(), 1);
     EXPECT_EQ(canvas->bannerBackground->localScale(), eng::Vec3::One());
+    // The game view starts above the banner's backdrop (170 of 1920 reference pixels).
+    EXPECT_NEAR(camera->rect().y, 170.0f / 1920.0f, 0.01f);
+    EXPECT_NEAR(camera->rect().y + camera->rect().height, 1.0f, 1e-5f);
 
     // No-ads: the backdrop goes and the painter button moves down, on every later load too.
     const float painterX = canvas->magnetPainterButton->anchoredPosition().x;
@@ -120,6 +126,7 @@ TEST_F(HudCanvasTest, LevelLoadsLayTheHudOutAndAChallengeLevelHidesIt) {
     Load(SetupType::Fridge);
     EXPECT_EQ(canvas->bannerBackground->localScale(), eng::Vec3::Zero());
     EXPECT_EQ(canvas->magnetPainterButton->anchoredPosition(), (eng::Vec2{painterX, 50}));
+    EXPECT_EQ(camera->rect(), (eng::Rect{0, 0, 1, 1})) << "the whole screen once the banner is gone";
     IAPSystem::IsNoAds = false;
 }
 
