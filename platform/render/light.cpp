@@ -18,8 +18,8 @@ Settings& S() {
 } // namespace
 
 Light::Light(const Light& o)
-    : Component(o), type_(o.type_), color_(o.color_), intensity_(o.intensity_), range_(o.range_),
-      spotAngle_(o.spotAngle_), shadows_(o.shadows_), shadowStrength_(o.shadowStrength_),
+    : Component(o), EnabledList<Light>(o), type_(o.type_), color_(o.color_), intensity_(o.intensity_),
+      range_(o.range_), spotAngle_(o.spotAngle_), shadows_(o.shadows_), shadowStrength_(o.shadowStrength_),
       cullingMask_(o.cullingMask_) {}
 
 Vec3 Light::direction() const {
@@ -37,7 +37,6 @@ void Light::OnEnable() {
 void Light::OnDisable() {
     Unlist();
 }
-
 
 Color RenderSettings::ambientLight() {
     return S().ambient;

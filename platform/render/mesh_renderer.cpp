@@ -5,8 +5,8 @@
 namespace eng {
 
 Renderer::Renderer(const Renderer& o)
-    : Component(o), visible_(o.visible_), castShadows_(o.castShadows_), receiveShadows_(o.receiveShadows_),
-      sortingOrder_(o.sortingOrder_), outline_(o.outline_) {
+    : Component(o), EnabledList<Renderer>(o), visible_(o.visible_), castShadows_(o.castShadows_),
+      receiveShadows_(o.receiveShadows_), sortingOrder_(o.sortingOrder_), outline_(o.outline_) {
     // A copy shares what the original shows, own copies included, and makes
     // its own copy again when asked, so the two never edit each other.
     for (auto& s : o.slots_)
@@ -88,7 +88,6 @@ void Renderer::OnEnable() {
 void Renderer::OnDisable() {
     Unlist();
 }
-
 
 MeshPtr MeshRenderer::mesh() const {
     if (!gameObject()) return nullptr;

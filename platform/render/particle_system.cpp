@@ -13,7 +13,8 @@ constexpr float kMinDuration = 0.05f;
 } // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Component(o), main_(o.main_), emission_(o.emission_), shape_(o.shape_), look_(o.look_) {}
+    : Component(o), EnabledList<ParticleSystem>(o), main_(o.main_), emission_(o.emission_), shape_(o.shape_),
+      look_(o.look_) {}
 
 template <class F> void ParticleSystem::ForTree(bool withChildren, F&& f) {
     if (!withChildren || !gameObject()) {

@@ -57,7 +57,7 @@ protected:
     fs::path dir_;
 };
 
-int Filled(const Json& state, int box) {
+[[maybe_unused]] int Filled(const Json& state, int box) {
     for (const Json& b : state["boxes"])
         if (b["id"] == box) return b["filled"];
     return -1;
