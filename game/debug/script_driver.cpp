@@ -538,7 +538,8 @@ std::string ScriptDriver::StateJson() const {
     j["fill"] = stars ? Rounded(stars->CurrentProgressInLevel()) : 0.0;
     j["stars"] = stars ? stars->StarCountInCurrentLevel() : 0;
     LevelGridManager* grids = Tovan::FindRegistered<LevelGridManager>();
-    j["winnable"] = grids ? grids->IsFillConditionSatisfied() : false;
+    // As the level-end button sees it: the first level has its own share.
+    j["winnable"] = grids ? grids->IsNextLevelAppeared() : false;
     j["moves"] = listener_->moves;
 
     CurrencySystem* currencies = Tovan::FindRegistered<CurrencySystem>();
