@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/window_fixture.h"
+#include "framework/booted_game.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/popup_notice.h"
 #include "game/framework/popup_system.h"
@@ -31,30 +32,15 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        dataDir_ = std::filesystem::temp_directory_path() / ("tidyup_menu_popup_" + std::to_string(getpid()));
-        eng::SetPersistentDataPath(dataDir_);
-        eng::Preferences::Instance().Reload();
-        game::ResetFrameworkState();
-        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-
-        eng::GameObject* cam = engine_->CreateGameObject("UI Camera");
-        cam->SetTag("UICamera");
-        auto* c = cam->AddComponent<eng::Camera>();
-        c->SetOrthographic(true);
-        c->SetClearFlags(eng::CameraClearFlags::SolidColor);
-        c->SetBackgroundColor({0, 0, 0, 1});
-        engine_->CreateGameObject("EventSystem")->AddComponent<eng::ui::EventSystem>();
+        process_ = std::make_unique<tidyup_test::FreshGameProcess>("menu_popup");
+        AddInterfaceCamera();
     }
     void TearDown() override {
-        game::ResetFrameworkState();
         WindowTest::TearDown();
-        eng::SetPersistentDataPath({});
-        eng::Preferences::Instance().Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        process_.reset();
     }
 
-    std::filesystem::path dataDir_;
+    std::unique_ptr<tidyup_test::FreshGameProcess> process_;
 };
 
 Rgb Hex(unsigned v) {

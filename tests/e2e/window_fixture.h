@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "e2e/window_xvfb.h"
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/ui/event_system.h"
 
 namespace tidyup_test {
 
@@ -95,6 +97,17 @@ protected:
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         }
         SDL_PushEvent(&e);
+    }
+    // An orthographic interface camera on black and the UI event system, for pictures
+    // of windows on their own.
+    void AddInterfaceCamera() {
+        eng::GameObject* cam = engine_->CreateGameObject("UI Camera");
+        cam->SetTag("UICamera");
+        auto* c = cam->AddComponent<eng::Camera>();
+        c->SetOrthographic(true);
+        c->SetClearFlags(eng::CameraClearFlags::SolidColor);
+        c->SetBackgroundColor({0, 0, 0, 1});
+        engine_->CreateGameObject("EventSystem")->AddComponent<eng::ui::EventSystem>();
     }
     // Mouse press and release at a screen pixel, a few frames apart.
     void Click(eng::Vec2 at) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e/window_fixture.h"
+#include "framework/booted_game.h"
 #include "game/boxes/box_events.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
@@ -48,29 +49,12 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        dataDir_ = std::filesystem::temp_directory_path() / ("tidyup_won_window_" + std::to_string(getpid()));
-        eng::SetPersistentDataPath(dataDir_);
-        eng::Preferences::Instance().Reload();
-        game::ResetFrameworkState();
-        eng::services::ResetToLocalStandIns();
-        eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-
-        eng::GameObject* cam = engine_->CreateGameObject("UI Camera");
-        cam->SetTag("UICamera");
-        auto* c = cam->AddComponent<eng::Camera>();
-        c->SetOrthographic(true);
-        c->SetClearFlags(eng::CameraClearFlags::SolidColor);
-        c->SetBackgroundColor({0, 0, 0, 1});
-        engine_->CreateGameObject("EventSystem")->AddComponent<eng::ui::EventSystem>();
+        process_ = std::make_unique<tidyup_test::FreshGameProcess>("won_window");
+        AddInterfaceCamera();
     }
     void TearDown() override {
-        game::ResetFrameworkState();
-        eng::services::ResetToLocalStandIns();
         WindowTest::TearDown();
-        eng::SetPersistentDataPath({});
-        eng::Preferences::Instance().Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        process_.reset();
     }
     // Level 7 won (highest number 8) with 80 of its 100 cells filled.
     void WinLevelSeven() {
@@ -107,7 +91,7 @@ protected:
         stars->OnSpawnObject(spawn);
     }
 
-    std::filesystem::path dataDir_;
+    std::unique_ptr<tidyup_test::FreshGameProcess> process_;
 };
 
 TEST_F(WonWindowPictureTest, ShowsTheFillStarsTitleAndClaimsAndItsPlainClaimPays) {
