@@ -44,7 +44,6 @@
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
 #include "platform/json/json.h"
-#include "platform/physics/physics.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/light.h"
 #include "platform/services/services.h"
@@ -163,21 +162,8 @@ void GameBoot::BuildEventSystem(eng::Engine& engine) {
     // World hits go through the main camera as it is at the moment of the touch: a scene
     // change replaces it, so it is looked up each time.
     events->SetWorldRaycaster([](eng::Vec2 screen) {
-        std::vector<eng::ui::RaycastResult> out;
         auto* cameras = Tovan::FindRegistered<CameraSystem>();
-        eng::Camera* camera = cameras ? cameras->MainCamera() : nullptr;
-        eng::RaycastHit hit;
-        if (camera && eng::Physics::Raycast(camera->ScreenPointToRay(screen), &hit) && hit.collider) {
-            eng::ui::RaycastResult r;
-            r.gameObject = hit.collider->gameObject();
-            r.isWorld = true;
-            r.distance = hit.distance;
-            r.worldPosition = hit.point;
-            r.worldNormal = hit.normal;
-            r.screenPosition = screen;
-            out.push_back(r);
-        }
-        return out;
+        return eng::ui::PhysicsRaycast(cameras ? cameras->MainCamera() : nullptr, screen);
     });
 }
 

@@ -90,7 +90,8 @@ private:
 
 template <class T>
 void ReadValue(const eng::Json& j, T& field, const std::string& path, LevelProblems& problems) {
-    if constexpr (std::is_same_v<T, eng::Vec3> || std::is_same_v<T, eng::Quat>) {
+    if constexpr (std::is_same_v<T, eng::Vec3> || std::is_same_v<T, eng::Quat> ||
+                  std::is_same_v<T, Vec3Int>) {
         if (!j.is_object()) {
             problems.push_back({path, "expected an object of x, y, z"});
             return;
@@ -100,15 +101,6 @@ void ReadValue(const eng::Json& j, T& field, const std::string& path, LevelProbl
         r("y", field.y);
         r("z", field.z);
         if constexpr (std::is_same_v<T, eng::Quat>) r("w", field.w);
-    } else if constexpr (std::is_same_v<T, Vec3Int>) {
-        if (!j.is_object()) {
-            problems.push_back({path, "expected an object of x, y, z"});
-            return;
-        }
-        Reader r(j, path, problems);
-        r("x", field.x);
-        r("y", field.y);
-        r("z", field.z);
     } else if constexpr (std::is_same_v<T, ObjectData>) {
         if (!j.is_object()) {
             problems.push_back({path, "expected an object of Width, Height, Length"});
@@ -170,9 +162,10 @@ template <class T> eng::Json WriteValue(const T& value);
 inline bool ParseDocument(std::string_view text, eng::Json& doc, LevelProblems& problems) {
     const eng::JsonReadResult parsed = eng::json_detail::Parse(text, doc);
     if (parsed.ok()) return true;
-    problems.push_back({"", parsed.status == eng::JsonStatus::Broken
-                                ? "not valid JSON: " + parsed.error
-                                : std::string("not a JSON object (") + eng::JsonStatusName(parsed.status) + ")"});
+    problems.push_back(
+        {"", parsed.status == eng::JsonStatus::Broken
+                 ? "not valid JSON: " + parsed.error
+                 : std::string("not a JSON object (") + eng::JsonStatusName(parsed.status) + ")"});
     return false;
 }
 

@@ -201,7 +201,8 @@ struct ObjectTypeTemplate {
     }
 };
 
-struct FloorTemplate {
+// A named block of a size and a look: the glass fridge floors and the room backgrounds.
+struct SlabTemplate {
     std::string name;
     eng::Vec3 size = eng::Vec3::One();
     TemplateLook look;
@@ -212,18 +213,8 @@ struct FloorTemplate {
         v("look", look);
     }
 };
-
-struct BackgroundTemplate {
-    std::string name;
-    eng::Vec3 size = eng::Vec3::One();
-    TemplateLook look;
-
-    template <class V> void Fields(V& v) {
-        v("name", name, level_json::Required);
-        v("size", size);
-        v("look", look);
-    }
-};
+using FloorTemplate = SlabTemplate;
+using BackgroundTemplate = SlabTemplate;
 
 // The level collections the level system keeps besides the main list, by level id.
 struct LevelLists {

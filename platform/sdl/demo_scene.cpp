@@ -144,22 +144,7 @@ void DemoScene::BuildInterface(Engine& engine) {
     GameObject* es = engine.CreateGameObject("EventSystem");
     auto* events = es->AddComponent<ui::EventSystem>();
     Handle<Camera> cam = camera_;
-    events->SetWorldRaycaster([cam](Vec2 screen) {
-        std::vector<ui::RaycastResult> out;
-        Camera* c = cam.get();
-        RaycastHit hit;
-        if (c && Physics::Raycast(c->ScreenPointToRay(screen), &hit) && hit.collider) {
-            ui::RaycastResult r;
-            r.gameObject = hit.collider->gameObject();
-            r.isWorld = true;
-            r.distance = hit.distance;
-            r.worldPosition = hit.point;
-            r.worldNormal = hit.normal;
-            r.screenPosition = screen;
-            out.push_back(r);
-        }
-        return out;
-    });
+    events->SetWorldRaycaster([cam](Vec2 screen) { return ui::PhysicsRaycast(cam.get(), screen); });
 
     GameObject* canvasGo = ui::CreateUIObject("Canvas");
     canvasGo->AddComponent<ui::Canvas>()->SetRenderMode(ui::RenderMode::ScreenSpaceOverlay);

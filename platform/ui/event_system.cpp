@@ -2,14 +2,32 @@
 
 #include <algorithm>
 
+#include "platform/camera/camera.h"
 #include "platform/core/engine_local.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_draw.h"
 #include "platform/ui/ui_runtime.h"
 
 namespace eng::ui {
+
+std::vector<RaycastResult> PhysicsRaycast(const eng::Camera* camera, Vec2 screen) {
+    std::vector<RaycastResult> out;
+    RaycastHit hit;
+    if (camera && Physics::Raycast(camera->ScreenPointToRay(screen), &hit) && hit.collider) {
+        RaycastResult r;
+        r.gameObject = hit.collider->gameObject();
+        r.isWorld = true;
+        r.distance = hit.distance;
+        r.worldPosition = hit.point;
+        r.worldNormal = hit.normal;
+        r.screenPosition = screen;
+        out.push_back(r);
+    }
+    return out;
+}
 
 namespace {
 

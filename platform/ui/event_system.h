@@ -27,6 +27,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 
+namespace eng {
+class Camera;
+}
+
 namespace eng::ui {
 
 class Canvas;
@@ -53,6 +57,9 @@ struct RaycastResult {
 
 // Hits of the 3-D world under a screen point, nearest first.
 using WorldRaycaster = std::function<std::vector<RaycastResult>(Vec2 screenPosition)>;
+// The nearest collider on the ray through a screen point of `camera` (none without a
+// camera), as the world raycaster most scenes use.
+std::vector<RaycastResult> PhysicsRaycast(const eng::Camera* camera, Vec2 screenPosition);
 
 class PointerEventData {
 public:

@@ -159,8 +159,8 @@ TEST_F(BootTest, TheBootSceneStartsEverySystemOpensTheMenuAndLoadsTheFirstLevel)
 
     // To the background: the save file and the preferences reach the disk.
     engine_->SendApplicationPause(true);
-    EXPECT_TRUE(std::filesystem::exists(dataDir_ / SaveSystem::kFileName));
-    EXPECT_TRUE(std::filesystem::exists(dataDir_ / eng::Preferences::kFileName));
+    EXPECT_TRUE(std::filesystem::exists(dataDir() / SaveSystem::kFileName));
+    EXPECT_TRUE(std::filesystem::exists(dataDir() / eng::Preferences::kFileName));
 }
 
 TEST_F(BootTest, ARemoteOverrideFileChoosesTheFirstLevel) {

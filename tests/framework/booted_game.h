@@ -68,7 +68,6 @@ protected:
     explicit BootedGameTest(std::string tag) : tag_(std::move(tag)) {}
     void SetUp() override {
         process_ = std::make_unique<FreshGameProcess>(tag_);
-        dataDir_ = process_->dataDir();
         engine_ = std::make_unique<eng::Engine>();
         boot_ = std::make_unique<game::GameBoot>(*engine_);
     }
@@ -78,8 +77,8 @@ protected:
         process_.reset();
     }
     void Frames(int n) { engine_->RunFrames(n, 1.0f / 60.0f); }
+    const std::filesystem::path& dataDir() const { return process_->dataDir(); }
 
-    std::filesystem::path dataDir_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<game::GameBoot> boot_;
 
