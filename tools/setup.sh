@@ -31,23 +31,26 @@ fi
 
 mode=${1:-play}
 shift || true
-jobs=$(nproc)
+jobs=${TIDYUP_JOBS:-$(nproc)}
+# A compiler cache, where one is installed, makes rebuilds of other checkouts cheap.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 
 case "$mode" in
   play)
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDYUP_TESTS=OFF -DTIDYUP_BENCH=OFF >/dev/null
+    cmake -S . -B build/release -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DTIDYUP_TESTS=OFF -DTIDYUP_BENCH=OFF >/dev/null
     cmake --build build/release -j "$jobs" --target tidyup
     exec build/release/app/tidyup "$@"
     ;;
   test)
-    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDYUP_SANITIZE=ON >/dev/null
+    cmake -S . -B build/test -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DTIDYUP_SANITIZE=ON >/dev/null
     cmake --build build/test -j "$jobs"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
     ;;
   bench)
-    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDYUP_TESTS=OFF >/dev/null
+    cmake -S . -B build/bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DTIDYUP_TESTS=OFF >/dev/null
     cmake --build build/bench -j "$jobs"
     for b in build/bench/bench/bench_*; do "$b" "$@"; done
     ;;
