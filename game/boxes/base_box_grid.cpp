@@ -1,4 +1,4 @@
-#include "game/placement/base_box_grid.h"
+#include "game/boxes/base_box_grid.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/config/config_vars.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
@@ -12,7 +13,6 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data.h"
 #include "platform/camera/camera.h"

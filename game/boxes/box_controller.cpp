@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_events.h"
 #include "game/config/config_vars.h"
+#include "game/flow/level_spawn.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/vibration_system.h"
-#include "game/levels/level_spawn.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_system.h"
-#include "game/levels/template_builders.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "game/placement/input_rules.h"
 #include "platform/core/log.h"

@@ -1,5 +1,6 @@
 #include "game/boxes/box_movement_manager.h"
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/framework/camera_system.h"
@@ -7,7 +8,6 @@
 #include "game/framework/framework_state.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
-#include "game/placement/base_box_grid.h"
 #include "platform/core/log.h"
 #include "platform/tween/tween.h"
 

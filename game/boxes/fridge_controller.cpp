@@ -10,7 +10,7 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_templates.h"
-#include "game/levels/template_builders.h"
+#include "game/levels/template_mesh.h"
 #include "game/placement/input_events.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_io.h"

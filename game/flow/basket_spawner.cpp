@@ -1,17 +1,17 @@
-#include "game/levels/basket_spawner.h"
+#include "game/flow/basket_spawner.h"
 
 #include <algorithm>
 
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/basket_manager.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_system.h"
 #include "game/levels/seasonal_mode.h"
-#include "game/levels/template_builders.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"

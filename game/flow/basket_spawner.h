@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/level_spawn.h"
+#include "game/flow/level_spawn.h"
 #include "platform/core/handle.h"
 #include "platform/core/random.h"
 

@@ -1,4 +1,4 @@
-#include "game/framework/boot_scene.h"
+#include "game/flow/boot_scene.h"
 
 #include <string>
 #include <vector>
@@ -8,12 +8,18 @@
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
+#include "game/flow/basket_spawner.h"
+#include "game/flow/game_seams.h"
+#include "game/flow/haptic_manager.h"
+#include "game/flow/in_game_sound_manager.h"
+#include "game/flow/level_controller.h"
+#include "game/flow/level_end_manager.h"
+#include "game/flow/level_spawn_scene.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/app_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_system.h"
-#include "game/framework/haptic_manager.h"
-#include "game/framework/in_game_sound_manager.h"
 #include "game/framework/input_canvas.h"
 #include "game/framework/input_system.h"
 #include "game/framework/music_system.h"
@@ -26,18 +32,13 @@
 #include "game/framework/tovan.h"
 #include "game/framework/vibration_system.h"
 #include "game/framework/window_system.h"
-#include "game/levels/basket_spawner.h"
-#include "game/levels/level_controller.h"
-#include "game/levels/level_end_manager.h"
 #include "game/levels/level_loader.h"
-#include "game/levels/level_spawn_scene.h"
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
-#include "game/levels/template_builders.h"
-#include "game/placement/button_manager.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
+#include "game/ui/button_manager.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "game/ui/toast_message_window.h"
@@ -184,6 +185,7 @@ void GameBoot::BuildInputCanvas(eng::Engine& engine) {
 }
 
 void GameBoot::BuildBoot() {
+    ProvideGameSeams();
     BuildCameras(engine_);
     BuildEventSystem(engine_);
     BuildInputCanvas(engine_);

@@ -1,4 +1,4 @@
-#include "game/framework/haptic_manager.h"
+#include "game/flow/haptic_manager.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/framework/in_game_sound_manager.h"
+#include "game/flow/in_game_sound_manager.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "game/levels/level_controller.h"
+#include "game/flow/level_controller.h"
 
 #include <algorithm>
 
+#include "game/flow/level_spawn.h"
 #include "game/framework/app_system.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/pool_controllers.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
-#include "game/levels/level_spawn.h"
 #include "game/levels/level_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -1,4 +1,4 @@
-#include "game/levels/level_end_manager.h"
+#include "game/flow/level_end_manager.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +14,6 @@
 #include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/tovan.h"
-#include "game/framework/window_state_windows.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_end_events.h"
 #include "game/levels/level_end_hooks.h"
@@ -24,7 +23,10 @@
 #include "game/publishing/ad_events.h"
 #include "game/social/social_events.h"
 #include "game/social/social_media_ui_manager.h"
+#include "game/ui/fading_window.h"
+#include "game/ui/game_won_window.h"
 #include "game/ui/level_popups.h"
+#include "game/ui/main_windows.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"

@@ -5,7 +5,7 @@
 // window, or, while the rank pop-up is open, the won window once that pop-up slides out.
 // Bonus levels run a shorter sequence. A new level's Spawn ends whatever still waits.
 
-#include "game/levels/level_spawn.h"
+#include "game/flow/level_spawn.h"
 #include "platform/core/handle.h"
 #include "platform/core/signal.h"
 #include "platform/routine/routine.h"

@@ -1,11 +1,11 @@
-#include "game/levels/level_spawn.h"
+#include "game/flow/level_spawn.h"
 
 #include <string_view>
 
 #include "game/config/config_vars.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/camera_system.h"
 #include "game/levels/seasonal_mode.h"
-#include "game/levels/template_builders.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -1,11 +1,11 @@
-#include "game/levels/level_spawn_boxes.h"
+#include "game/flow/level_spawn_boxes.h"
 
 #include <algorithm>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/framework_state.h"
-#include "game/levels/template_builders.h"
-#include "game/placement/base_box_grid.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/levels/level_spawn.h"
+#include "game/flow/level_spawn.h"
 #include "platform/core/random.h"
 
 namespace game {

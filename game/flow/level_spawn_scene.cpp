@@ -1,14 +1,14 @@
-#include "game/levels/level_spawn_scene.h"
+#include "game/flow/level_spawn_scene.h"
 
 #include <string>
 
 #include "game/boxes/box_hooks.h"
 #include "game/boxes/box_lock_visuals.h"
 #include "game/boxes/box_movement_manager.h"
-#include "game/levels/basket_spawner.h"
-#include "game/levels/level_spawn.h"
-#include "game/levels/level_spawn_boxes.h"
-#include "game/levels/template_builders.h"
+#include "game/flow/basket_spawner.h"
+#include "game/flow/level_spawn.h"
+#include "game/flow/level_spawn_boxes.h"
+#include "game/flow/template_builders.h"
 #include "game/placement/object_data.h"
 #include "platform/core/engine.h"
 

@@ -17,14 +17,12 @@
 #include <vector>
 
 #include "game/levels/level_templates.h"
+#include "game/levels/template_mesh.h"
 #include "platform/core/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
 namespace game {
-
-// One floor of a box's cells is this tall.
-inline constexpr float kFloorHeight = 0.5f;
 
 // How the lock of a locked box and the ice of an ice box are drawn (every box
 // template carries both, hidden until a level asks for them) and how long the lock's
@@ -123,13 +121,4 @@ private:
 };
 
 // The pieces the templates are made of, for tests and for other builders.
-namespace template_mesh {
-// A shape of the look's kind filling `size` (x, y, z), pivot at the bottom centre;
-// cylinders and capsules lie along the longest side.
-eng::GameObject* AddShape(eng::Engine& engine, eng::Transform* parent, const std::string& name, MeshKind kind,
-                          const eng::Vec3& size, eng::MaterialPtr material);
-// The span of an object of that many rows, floors and columns: (x columns, y floors, z rows).
-eng::Vec3 ObjectSpan(int width, int height, int length);
-} // namespace template_mesh
-
 } // namespace game

@@ -1,12 +1,12 @@
-#include "game/levels/template_builders_rig.h"
+#include "game/flow/template_builders_rig.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_ice_layer.h"
 #include "game/boxes/box_lock_visuals.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/object_data.h"
 #include "game/placement/side_controller.h"
 #include "platform/physics/physics.h"

@@ -19,7 +19,7 @@
 #include "game/framework/save_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/window_loading.h"
-#include "game/levels/level_controller.h"
+#include "game/levels/level_controller_seam.h"
 #include "game/levels/level_data.h"
 #include "game/levels/seasonal_mode.h"
 #include "platform/core/handle.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/placement/base_box_grid.h"
+#include "game/boxes/base_box_grid.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/routine/routine.h"

@@ -1,5 +1,6 @@
 #include "game/placement/input_manager.h"
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/boxes/box_hooks.h"
@@ -13,7 +14,6 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_events.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/custom_shape_grid.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data.h"

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "game/placement/base_box_grid.h"
+#include "game/boxes/base_box_grid.h"
 #include "game/placement/input_manager_flags.h"
 #include "game/placement/side_controller.h"
 #include "platform/core/handle.h"

@@ -1,5 +1,6 @@
 #include "game/placement/level_grid_manager.h"
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_events.h"
 #include "game/framework/event_manager.h"
@@ -9,7 +10,6 @@
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
-#include "game/placement/base_box_grid.h"
 
 namespace game {
 

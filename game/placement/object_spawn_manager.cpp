@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_hooks.h"
@@ -17,7 +18,6 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data_manager.h"
 #include "game/placement/placement_events.h"

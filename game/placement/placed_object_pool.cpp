@@ -1,9 +1,9 @@
 #include "game/placement/placed_object_pool.h"
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_events.h"
 #include "game/framework/event_manager.h"
 #include "game/levels/level_events.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/placement_events.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/tween.h"

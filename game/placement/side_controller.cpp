@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_events.h"
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/tovan.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/object_data.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/boxes/box_hooks.h"
@@ -20,7 +21,6 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "platform/physics/physics.h"
 #include "platform/services/remote_values.h"

@@ -9,9 +9,9 @@
 
 #include "boxes/box_fixture.h"
 #include "game/boxes/box_lock_visuals.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/constants.h"
 #include "game/levels/level_templates.h"
-#include "game/levels/template_builders.h"
 #include "game/publishing/ad_events.h"
 
 using namespace box_test;

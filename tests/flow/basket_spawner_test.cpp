@@ -14,15 +14,15 @@
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/basket_manager.h"
+#include "game/flow/basket_spawner.h"
+#include "game/flow/level_spawn_scene.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/tovan.h"
-#include "game/levels/basket_spawner.h"
 #include "game/levels/level_loader.h"
-#include "game/levels/level_spawn_scene.h"
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
-#include "game/levels/template_builders.h"
 
 using namespace game;
 

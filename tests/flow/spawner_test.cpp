@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
+#include "game/flow/level_spawn.h"
+#include "game/flow/level_spawn_boxes.h"
+#include "game/flow/template_builders.h"
 #include "game/levels/level_loader.h"
-#include "game/levels/level_spawn.h"
-#include "game/levels/level_spawn_boxes.h"
 #include "game/levels/level_templates.h"
 #include "game/levels/seasonal_mode.h"
-#include "game/levels/template_builders.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/object_data.h"
 #include "game/placement/side_controller.h"
 #include "platform/camera/camera.h"

@@ -8,9 +8,11 @@
 #include "game/framework/game_state_scheduler.h"
 #include "game/framework/game_state_system.h"
 #include "game/framework/save_system.h"
-#include "game/framework/window_state_windows.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
+#include "game/ui/fading_window.h"
+#include "game/ui/game_won_window.h"
+#include "game/ui/main_windows.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
-#include "game/framework/haptic_manager.h"
+#include "game/flow/haptic_manager.h"
 #include "game/framework/save_system.h"
 #include "game/framework/vibration_system.h"
 
