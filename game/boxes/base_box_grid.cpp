@@ -8,10 +8,13 @@
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/framework/event_manager.h"
-#include "game/framework/framework_state.h"
+#include "game/framework/feedback_seam.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
+#include "game/meta/ranking_seam.h"
+#include "game/meta/weight_challenge_seam.h"
 #include "game/placement/input_events.h"
 #include "platform/core/engine.h"
 #include "platform/render/mesh_renderer.h"
@@ -77,10 +80,6 @@ bool BaseBoxGrid::IsWeightChallengeBox() const {
 }
 
 // ---------------------------------------------------------------- lifecycle
-
-void BaseBoxGrid::Awake() {
-    AddFrameworkStateReset(&BoxHooks::Reset);
-}
 
 void BaseBoxGrid::OnEnable() {
     EnableStep();
@@ -185,7 +184,8 @@ void BaseBoxGrid::SendFilledCount() {
 
 void BaseBoxGrid::OnSpawnObject(ObjectGridDataContainer* object) {
     if (!object || !grid_.Record(CellGrid::ObjectHandle(object))) return;
-    if (IsWeightChallengeBox()) BoxHooks::onWeightAmountTextUpdate.Emit(object->weightAmountValue);
+    if (IsWeightChallengeBox())
+        Seams::Get<IWeightChallenge>().OnWeightAmountTextUpdate(object->weightAmountValue);
     SendFilledCount();
 }
 
@@ -193,8 +193,9 @@ void BaseBoxGrid::OnDespawnObject(ObjectGridDataContainer* object) {
     if (!object || !grid_.Forget(CellGrid::ObjectHandle(object))) return;
     ConfigVars& vars = ConfigVars::Instance();
     if (vars.isRankingSystemEnabled() && Levels()->highestLevelNumber >= vars.rankingSystemStartLevel())
-        BoxHooks::onSetRankingPoint.Emit(-float(object->ObjectData.gridCount()), object);
-    if (IsWeightChallengeBox()) BoxHooks::onWeightAmountTextUpdate.Emit(-object->weightAmountValue);
+        Seams::Get<IRankingManager>().SetRankingPoint(-float(object->ObjectData.gridCount()), object);
+    if (IsWeightChallengeBox())
+        Seams::Get<IWeightChallenge>().OnWeightAmountTextUpdate(-object->weightAmountValue);
     SendFilledCount();
 }
 
@@ -311,7 +312,7 @@ void BaseBoxGrid::StopObjects() {
 
 void BaseBoxGrid::ShowEmoji() {
     lastFeedbackTime = float(eng::Time().time);
-    if (!IsChallengeLevel()) BoxHooks::ShowCompletionEmoji(transform()->position());
+    if (!IsChallengeLevel()) Seams::Get<ICompletionEmoji>().ShowCompletionEmoji(transform()->position());
 }
 
 void BaseBoxGrid::OnObjectSpawn(const FilledGridCountEvent& e) {

@@ -158,7 +158,6 @@ public:
     void StopObjects();
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     // Sets up the input colliders by the remote switches.

@@ -9,10 +9,12 @@
 #include "game/framework/event_manager.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
+#include "game/meta/timed_content_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data.h"
 #include "platform/camera/camera.h"
@@ -40,8 +42,6 @@ std::vector<eng::Handle<BasketManager>>& EnabledStrips() {
 const bool kResetRegistered = [] {
     AddFrameworkStateReset([] {
         BasketManager::isInputBlocked = false;
-        BasketManager::timedBasketChallengeRunning = {};
-        BasketManager::anyTimedChallengeRunning = {};
         BasketManager::selectedObjects().clear();
         EnabledStrips().clear();
     });
@@ -164,7 +164,7 @@ int BasketManager::HighestLevelNumber() const {
 }
 
 bool BasketManager::TimedBasketChallengeRunning() const {
-    return timedBasketChallengeRunning && timedBasketChallengeRunning();
+    return Seams::Get<ITimedContent>().timedBasketChallengeRunning();
 }
 
 // ---- level load and layout ----
@@ -463,7 +463,7 @@ void BasketManager::TouchUp(std::optional<eng::Vec3> stripHit) {
     BasketController* up = ClosestBasketController(*stripHit);
     upBasket = up;
     if (!up || up->IsExpired() || up != downBasket.get()) return;
-    const bool anyTimed = anyTimedChallengeRunning && anyTimedChallengeRunning();
+    const bool anyTimed = Seams::Get<ITimedContent>().anyTimedChallengeRunning();
     if (selected && selected->isTimedBasket && !selected->isPickedTimed && anyTimed &&
         (selected->isOn || up != selected))
         return;

@@ -80,10 +80,6 @@ public:
 
     // Features that take over the screen set it (unboxing, cleaning, capsule toys).
     static inline bool isInputBlocked = false;
-    // Whether a timed challenge of the basket kind runs; none until it exists.
-    static inline std::function<bool()> timedBasketChallengeRunning;
-    // Whether any timed challenge runs.
-    static inline std::function<bool()> anyTimedChallengeRunning;
     // Every enabled strip answers these; the basket spawner invokes them.
     static void InvokeResetBasketPrefab();
     static void InvokeSetPropertiesForWeightChallenge();

@@ -5,17 +5,20 @@
 #include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_events.h"
 #include "game/config/config_vars.h"
-#include "game/flow/level_spawn.h"
-#include "game/flow/template_builders.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/framework_state.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/vibration_system.h"
+#include "game/levels/level_scene_seam.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_system.h"
+#include "game/meta/weight_challenge_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/input_rules.h"
+#include "game/placement/touch_grid_seam.h"
+#include "game/ui/toast_seam.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/preferences.h"
@@ -64,29 +67,9 @@ int FloorOfBox(const LevelData& level, int boxIndex) {
 
 void ResetBoxStatics() {
     BoxConroller::isShownIceBoxTutorial = false;
-    BoxHooks::Reset();
 }
 
 } // namespace
-
-void BoxHooks::Reset() {
-    currentGrid = nullptr;
-    setCurrentGrid = nullptr;
-    showToast = nullptr;
-    onBoxAutoFilled.DisconnectAll();
-    findObjectTemplate = nullptr;
-    onChallengeBoxSetPosition.DisconnectAll();
-    onWeightAmountTextUpdate.DisconnectAll();
-    onSetRankingPoint.DisconnectAll();
-    showCompletionEmoji = nullptr;
-}
-
-ObjectGridDataContainer* BoxHooks::FindObjectTemplate(const std::string& name) {
-    if (findObjectTemplate) return findObjectTemplate(name);
-    std::shared_ptr<SceneTemplates> templates = SceneTemplates::Current();
-    const eng::GameObject* object = templates ? templates->Object(name) : nullptr;
-    return object ? object->GetComponentInChildren<ObjectGridDataContainer>(true) : nullptr;
-}
 
 void BoxConroller::OnCloned(const eng::CloneMap& map) {
     parentTransform = map.Remap(parentTransform);
@@ -161,8 +144,7 @@ void BoxConroller::OnEnable() {
         eng::RoutineScheduler::Main().Delay(
             kEdgeHolderDelay,
             [this] {
-                const PlatformSpawnController* spawner = PlatformSpawnController::instance.get();
-                if (eng::GameObject* platform = spawner ? spawner->spawnedPlatform.get() : nullptr)
+                if (eng::GameObject* platform = Seams::Get<ILevelScene>().SpawnedPlatform())
                     OnPlatformSpawned(platform->transform());
             },
             this);
@@ -269,7 +251,7 @@ eng::Routine BoxConroller::PreFill(int boxIndex) {
         co_return;
     }
     const BasketData& basket = level->BasketObjects[size_t(floor)];
-    ObjectGridDataContainer* object = BoxHooks::FindObjectTemplate(basket.BasketObject);
+    ObjectGridDataContainer* object = Seams::Get<ILevelScene>().FindObjectTemplate(basket.BasketObject);
     if (!object) {
         eng::Log::ErrorF("Pre-filled box {0}: no object \"{1}\"; it stays empty", name(),
                          basket.BasketObject);
@@ -293,7 +275,7 @@ eng::Routine BoxConroller::PreFill(int boxIndex) {
                 columns.push_back(j * l + c);
             // A block already taken (a separator, an earlier object) is passed over, not counted.
             if (!InputRules::IsFootprintFree(cells, rows, columns, 0, h)) continue;
-            BoxHooks::onBoxAutoFilled.Emit(GridIndex{k * w, j * l}, grid, object);
+            GameWide<BoxSignals>().onBoxAutoFilled.Emit(GridIndex{k * w, j * l}, grid, object);
             --n;
         }
 }
@@ -308,13 +290,13 @@ void BoxConroller::WeightChallengeCheck() {
         if (grid) grid->gameObject()->SetActive(false);
         return;
     }
-    BoxHooks::SetCurrentGrid(grid);
+    Seams::Get<ITouchGrid>().SetCurrentGrid(grid);
     travelDuration = 0;
     midPosDuration = 0;
     if (auto* renderer = GetComponent<eng::MeshRenderer>()) renderer->SetEnabled(false);
     if (eng::BoxCollider* front = m_FrontCollider.get()) front->SetEnabled(false);
     EventManager::Send(BoxOpenEvent::Create(this, grid));
-    BoxHooks::onChallengeBoxSetPosition.Emit(this);
+    Seams::Get<IWeightChallenge>().OnChallengeBoxSetPosition(this);
 }
 
 // ---------------------------------------------------------------- the open flow
@@ -323,7 +305,7 @@ void BoxConroller::OnBoxOpen(const BoxOpenEvent& e) {
     if (e.BoxController != this) return;
     if (isLockedBox) {
         EventManager::Send(KeyNotFoundEvent::Create());
-        BoxHooks::ShowToast(kFindTheKeyText);
+        Seams::Get<IToast>().ShowPanel(kFindTheKeyText);
         return;
     }
     BoxIceLayer* ice = iceBoxController.get();
@@ -452,7 +434,8 @@ void BoxConroller::ResetBoxPosition() {
     if (isTimedBox)
         if (BoxTimedDisplay* timed = timedContentInfoController.get()) timed->Open();
     BaseBoxGrid* grid = baseBoxGripd();
-    const bool current = grid && BoxHooks::CurrentGrid() == grid && zoomType == BoxZoomType::CameraMovement;
+    const bool current =
+        grid && Seams::Get<ITouchGrid>().CurrentGrid() == grid && zoomType == BoxZoomType::CameraMovement;
     if (!current && IsAtRest()) return;
 
     eng::Handle<BoxConroller> self(this);
@@ -508,7 +491,7 @@ void BoxConroller::KeyUnlock(eng::GameObject* key) {
     // One key opens one locked box: the first to get here claims it.
     if (!isLockedBox || Constants::isKeyHasBox) return;
     Constants::isKeyHasBox = true;
-    EventManager::Send(BoxControlResetEvent::Create(BoxHooks::CurrentGrid()));
+    EventManager::Send(BoxControlResetEvent::Create(Seams::Get<ITouchGrid>().CurrentGrid()));
     if (InputSystem* input = Tovan::FindRegistered<InputSystem>()) input->CloseInput();
     isLockedBox = false;
 

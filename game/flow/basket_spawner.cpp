@@ -5,13 +5,15 @@
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/basket_manager.h"
+#include "game/economy/grocery_shop_seam.h"
 #include "game/flow/template_builders.h"
 #include "game/framework/event_manager.h"
-#include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_system.h"
 #include "game/levels/seasonal_mode.h"
+#include "game/meta/timed_content_seam.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
@@ -34,14 +36,6 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-const bool kResetRegistered = [] {
-    AddFrameworkStateReset([] {
-        BasketSpawnController::groceryShop = {};
-        BasketSpawnController::timedBasketAvailable = {};
-    });
-    return true;
-}();
-
 } // namespace
 
 void BasketSpawnController::OnEnable() {
@@ -52,9 +46,9 @@ void BasketSpawnController::OnDisable() {
 }
 
 void BasketSpawnController::OnGameWon(const GameWonEvent&) {
-    if (!groceryShop.RemoveForceShownObject) return;
+    IGroceryShop& shop = Seams::Get<IGroceryShop>();
     for (const std::string& id : forceShownItemsList)
-        groceryShop.RemoveForceShownObject(id);
+        shop.RemoveForceShownObject(id);
 }
 
 BasketManager* BasketSpawnController::Strip() {
@@ -119,12 +113,12 @@ void BasketSpawnController::Spawn(const LevelData& data) {
 const ObjectTypeTemplate*
 BasketSpawnController::TryGetForcedBasket(const std::vector<const ObjectTypeTemplate*>& pool,
                                           const BasketData& entry, BasketController* basket) {
-    if (!groceryShop.GetForceShownObjects) return nullptr;
-    for (const std::string& id : groceryShop.GetForceShownObjects()) {
+    IGroceryShop& shop = Seams::Get<IGroceryShop>();
+    for (const std::string& id : shop.GetForceShownObjects()) {
         auto it = std::find_if(pool.begin(), pool.end(),
                                [&](const ObjectTypeTemplate* o) { return o->groceryShopID == id; });
         if (it == pool.end()) {
-            if (groceryShop.ClearForceShownObject) groceryShop.ClearForceShownObject();
+            shop.ClearForceShownObject();
             return nullptr;
         }
         if (!SameSize(**it, entry.GridSize) || Contains(forceShownItemsList, id)) continue;
@@ -155,9 +149,8 @@ const ObjectTypeTemplate* BasketSpawnController::FindBasketObject(const LevelDat
         std::vector<const ObjectTypeTemplate*> pool = records.ObjectsOfSetup(level.GetSetupType());
         if (!bonus) {
             if (const ObjectTypeTemplate* forced = TryGetForcedBasket(pool, entry, basket)) return forced;
-            if (groceryShop.NotBoughtItems)
-                for (const std::string& id : groceryShop.NotBoughtItems())
-                    RemoveFirstWithId(pool, id);
+            for (const std::string& id : Seams::Get<IGroceryShop>().NotBoughtItems())
+                RemoveFirstWithId(pool, id);
             std::vector<std::string> excluded;
             for (const ObjectTypeTemplate* o : pool)
                 if (o->isHalloween || o->itemGroup == ItemGroup::Frozen || o->isBroken)
@@ -210,7 +203,7 @@ void BasketSpawnController::SetToMiddle(std::vector<eng::Handle<BasketController
 
 void BasketSpawnController::ChooseTimedBasket(const LevelData& data) {
     if (Features::IsInHalloween || data.GetSetupType() == SetupType::Laundry) return;
-    if (!timedBasketAvailable || !timedBasketAvailable()) return;
+    if (!Seams::Get<ITimedContent>().timedBasketAvailable()) return;
     std::vector<BasketController*> candidates;
     for (auto& h : spawnedBasketControllers)
         if (BasketController* b = h.get();

@@ -43,17 +43,6 @@ public:
     static void SetToMiddle(std::vector<eng::Handle<BasketController>>& baskets,
                             const std::vector<eng::Handle<BasketController>>& forced);
 
-    // The grocery shop's side; empty functions: no shop, nothing forced, everything bought.
-    struct GroceryShop {
-        std::function<std::vector<std::string>()> GetForceShownObjects;
-        std::function<void()> ClearForceShownObject;
-        std::function<void(const std::string&)> RemoveForceShownObject;
-        std::function<std::vector<std::string>()> NotBoughtItems;
-    };
-    static inline GroceryShop groceryShop;
-    // Whether the timed challenge offers a timed basket now; none until it exists.
-    static inline std::function<bool()> timedBasketAvailable;
-
     const std::vector<eng::Handle<BasketController>>& SpawnedBaskets() const {
         return spawnedBasketControllers;
     }

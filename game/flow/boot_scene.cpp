@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/boxes/box_hooks.h"
 #include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
@@ -20,6 +19,7 @@
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_system.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_canvas.h"
 #include "game/framework/input_system.h"
 #include "game/framework/music_system.h"
@@ -228,8 +228,8 @@ void GameBoot::BuildBoot() {
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<StaticMainCanvas>();
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
         StaticMainCanvasRules::Attach(windows->Get<StaticMainCanvas>());
-    // Box hints reach the player through the toast.
-    BoxHooks::showToast = [](const std::string& text) { ToastMessageWindow::Toast(text); };
+    // Hints from below the interface reach the player through the toast.
+    Seams::Provide<IToast>(std::make_unique<ToastWindowSeam>());
 }
 
 void GameBoot::BuildGame() {

@@ -11,14 +11,15 @@
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
-#include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_end_events.h"
-#include "game/levels/level_end_hooks.h"
 #include "game/levels/level_system.h"
 #include "game/levels/star_bar.h"
+#include "game/meta/chest_room_seam.h"
+#include "game/meta/ranking_seam.h"
 #include "game/placement/input_events.h"
 #include "game/publishing/ad_events.h"
 #include "game/social/social_events.h"
@@ -34,26 +35,7 @@
 
 namespace game {
 
-namespace {
-void ResetLevelEndHooks() {
-    RankHooks::isRankPopupActive = false;
-    RankHooks::OnRakingSystemUIPassive().DisconnectAll();
-    ChestRoomHooks::isKeyActive = nullptr;
-    ChestRoomHooks::isEnoughKeyCollected = nullptr;
-    ChestRoomHooks::showChestRoom = nullptr;
-    ChestRoomHooks::bestPrizeOwned = nullptr;
-    ChestRoomHooks::showBestPrizeInSkinShop = nullptr;
-}
-const bool kHooksResetRegistered = (AddFrameworkStateReset(&ResetLevelEndHooks), true);
-} // namespace
-
-eng::Signal<float, eng::Ease>& RankHooks::OnRakingSystemUIPassive() {
-    static eng::Signal<float, eng::Ease> signal;
-    return signal;
-}
-
 void LevelEndManager::OnEnable() {
-    (void)kHooksResetRegistered;
     EventManager::RegisterHandler(this, &LevelEndManager::OnGameWon);
     EventManager::RegisterHandler(this, &LevelEndManager::OnHideNextLevelContinuePopup);
     EventManager::RegisterHandler(this, &LevelEndManager::OnChestRoomClosed);
@@ -93,7 +75,7 @@ eng::Routine LevelEndManager::ConsentStep() {
 
 eng::Routine LevelEndManager::GameWonSequence() {
     co_await eng::NextFrame();
-    auto keyFlying = eng::WaitWhile([] { return ChestRoomHooks::Call(ChestRoomHooks::isKeyActive); });
+    auto keyFlying = eng::WaitWhile([] { return Seams::Get<IChestRoom>().isKeyActive(); });
     co_await std::move(keyFlying);
     co_await ConsentStep();
     auto* levels = Tovan::GetSystem<LevelSystem>();
@@ -144,11 +126,12 @@ void LevelEndManager::CloseDoors() {
 }
 
 void LevelEndManager::HookRankPopup() {
-    if (!RankHooks::isRankPopupActive || showCanvasSubscribed_) return;
+    if (!Seams::Get<IRankingManager>().isRankPopupActive() || showCanvasSubscribed_) return;
     eng::Handle<LevelEndManager> self(this);
-    rankConnection_ = RankHooks::OnRakingSystemUIPassive().Connect([self](float duration, eng::Ease ease) {
-        if (LevelEndManager* m = self.get()) m->ShowCanvas(duration, ease);
-    });
+    rankConnection_ =
+        Seams::Get<IRankingManager>().OnRakingSystemUIPassive.Connect([self](float duration, eng::Ease ease) {
+            if (LevelEndManager* m = self.get()) m->ShowCanvas(duration, ease);
+        });
     showCanvasSubscribed_ = true;
 }
 
@@ -244,18 +227,18 @@ eng::Routine LevelEndManager::ChestRoomStep() {
     chestRoomClosed = true;
     auto* store = Tovan::GetSystem<RemoteConfigurationSystem>();
     const bool roomOn = store && store->IsChestRoomActive && store->IsChestRoomActive->IsChestRoomActive;
-    if (roomOn && ChestRoomHooks::showChestRoom &&
-        ChestRoomHooks::Call(ChestRoomHooks::isEnoughKeyCollected)) {
+    IChestRoom& room = Seams::Get<IChestRoom>();
+    if (roomOn && room.CanShowChestRoom() && room.isEnoughKeyCollected()) {
         chestRoomClosed = false;
-        ChestRoomHooks::showChestRoom(kChestRoomAppearTime);
+        room.ShowChestRoom(kChestRoomAppearTime);
     }
     auto closed = eng::WaitUntil([this] { return chestRoomClosed; });
     co_await std::move(closed);
 }
 
 void LevelEndManager::OnChestRoomClosed(const ChestRoomClosedEvent&) {
-    if (ChestRoomHooks::Call(ChestRoomHooks::bestPrizeOwned) && ChestRoomHooks::showBestPrizeInSkinShop)
-        ChestRoomHooks::showBestPrizeInSkinShop();
+    IChestRoom& room = Seams::Get<IChestRoom>();
+    if (room.bestPrizeOwned()) room.ShowBestPrizeInSkinShop();
     chestRoomClosed = true;
 }
 

@@ -5,18 +5,12 @@
 #include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/flow/template_builders.h"
-#include "game/framework/framework_state.h"
+#include "game/framework/game_wide.h"
+#include "game/meta/timed_content_seam.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace game {
-
-namespace {
-const bool kResetRegistered = [] {
-    AddFrameworkStateReset([] { BoxSpawnController::timedBoxAvailable = nullptr; });
-    return true;
-}();
-} // namespace
 
 void BoxSpawnController::InitializeLabel(const BoxData& data, BaseBoxGrid& grid) {
     if (data.itemGroup != ItemGroup::None)
@@ -85,7 +79,7 @@ void BoxSpawnController::Spawn(const LevelData& data) {
 }
 
 void BoxSpawnController::ChooseTimedBox(const LevelData& data) {
-    if (!timedBoxAvailable || !timedBoxAvailable()) return;
+    if (!Seams::Get<ITimedContent>().timedBoxAvailable()) return;
     if (data.setupType == SetupType::Laundry) return;
     std::vector<BoxConroller*> candidates;
     for (auto& h : spawnedBoxes) {

@@ -31,8 +31,6 @@ public:
 
     const std::vector<eng::Handle<BaseBoxGrid>>& SpawnedBoxes() const { return spawnedBoxes; }
 
-    // Whether the timed challenge offers a timed box now; none until it exists.
-    static inline std::function<bool()> timedBoxAvailable;
     // Draws the timed box.
     eng::Random random;
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "game/boxes/box_hooks.h"
 #include "game/boxes/box_lock_visuals.h"
 #include "game/boxes/box_movement_manager.h"
 #include "game/flow/basket_spawner.h"
 #include "game/flow/level_spawn.h"
 #include "game/flow/level_spawn_boxes.h"
 #include "game/flow/template_builders.h"
+#include "game/framework/game_wide.h"
 #include "game/placement/object_data.h"
 #include "platform/core/engine.h"
 
@@ -23,15 +23,25 @@ template <class T> T* AddSpawner(eng::GameObject& host, const std::shared_ptr<Sc
 }
 } // namespace
 
-LevelSpawners AddLevelSpawners(eng::GameObject& host, std::shared_ptr<SceneTemplates> templates) {
-    SceneTemplates::SetCurrent(templates);
-    // Weak: the hook must not keep the templates (and their engine) alive.
-    std::weak_ptr<SceneTemplates> weak = templates;
-    BoxHooks::findObjectTemplate = [weak](const std::string& name) -> ObjectGridDataContainer* {
-        std::shared_ptr<SceneTemplates> lib = weak.lock();
+eng::GameObject* LevelSceneSeam::SpawnedPlatform() const {
+    const PlatformSpawnController* spawner = PlatformSpawnController::instance.get();
+    return spawner ? spawner->spawnedPlatform.get() : nullptr;
+}
+
+ObjectGridDataContainer* LevelSceneSeam::FindObjectTemplate(const std::string& name) const {
+    if (own_) {
+        std::shared_ptr<SceneTemplates> lib = templates_.lock();
         const eng::GameObject* object = lib ? lib->Object(name) : nullptr;
         return object ? object->GetComponent<ObjectGridDataContainer>() : nullptr;
-    };
+    }
+    std::shared_ptr<SceneTemplates> templates = SceneTemplates::Current();
+    const eng::GameObject* object = templates ? templates->Object(name) : nullptr;
+    return object ? object->GetComponentInChildren<ObjectGridDataContainer>(true) : nullptr;
+}
+
+LevelSpawners AddLevelSpawners(eng::GameObject& host, std::shared_ptr<SceneTemplates> templates) {
+    SceneTemplates::SetCurrent(templates);
+    Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>(templates));
     LevelSpawners s;
     s.platform = AddSpawner<PlatformSpawnController>(host, templates);
     s.floors = AddSpawner<FridgeFloorsSpawnController>(host, templates);

@@ -15,7 +15,8 @@ template <class W> void ShowWindow() {
 }
 
 template <class W> void HideWindow() {
-    if (W* w = Tovan::GetSystem<WindowSystem>()->Get<W>()) w->Disappear({}, {}, true);
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>())
+        if (W* w = windows->Get<W>()) w->Disappear();
 }
 
 } // namespace

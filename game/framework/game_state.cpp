@@ -1,5 +1,6 @@
 #include "game/framework/game_state.h"
 
+#include "game/economy/grocery_shop_seam.h"
 #include "game/framework/game_state_scheduler.h"
 #include "game/framework/game_state_seam.h"
 #include "game/framework/game_wide.h"
@@ -77,7 +78,7 @@ void GameWonState::InvokeStateStartEvent() {
 }
 void GameWonState::OnStateStop() {
     Hide(StateScreen::GameWon);
-    if (hideGroceryShopWindow) hideGroceryShopWindow();
+    Seams::Get<IGroceryShop>().HideGroceryShopWindow();
 }
 
 void GameFailedState::InvokeStateStartEvent() {

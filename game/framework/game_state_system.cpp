@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "game/framework/game_state_scheduler.h"
+#include "game/framework/game_wide.h"
 #include "game/levels/level_events.h"
+#include "game/levels/level_progress_seam.h"
 #include "platform/assets/assets.h"
 #include "platform/json/json.h"
 
@@ -150,7 +152,8 @@ void GameStateSystem::StartGame() {
 }
 
 void GameStateSystem::WinGame() {
-    if (isBonusLevel && isBonusLevel()) EventManager::Send(BonusLevelCompletedEvent::Create());
+    if (Seams::Get<ILevelProgress>().IsCurrentLevelBonus())
+        EventManager::Send(BonusLevelCompletedEvent::Create());
     ++gamesWon;
     MoveToState<GameWonState>();
     EventManager::Send(RequestRateUsEvent::Create());

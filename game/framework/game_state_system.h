@@ -30,9 +30,6 @@ public:
     std::vector<std::shared_ptr<BaseGameState>> gameStates;
     bool useHistoryForInitialState = false;
 
-    // Set by the level system: whether the current level is a bonus level. False while unset.
-    std::function<bool()> isBonusLevel;
-
     // None yet: becomes the initial state (pushed on the history). Null only when the list
     // lacks an initial state.
     BaseGameState* CurrentGameState();

@@ -8,9 +8,11 @@
 #include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_state_system.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/scene_system.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_loader.h"
+#include "game/levels/level_progress_seam.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
@@ -134,24 +136,28 @@ void LevelSystem::DeInitialize() {
     eng::StopAllRoutines(this);
 }
 
+namespace {
+// The level system as the framework reaches it: this system while it lives.
+class LevelProgressSeam : public ILevelProgress {
+public:
+    explicit LevelProgressSeam(LevelSystem* levels) : levels_(levels) {}
+    void OpenSessionFirstLevel() override {
+        if (LevelSystem* s = levels_.get()) s->OpenSessionFirstLevel();
+    }
+    bool IsCurrentLevelBonus() const override {
+        LevelSystem* s = levels_.get();
+        return s && s->IsCurrentLevelBonus();
+    }
+
+private:
+    eng::Handle<LevelSystem> levels_;
+};
+} // namespace
+
 // The scene system opens the first level and the state machine asks about bonus levels
-// through seams; systems beside this one are found without being made.
+// through the levels' seam.
 void LevelSystem::WireSeams() {
-    eng::Handle<LevelSystem> self(this);
-    eng::Engine& engine = gameObject()->engine();
-    SceneSystem* scenes = Tovan::FindRegistered<SceneSystem>();
-    if (!scenes) scenes = engine.FindObjectOfType<SceneSystem>();
-    if (scenes)
-        scenes->openSessionFirstLevel = [self] {
-            if (LevelSystem* s = self.get()) s->OpenSessionFirstLevel();
-        };
-    GameStateSystem* states = Tovan::FindRegistered<GameStateSystem>();
-    if (!states) states = engine.FindObjectOfType<GameStateSystem>();
-    if (states)
-        states->isBonusLevel = [self] {
-            LevelSystem* s = self.get();
-            return s && s->IsCurrentLevelBonus();
-        };
+    Seams::Provide<ILevelProgress>(std::make_unique<LevelProgressSeam>(this));
 }
 
 void LevelSystem::InitializeNewRewardedOffer() {

@@ -3,13 +3,13 @@
 #include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
-#include "game/boxes/box_hooks.h"
 #include "game/boxes/fridge_controller.h"
 #include "game/config/config_vars.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/constants.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_data.h"
@@ -17,11 +17,30 @@
 #include "game/placement/custom_shape_grid.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data.h"
+#include "game/placement/touch_grid_seam.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 
 namespace game {
+
+namespace {
+// The open grid as the boxes see it: the manager's while it lives.
+class OpenGridSeam : public ITouchGrid {
+public:
+    explicit OpenGridSeam(InputManager* manager) : manager_(manager) {}
+    BaseBoxGrid* CurrentGrid() const override {
+        InputManager* m = manager_.get();
+        return m ? m->GlobalBaseBoxGrid.get() : nullptr;
+    }
+    void SetCurrentGrid(BaseBoxGrid* grid) override {
+        if (InputManager* m = manager_.get()) m->GlobalBaseBoxGrid = grid;
+    }
+
+private:
+    eng::Handle<InputManager> manager_;
+};
+} // namespace
 
 namespace {
 
@@ -57,14 +76,7 @@ void InputManager::OnEnable() {
     EventManager::RegisterHandler(this, &InputManager::OnGameFailed);
     EventManager::RegisterHandler(this, &InputManager::OnTimedContentDone);
     // The boxes read and set the open grid through their seam.
-    eng::Handle<InputManager> self(this);
-    BoxHooks::currentGrid = [self]() -> BaseBoxGrid* {
-        InputManager* m = self.get();
-        return m ? m->GlobalBaseBoxGrid.get() : nullptr;
-    };
-    BoxHooks::setCurrentGrid = [self](BaseBoxGrid* grid) {
-        if (InputManager* m = self.get()) m->GlobalBaseBoxGrid = grid;
-    };
+    Seams::Provide<ITouchGrid>(std::make_unique<OpenGridSeam>(this));
 }
 
 void InputManager::OnDisable() {
@@ -80,8 +92,7 @@ void InputManager::OnDisable() {
     EventManager::UnregisterHandler(this, &InputManager::OnGameWon);
     EventManager::UnregisterHandler(this, &InputManager::OnGameFailed);
     EventManager::UnregisterHandler(this, &InputManager::OnTimedContentDone);
-    BoxHooks::currentGrid = nullptr;
-    BoxHooks::setCurrentGrid = nullptr;
+    Seams::Provide<ITouchGrid>(nullptr);
 }
 
 InputSystem* InputManager::Hub() {

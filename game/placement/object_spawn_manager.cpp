@@ -11,6 +11,7 @@
 #include "game/framework/event_manager.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_events.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/window_system.h"
@@ -18,9 +19,11 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
+#include "game/meta/ranking_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data_manager.h"
 #include "game/placement/placement_events.h"
+#include "game/ui/toast_seam.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -60,7 +63,7 @@ void ObjectSpawnManager::OnEnable() {
     EventManager::RegisterHandler(this, &ObjectSpawnManager::ResetTarget);
     EventManager::RegisterHandler(this, &ObjectSpawnManager::OnGameWon);
     eng::Handle<ObjectSpawnManager> self(this);
-    connections_.push_back(BoxHooks::onBoxAutoFilled.Connect(
+    connections_.push_back(GameWide<BoxSignals>().onBoxAutoFilled.Connect(
         [self](GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object) {
             if (ObjectSpawnManager* m = self.get()) m->PlaceItemsAuto(anchor, grid, object);
         }));
@@ -249,8 +252,8 @@ void ObjectSpawnManager::AddRankPoints(const ObjectGridDataContainer& object) {
     if (!vars.isRankingSystemEnabled()) return;
     const LevelSystem* levels = Tovan::GetSystem<LevelSystem>();
     if (!levels || levels->highestLevelNumber < vars.rankingSystemStartLevel()) return;
-    BoxHooks::onSetRankingPoint.Emit(float(object.ObjectData.gridCount()),
-                                     const_cast<ObjectGridDataContainer*>(&object));
+    Seams::Get<IRankingManager>().SetRankingPoint(float(object.ObjectData.gridCount()),
+                                                  const_cast<ObjectGridDataContainer*>(&object));
 }
 
 void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
@@ -292,7 +295,7 @@ void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
     const ItemGroup group = record ? record->itemGroup : ItemGroup::None;
     if ((grid->itemGroup != ItemGroup::None && grid->itemGroup != group) ||
         (object->isCustomBoxObject && !grid->isFilledWithCustomBoxes)) {
-        BoxHooks::ShowToast("This box only takes its own kind of item!");
+        Seams::Get<IToast>().ShowPanel("This box only takes its own kind of item!");
         WrongFeedback(*object, cell, *grid, 0);
         return;
     }

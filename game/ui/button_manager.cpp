@@ -6,13 +6,13 @@
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
-#include "game/boxes/box_hooks.h"
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_state_system.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/save_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/ui_templates.h"
@@ -24,6 +24,7 @@
 #include "game/placement/input_events.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_events.h"
+#include "game/placement/touch_grid_seam.h"
 #include "game/placement/undo_button_cost.h"
 #include "game/publishing/ad_events.h"
 #include "game/ui/main_windows.h"
@@ -234,7 +235,7 @@ bool ButtonManager::IsStandardLevel() {
 }
 
 BaseBoxGrid* ButtonManager::OpenBox() const {
-    return BoxHooks::CurrentGrid();
+    return Seams::Get<ITouchGrid>().CurrentGrid();
 }
 
 bool ButtonManager::IsTimedBox(const BaseBoxGrid* grid) {

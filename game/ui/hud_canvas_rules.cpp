@@ -7,11 +7,12 @@
 #include "game/economy/economy_events.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/popup_main_canvas.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
+#include "game/meta/ranking_seam.h"
 #include "game/social/social_events.h"
-#include "game/ui/cover_hooks.h"
 #include "platform/camera/camera.h"
 #include "platform/core/screen.h"
 #include "platform/ui/canvas.h"
@@ -58,11 +59,11 @@ void StaticMainCanvasRules::OnEnable() {
     // The HUD fades out while the rank-up pop-up is open.
     eng::Handle<StaticMainCanvasRules> self(this);
     rankActive_ =
-        RankingManagerHooks::OnRakingSystemUIActive().Connect([self](float duration, eng::Ease ease) {
+        Seams::Get<IRankingManager>().OnRakingSystemUIActive.Connect([self](float duration, eng::Ease ease) {
             if (StaticMainCanvas* c = self ? self->Canvas() : nullptr) c->HideCanvas(duration, ease);
         });
     rankPassive_ =
-        RankingManagerHooks::OnRakingSystemUIPassive().Connect([self](float duration, eng::Ease ease) {
+        Seams::Get<IRankingManager>().OnRakingSystemUIPassive.Connect([self](float duration, eng::Ease ease) {
             if (StaticMainCanvas* c = self ? self->Canvas() : nullptr) c->ShowCanvas(duration, ease);
         });
 }

@@ -24,6 +24,7 @@
 #include "game/placement/input_events.h"
 #include "platform/physics/physics.h"
 #include "platform/services/remote_values.h"
+#include "seam_fakes.h"
 
 namespace box_test {
 
@@ -169,7 +170,9 @@ protected:
         Record<game::BoxUnreadyEvent>("Unready");
         Record<game::TutorialHideEvent>("TutorialHide");
         Record<game::TutorialShowEvent>("TutorialShow");
-        game::BoxHooks::showToast = [this](const std::string& text) { events.push_back("Toast:" + text); };
+        tidyup_test::Provide<tidyup_test::FakeToast>().show = [this](const std::string& text) {
+            events.push_back("Toast:" + text);
+        };
     }
 
     template <class T> void Record(const std::string& name) {

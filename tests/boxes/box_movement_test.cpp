@@ -3,6 +3,7 @@
 #include "boxes/box_fixture.h"
 #include "game/framework/camera_system.h"
 #include "platform/camera/camera.h"
+#include "seam_fakes.h"
 
 using namespace box_test;
 using game::BoxMovementManager;
@@ -51,7 +52,7 @@ protected:
         LoadLevel();
         engine().RunFrames(1, kDt); // the start pose
         game::BaseBoxGrid* grid = b.grid;
-        game::BoxHooks::currentGrid = [grid] { return grid; };
+        tidyup_test::Provide<tidyup_test::FakeTouchGrid>().current = [grid] { return grid; };
         return b;
     }
 

@@ -23,6 +23,7 @@
 #include "game/levels/level_loader.h"
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
+#include "seam_fakes.h"
 
 using namespace game;
 
@@ -156,15 +157,14 @@ TEST_F(BasketSpawnerTest, AForcedGroceryItemGoesToTheFirstBasketOfItsSizeInTheMi
     Played(5, 5);
     int cleared = 0;
     std::vector<std::string> forced = {"plum"};
-    BasketSpawnController::groceryShop.GetForceShownObjects = [&] { return forced; };
-    BasketSpawnController::groceryShop.ClearForceShownObject = [&] {
+    auto& shop = tidyup_test::Provide<tidyup_test::FakeGroceryShop>();
+    shop.forced = [&] { return forced; };
+    shop.clearForced = [&] {
         ++cleared;
         forced.clear();
     };
     std::vector<std::string> removed;
-    BasketSpawnController::groceryShop.RemoveForceShownObject = [&](const std::string& id) {
-        removed.push_back(id);
-    };
+    shop.removeForced = [&](const std::string& id) { removed.push_back(id); };
     spawner->Spawn(*Level({{"Apple", kOne}, {"Pear", kOne}, {"Milk", kTwo}, {"Apple", kOne}}));
     // Basket 0 got the plum and swapped places with the basket in slot 1.
     EXPECT_EQ(Offered(), std::vector<std::string>({"Pear", "Plum", "Milk", "Apple"}));
@@ -201,7 +201,7 @@ TEST_F(BasketSpawnerTest, ForcedBasketsAtTheEndsAreSwappedIntoTheMiddleSlots) {
 
 TEST_F(BasketSpawnerTest, TheTimedBasketIsNeverRewardedOrFrozen) {
     Played(3, 3);
-    BasketSpawnController::timedBasketAvailable = [] { return true; };
+    tidyup_test::Provide<tidyup_test::FakeTimedContent>().basket = [] { return true; };
     LevelData level = *Level({{"Apple", kOne}, {"Peas", kOne}, {"Pear", kOne}});
     level.BasketObjects[0].IsRewarded = true;
     for (int seed = 0; seed < 6; ++seed) {

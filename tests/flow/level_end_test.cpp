@@ -19,8 +19,8 @@
 #include "game/framework/tovan.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_end_events.h"
-#include "game/levels/level_end_hooks.h"
 #include "game/levels/level_system.h"
+#include "game/meta/chest_room_seam.h"
 #include "game/placement/input_events.h"
 #include "game/publishing/ad_events.h"
 #include "game/social/social_media_ui_manager.h"
@@ -32,6 +32,7 @@
 #include "platform/services/remote_values.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "seam_fakes.h"
 
 using namespace game;
 
@@ -175,7 +176,8 @@ protected:
             levels->highestLevelNumber = 3;
             engine().CreateGameObject("Feed")->AddComponent<SocialMediaUIManager>();
             const bool accept = s.offer == Offer::Accept;
-            SocialMediaUIManager::showOfferPopup = [this, accept](SocialMediaUIManager& feed) {
+            tidyup_test::Provide<tidyup_test::FakePhotoOffer>().show = [this,
+                                                                        accept](SocialMediaUIManager& feed) {
                 eng::Handle<SocialMediaUIManager> h(&feed);
                 Later(1, [this, h, accept] {
                     if (!h) return;
@@ -187,14 +189,15 @@ protected:
                 });
             };
         }
+        auto& room = tidyup_test::Provide<tidyup_test::FakeChestRoom>();
         if (s.chestRoom) {
-            ChestRoomHooks::isEnoughKeyCollected = [] { return true; };
-            ChestRoomHooks::showChestRoom = [this](float appear) {
+            room.enoughKeys = [] { return true; };
+            room.show = [this](float appear) {
                 log.push_back(Stamp("ChestRoom:" + std::to_string(appear).substr(0, 4)));
                 Later(1, [] { EventManager::Send(ChestRoomClosedEvent::Create()); });
             };
         }
-        if (s.keyFlying) ChestRoomHooks::isKeyActive = [this] { return Now() < 1.52; };
+        if (s.keyFlying) room.keyActive = [this] { return Now() < 1.52; };
     }
 
     eng::Camera* camera = nullptr;
@@ -351,7 +354,8 @@ TEST_F(LevelEndTest, NewLevelStopsTheSequenceAndItsPendingWonWindow) {
     EXPECT_FALSE(WonWindowShown());
 
     // Waiting on the rank pop-up: a new level must also drop that wait.
-    RankHooks::isRankPopupActive = true;
+    auto& rank = tidyup_test::Provide<tidyup_test::FakeRanking>();
+    rank.popupActive = true;
     log.clear();
     Win();
     Run(6);
@@ -359,7 +363,7 @@ TEST_F(LevelEndTest, NewLevelStopsTheSequenceAndItsPendingWonWindow) {
     EXPECT_FALSE(WonWindowShown());
     manager->Spawn(LevelData());
     EXPECT_FALSE(manager->IsWaitingForRankPopup());
-    RankHooks::OnRakingSystemUIPassive().Emit(0.3f, eng::Ease::OutQuad);
+    rank.OnRakingSystemUIPassive.Emit(0.3f, eng::Ease::OutQuad);
     Run(1);
     EXPECT_FALSE(WonWindowShown()) << "no won window over the next level";
 }
@@ -369,29 +373,55 @@ TEST_F(LevelEndTest, RankPopupSlidingOutShowsTheWonWindowOnce) {
         const char* name;
         double openAt; // seconds after the win; negative: open from the start
     };
+    auto& rank = tidyup_test::Provide<tidyup_test::FakeRanking>();
     for (Case c : {Case{"open when the doors close", -1}, Case{"opened after the doors closed", 3.5}}) {
         SCOPED_TRACE(c.name);
         ForgetWonWindow();
-        RankHooks::isRankPopupActive = c.openAt < 0;
+        rank.popupActive = c.openAt < 0;
         Win();
-        if (c.openAt > 0) Later(c.openAt, [] { RankHooks::isRankPopupActive = true; });
+        if (c.openAt > 0) Later(c.openAt, [&rank] { rank.popupActive = true; });
         Run(6);
         EXPECT_FALSE(WonWindowShown());
         EXPECT_TRUE(manager->IsWaitingForRankPopup());
-        RankHooks::isRankPopupActive = false;
-        RankHooks::OnRakingSystemUIPassive().Emit(0.3f, eng::Ease::OutQuad);
+        rank.popupActive = false;
+        rank.OnRakingSystemUIPassive.Emit(0.3f, eng::Ease::OutQuad);
         Run(0.1);
         EXPECT_TRUE(WonWindowShown());
         EXPECT_FALSE(manager->IsWaitingForRankPopup());
-        EXPECT_EQ(RankHooks::OnRakingSystemUIPassive().size(), 0u);
+        EXPECT_EQ(rank.OnRakingSystemUIPassive.size(), 0u);
     }
 }
 
+// The rank pop-up's slide-out is one signal: the level end and the gameplay window's
+// controls both come back on it.
+TEST_F(LevelEndTest, OneRankSlideOutShowsTheWonWindowAndTheGameplayControls) {
+    auto& rank = tidyup_test::Provide<tidyup_test::FakeRanking>();
+    eng::GameObject* go = engine().CreateGameObject("GamePlay");
+    go->AddComponent<eng::ui::RectTransform>();
+    auto* controls = go->AddComponent<eng::ui::CanvasGroup>();
+    auto* play = go->AddComponent<GamePlayWindow>();
+    play->m_MyCanvas = eng::Handle<eng::ui::CanvasGroup>(controls);
+    rank.popupActive = true;
+    rank.OnRakingSystemUIActive.Emit(0, eng::Ease::Linear);
+    Run(0.1);
+    EXPECT_FLOAT_EQ(controls->alpha(), 0);
+
+    Win();
+    Run(6);
+    EXPECT_FALSE(WonWindowShown());
+    rank.popupActive = false;
+    rank.OnRakingSystemUIPassive.Emit(0.2f, eng::Ease::Linear);
+    Run(0.5);
+    EXPECT_TRUE(WonWindowShown());
+    EXPECT_FLOAT_EQ(controls->alpha(), 1);
+}
+
 TEST_F(LevelEndTest, ChestRoomBestPrizeOpensTheSkinShopBeforeTheWonWindow) {
-    ChestRoomHooks::isEnoughKeyCollected = [] { return true; };
-    ChestRoomHooks::showChestRoom = [this](float) { log.push_back(Stamp("ChestRoom")); };
-    ChestRoomHooks::bestPrizeOwned = [] { return true; };
-    ChestRoomHooks::showBestPrizeInSkinShop = [this] { log.push_back(Stamp("SkinShop")); };
+    auto& room = tidyup_test::Provide<tidyup_test::FakeChestRoom>();
+    room.enoughKeys = [] { return true; };
+    room.show = [this](float) { log.push_back(Stamp("ChestRoom")); };
+    room.prizeOwned = [] { return true; };
+    room.showPrize = [this] { log.push_back(Stamp("SkinShop")); };
     Win();
     Run(8);
     EXPECT_FALSE(WonWindowShown()) << "the chest room stays open";
@@ -403,13 +433,13 @@ TEST_F(LevelEndTest, ChestRoomBestPrizeOpensTheSkinShopBeforeTheWonWindow) {
     EXPECT_EQ(log.back(), "8.05 Won");
 
     // The remote switch off, or fewer keys: the room is not shown at all.
-    ChestRoomHooks::bestPrizeOwned = nullptr;
+    room.prizeOwned = nullptr;
     for (bool switchOn : {false, true}) {
         SCOPED_TRACE(switchOn ? "two keys" : "switch off");
         ForgetWonWindow();
         log.clear();
         store->IsChestRoomActive = std::make_shared<ChestRoom>(switchOn, 2, 2, true, 3, 2);
-        ChestRoomHooks::isEnoughKeyCollected = [switchOn] { return !switchOn; };
+        room.enoughKeys = [switchOn] { return !switchOn; };
         Win();
         Run(5);
         EXPECT_TRUE(WonWindowShown());

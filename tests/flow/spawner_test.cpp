@@ -24,6 +24,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/remote_values.h"
 #include "platform/tween/tween.h"
+#include "seam_fakes.h"
 
 using namespace game;
 
@@ -65,8 +66,6 @@ protected:
         level.LevelPrefab = "Fridge_Platform";
         level.drawerData = "Fridge_Fixture";
     }
-    ~SpawnerTest() override { BoxSpawnController::timedBoxAvailable = nullptr; }
-
     template <class T> T* Add(eng::GameObject* scene) {
         T* s = engine()
                    .CreateGameObject(eng::ShortTypeName<T>(), scene->transform())
@@ -359,7 +358,7 @@ TEST_F(SpawnerTest, TheTimedBoxIsDrawnOnlyAmongPlainBoxes) {
         {"a laundry level", true, SetupType::Laundry, true, -1},
     };
     for (const Case& c : cases) {
-        BoxSpawnController::timedBoxAvailable = [&c] { return c.offered; };
+        tidyup_test::Provide<tidyup_test::FakeTimedContent>().box = [&c] { return c.offered; };
         level.setupType = c.setup;
         level.BoxDatas = excluded;
         if (c.withPlainBox) level.BoxDatas.push_back(Box("Fridge_Shelf_Mid", {0, 5, 0}));

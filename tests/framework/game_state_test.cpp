@@ -15,6 +15,7 @@
 #include "game/ui/main_windows.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
+#include "seam_fakes.h"
 
 using namespace game;
 
@@ -210,7 +211,7 @@ TEST_F(GameStateTest, ADelayedStateWaitsBeforeTheMoveButNotForCountsOrTheRateUsR
 
 TEST_F(GameStateTest, ABonusLevelWinIsAnnouncedFirst) {
     Boot();
-    states->isBonusLevel = [] { return true; };
+    tidyup_test::Provide<tidyup_test::FakeLevelProgress>().bonus = [] { return true; };
     LevelLoaded();
     states->StartGame();
     Frames(30); // the gameplay window is up

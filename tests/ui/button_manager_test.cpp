@@ -27,6 +27,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "seam_fakes.h"
 
 using namespace game;
 
@@ -367,7 +368,7 @@ TEST_F(ButtonManagerTest, WithTheReturnSwitchTakeBackModeSwapsTheTickForDone) {
 
 TEST_F(ButtonManagerTest, TheTimedBoxKeepsItsBoxReturnButtonAway) {
     box.controller->isTimedBox = true;
-    BoxHooks::currentGrid = [this] { return box.grid; };
+    tidyup_test::Provide<tidyup_test::FakeTouchGrid>().current = [this] { return box.grid; };
     Make();
     Frames(0.3f);
     EventManager::Send(BoxControlInputEvent::Create(box.controller, box.grid));
