@@ -40,7 +40,6 @@ std::string Script() {
 
 void ResetProcess() {
     game::ResetFrameworkState();
-    game::ResetLevelControllerState();
     eng::services::ResetToLocalStandIns();
     game::ConfigVars::ResetInstance();
     eng::Input::Reset();

@@ -13,7 +13,7 @@
 #include "game/economy/grocery_shop_seam.h"
 #include "game/framework/feedback_seam.h"
 #include "game/framework/game_wide.h"
-#include "game/levels/level_progress_seam.h"
+#include "game/framework/level_progress_seam.h"
 #include "game/levels/level_scene_seam.h"
 #include "game/meta/chest_room_seam.h"
 #include "game/meta/level_offer_seam.h"

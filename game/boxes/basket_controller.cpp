@@ -157,7 +157,7 @@ void BasketController::OnSpawn(const SpawnObjectPoolableEvent& e) {
     NoObjectShake();
     if (isKeyBasket) {
         isKeyBasket = false;
-        Constants::isKeyHasBox = false;
+        Constants::isKeyHasBox() = false;
         EventManager::Send(LockedBasketKeyFound::Create(keyObject.get()));
     }
 }

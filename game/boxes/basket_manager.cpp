@@ -7,7 +7,6 @@
 #include "game/config/config_vars.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
-#include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
@@ -35,18 +34,8 @@ eng::Camera* GameCamera() {
 }
 
 std::vector<eng::Handle<BasketManager>>& EnabledStrips() {
-    static std::vector<eng::Handle<BasketManager>> strips;
-    return strips;
+    return GameWide<BasketManager::State>().enabledStrips;
 }
-
-const bool kResetRegistered = [] {
-    AddFrameworkStateReset([] {
-        BasketManager::isInputBlocked = false;
-        BasketManager::selectedObjects().clear();
-        EnabledStrips().clear();
-    });
-    return true;
-}();
 } // namespace
 
 BasketManager::BasketManager(const BasketManager& o)
@@ -447,7 +436,7 @@ std::optional<eng::Vec3> BasketManager::RaycastStrip(eng::Vec2 screen) const {
 }
 
 void BasketManager::TouchDown(std::optional<eng::Vec3> stripHit) {
-    if (isInputBlocked || newBasketSystem) return;
+    if (isInputBlocked() || newBasketSystem) return;
     if (!stripHit || isGameEnded || isTutorial) {
         downBasket = nullptr;
         return;
@@ -456,7 +445,7 @@ void BasketManager::TouchDown(std::optional<eng::Vec3> stripHit) {
 }
 
 void BasketManager::TouchUp(std::optional<eng::Vec3> stripHit) {
-    if (isInputBlocked || newBasketSystem) return;
+    if (isInputBlocked() || newBasketSystem) return;
     BasketController* selected = selectedBasket.get();
     if (TimedBasketChallengeRunning() && selected && selected->isOn) return;
     if (!stripHit || isGameEnded || isTutorial) return;
@@ -478,7 +467,7 @@ void BasketManager::TouchUp(std::optional<eng::Vec3> stripHit) {
 }
 
 void BasketManager::Drag(std::optional<eng::Vec3> stripHit) {
-    if (isInputBlocked || TimedBasketChallengeRunning()) return;
+    if (isInputBlocked() || TimedBasketChallengeRunning()) return;
     if (auto* box = GetComponent<eng::BoxCollider>()) box->SetEnabled(true);
     if (!stripHit || isGameEnded || isTutorial) return;
     if (!touch) {
@@ -542,8 +531,7 @@ void BasketManager::OnFrozenExpired(const OnFrozenItemExpired& e) {
 // ---- outline ----
 
 std::vector<eng::Handle<BasketController>>& BasketManager::selectedObjects() {
-    static std::vector<eng::Handle<BasketController>> list;
-    return list;
+    return GameWide<State>().selected;
 }
 
 void BasketManager::ClearAllSelections() {

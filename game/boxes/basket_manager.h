@@ -15,6 +15,7 @@
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
+#include "game/framework/game_wide.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_events.h"
 #include "game/placement/cell_grid.h"
@@ -79,7 +80,13 @@ public:
         m_DefaultBasketPrefabRotation{0, 90, 0}; // the row across a camera looking along +z
 
     // Features that take over the screen set it (unboxing, cleaning, capsule toys).
-    static inline bool isInputBlocked = false;
+    static bool& isInputBlocked() { return GameWide<State>().inputBlocked; }
+    // Game-wide, held by the engine.
+    struct State {
+        bool inputBlocked = false;
+        std::vector<eng::Handle<BasketController>> selected;
+        std::vector<eng::Handle<BasketManager>> enabledStrips;
+    };
     // Every enabled strip answers these; the basket spawner invokes them.
     static void InvokeResetBasketPrefab();
     static void InvokeSetPropertiesForWeightChallenge();

@@ -65,10 +65,6 @@ int FloorOfBox(const LevelData& level, int boxIndex) {
     return -1;
 }
 
-void ResetBoxStatics() {
-    BoxConroller::isShownIceBoxTutorial = false;
-}
-
 } // namespace
 
 void BoxConroller::OnCloned(const eng::CloneMap& map) {
@@ -119,7 +115,6 @@ void BoxConroller::FindKindComponents() {
 // ---------------------------------------------------------------- lifecycle
 
 void BoxConroller::Awake() {
-    AddFrameworkStateReset(&ResetBoxStatics);
     if (!pickCollider) pickCollider = GetComponent<eng::Collider>();
     if (!parentTransform) {
         const BaseBoxGrid* grid = GetComponentInParent<BaseBoxGrid>(true);
@@ -489,8 +484,8 @@ void BoxConroller::OnKeyFound(const LockedBasketKeyFound& e) {
 
 void BoxConroller::KeyUnlock(eng::GameObject* key) {
     // One key opens one locked box: the first to get here claims it.
-    if (!isLockedBox || Constants::isKeyHasBox) return;
-    Constants::isKeyHasBox = true;
+    if (!isLockedBox || Constants::isKeyHasBox()) return;
+    Constants::isKeyHasBox() = true;
     EventManager::Send(BoxControlResetEvent::Create(Seams::Get<ITouchGrid>().CurrentGrid()));
     if (InputSystem* input = Tovan::FindRegistered<InputSystem>()) input->CloseInput();
     isLockedBox = false;
@@ -532,7 +527,7 @@ eng::Routine BoxConroller::IceTutorialHint() {
     if (eng::Transform* root = parentTransform.get())
         if (IceBoxTutorialHint* hint = root->gameObject()->GetComponentInChildren<IceBoxTutorialHint>(true))
             hint->gameObject()->SetActive(true);
-    isShownIceBoxTutorial = true;
+    isShownIceBoxTutorial() = true;
     co_await eng::WaitSeconds(0.01f);
     if (Pref(kFirstIceBoxLevelPref) == 0) EventManager::Send(TutorialShowEvent::Create());
 }

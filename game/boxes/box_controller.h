@@ -22,6 +22,7 @@
 
 #include "game/boxes/box_hooks.h"
 #include "game/boxes/box_zoom_type.h"
+#include "game/framework/game_wide.h"
 #include "game/levels/level_data.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -109,8 +110,11 @@ public:
     eng::Handle<BoxSticker> stickerController;
     eng::Vec3 _firstBoxPosition;
 
-    // Set once an ice box has shown its tutorial hint.
-    static inline bool isShownIceBoxTutorial = false;
+    struct State {
+        bool shownIceBoxTutorial = false;
+    };
+    // Set once an ice box has shown its tutorial hint; game-wide, held by the engine.
+    static bool& isShownIceBoxTutorial() { return GameWide<State>().shownIceBoxTutorial; }
 
     // ---- set-up by the box spawner ----
     // A lock whose visuals are missing is logged as an error and the box is left plain.

@@ -15,21 +15,11 @@ namespace game {
 
 namespace {
 
-void ResetMovementStatics() {
-    BoxMovementManager::isAnyBoxOpen = false;
-    BoxMovementManager::OnAllBoxesClosed.DisconnectAll();
-    BoxMovementManager::OnBoxOpened.DisconnectAll();
-}
-
 void Call(const std::function<void()>& fn) {
     if (fn) fn();
 }
 
 } // namespace
-
-void BoxMovementManager::Awake() {
-    AddFrameworkStateReset(&ResetMovementStatics);
-}
 
 void BoxMovementManager::OnEnable() {
     EventManager::RegisterHandler(this, &BoxMovementManager::OnBoxOpenMovement);
@@ -71,7 +61,7 @@ void BoxMovementManager::OnBoxCloseMovement(const BoxCloseMovementEvent& e) {
 }
 
 void BoxMovementManager::BoxToFront(const BoxOpenMovementEvent& e) {
-    isAnyBoxOpen = true;
+    isAnyBoxOpen() = true;
     BaseBoxGrid* grid = e.BoxController->baseBoxGripd();
     if (grid) {
         grid->isBoxOpen = true;
@@ -93,7 +83,7 @@ void BoxMovementManager::BoxToFront(const BoxOpenMovementEvent& e) {
     eng::Handle<BaseBoxGrid> gridHandle(grid);
     s.OnComplete([gridHandle] {
         BaseBoxGrid* g = gridHandle.get();
-        if (!OnBoxOpened.empty()) OnBoxOpened.Emit(g);
+        if (!OnBoxOpened().empty()) OnBoxOpened().Emit(g);
         if (g) g->isBoxInTransition = false;
     });
 }
@@ -104,7 +94,7 @@ void BoxMovementManager::BoxBack(const BoxCloseMovementEvent& e) {
     if (!(box.putBackPosition == eng::Vec3::Zero())) target = target + box.putBackPosition;
     eng::Vec3 angles = box.putBackRotation == eng::Vec3::Zero() ? e.Angle : box.putBackRotation;
 
-    isAnyBoxOpen = false;
+    isAnyBoxOpen() = false;
     BaseBoxGrid* grid = box.baseBoxGripd();
     if (grid) {
         grid->isBoxOpen = false;
@@ -127,12 +117,12 @@ void BoxMovementManager::BoxBack(const BoxCloseMovementEvent& e) {
     eng::Handle<BaseBoxGrid> gridHandle(grid);
     s.OnComplete([gridHandle] {
         if (BaseBoxGrid* g = gridHandle.get()) g->isBoxInTransition = false;
-        if (!isAnyBoxOpen) OnAllBoxesClosed.Emit();
+        if (!isAnyBoxOpen()) OnAllBoxesClosed().Emit();
     });
 }
 
 void BoxMovementManager::CameraToBox(const BoxOpenMovementEvent& e) {
-    isAnyBoxOpen = true;
+    isAnyBoxOpen() = true;
     if (isGameEnd) return;
     eng::Transform* camera = CameraTransform();
     if (!camera) {
@@ -147,14 +137,14 @@ void BoxMovementManager::CameraToBox(const BoxOpenMovementEvent& e) {
 }
 
 void BoxMovementManager::CameraBack(const BoxCloseMovementEvent& e) {
-    isAnyBoxOpen = false;
+    isAnyBoxOpen() = false;
     if (isGameEnd) return;
     if (eng::Transform* camera = CameraTransform()) {
         eng::tween::Kill(camera);
         eng::tween::Move(camera, defaultCameraWorldPosition, e.Duration)
             .SetDelay(kCameraBackDelay)
             .OnComplete([] {
-                if (!isAnyBoxOpen) OnAllBoxesClosed.Emit();
+                if (!isAnyBoxOpen()) OnAllBoxesClosed().Emit();
             });
         eng::tween::Rotate(camera, defaultCameraAngle, e.Duration).SetDelay(kCameraBackDelay);
     }

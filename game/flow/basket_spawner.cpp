@@ -202,7 +202,7 @@ void BasketSpawnController::SetToMiddle(std::vector<eng::Handle<BasketController
 }
 
 void BasketSpawnController::ChooseTimedBasket(const LevelData& data) {
-    if (Features::IsInHalloween || data.GetSetupType() == SetupType::Laundry) return;
+    if (Features::IsInHalloween() || data.GetSetupType() == SetupType::Laundry) return;
     if (!Seams::Get<ITimedContent>().timedBasketAvailable()) return;
     std::vector<BasketController*> candidates;
     for (auto& h : spawnedBasketControllers)

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
@@ -38,6 +37,7 @@
 #include "game/levels/star_system.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
+#include "game/publishing/framework_system.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"

@@ -4,7 +4,7 @@
 
 #include "game/flow/level_spawn.h"
 #include "game/framework/app_system.h"
-#include "game/framework/framework_state.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/pool_controllers.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
@@ -17,12 +17,11 @@ namespace game {
 // ---- load queue ----
 
 std::set<int>& LevelLoadQueue::live() {
-    static std::set<int> tickets;
-    return tickets;
+    return GameWide<State>().tickets;
 }
 
 int LevelLoadQueue::Take() {
-    int t = next_++;
+    int t = GameWide<State>().next++;
     live().insert(t);
     return t;
 }
@@ -33,11 +32,6 @@ void LevelLoadQueue::Release(int ticket) {
 
 bool LevelLoadQueue::IsTurn(int ticket) {
     return !live().empty() && *live().begin() == ticket;
-}
-
-void LevelLoadQueue::Reset() {
-    live().clear();
-    next_ = 1;
 }
 
 namespace {
@@ -124,8 +118,8 @@ void BaseLevelController<T>::LoadLevel(std::shared_ptr<ILevel> level, ILevelCont
         return;
     }
     LoadingType type = LoadingType::InOnly;
-    if (sessionFirstOpen) {
-        sessionFirstOpen = false;
+    if (sessionFirstOpen()) {
+        sessionFirstOpen() = false;
         type = LoadingType::None;
     }
     eng::Handle<eng::Component> prev(dynamic_cast<eng::Component*>(previous));
@@ -251,18 +245,5 @@ eng::Routine DefaultLevelController::UnLoadLevelAssetsAndConfiguration() {
 void BonusLevelController::Initialize() {
     sceneReference = FirstGameScene();
 }
-
-void ResetLevelControllerState() {
-    BaseLevelController<LevelData>::ResetSessionFirstOpen();
-    BaseLevelController<BonusLevelData>::ResetSessionFirstOpen();
-    LevelLoadQueue::Reset();
-}
-
-namespace {
-const bool kResetRegistered = [] {
-    AddFrameworkStateReset(&ResetLevelControllerState);
-    return true;
-}();
-} // namespace
 
 } // namespace game

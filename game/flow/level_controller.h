@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/framework/game_wide.h"
 #include "game/framework/scene_system.h"
 #include "game/framework/window_loading.h"
 #include "game/levels/level_controller_seam.h"
@@ -34,11 +35,14 @@ public:
     static void Release(int ticket);
     static bool IsTurn(int ticket);
     static bool Busy() { return !live().empty(); }
-    static void Reset();
 
 private:
+    // Held by the engine: a fresh engine starts with no turns taken.
+    struct State {
+        std::set<int> tickets;
+        int next = 1;
+    };
     static std::set<int>& live();
-    static inline int next_ = 1;
 };
 
 template <class T>
@@ -60,8 +64,7 @@ public:
     LoadingType LastLoadingType() const { return lastLoadingType; }
 
     // True until the first level of this controller class loads in this run.
-    static bool SessionFirstOpen() { return sessionFirstOpen; }
-    static void ResetSessionFirstOpen() { sessionFirstOpen = true; }
+    static bool SessionFirstOpen() { return sessionFirstOpen(); }
 
     SceneReference sceneReference;
 
@@ -77,7 +80,11 @@ private:
                              bool hasPrevious);
     eng::Routine OnSceneLevelLoaded(LoadingType type, eng::Handle<LoadingWindow> window);
 
-    static inline bool sessionFirstOpen = true;
+    // Held by the engine, one flag per controller class.
+    struct FirstOpen {
+        bool value = true;
+    };
+    static bool& sessionFirstOpen() { return GameWide<FirstOpen>().value; }
     int pendingLoads_ = 0;
 };
 
@@ -115,9 +122,5 @@ public:
 protected:
     void Initialize() override;
 };
-
-// Every controller class's first-open flag back to true and no load queued; tests
-// start each run from here.
-void ResetLevelControllerState();
 
 } // namespace game

@@ -243,7 +243,7 @@ void LevelEndManager::OnChestRoomClosed(const ChestRoomClosedEvent&) {
 }
 
 void LevelEndManager::CheckForLevelEndInterstitialAd() {
-    if (IAPSystem::IsNoAds) return;
+    if (IAPSystem::IsNoAds()) return;
     auto* store = Tovan::GetSystem<RemoteConfigurationSystem>();
     auto* levels = Tovan::GetSystem<LevelSystem>();
     if (!store || !levels) return;

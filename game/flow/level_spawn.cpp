@@ -21,7 +21,7 @@ SceneTemplates* LevelDataSpawnController::Templates() const {
 // ---- Platform ----
 
 CameraTransform Platform::GetCameraTransform(const LevelData& currentLevelData) {
-    if (IsRemotedCameraAngle && Features::IsInHalloween) {
+    if (IsRemotedCameraAngle && Features::IsInHalloween()) {
         std::string text = ConfigVars::Instance().HalloweenCameraAngle();
         if (auto pose = CameraTransform::FromJson(text)) return *pose;
         eng::Log::ErrorF("The remote camera pose is not a camera pose: '{0}'; the fixture's pose is used",

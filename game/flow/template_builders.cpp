@@ -6,7 +6,7 @@
 #include "game/flow/level_spawn.h"
 #include "game/flow/template_builders_rig.h"
 #include "game/framework/constants.h"
-#include "game/framework/framework_state.h"
+#include "game/framework/game_wide.h"
 #include "game/levels/level_templates.h"
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
@@ -18,16 +18,13 @@ namespace game {
 
 namespace {
 
+// Held by the engine: each run (and each test) starts without a shared set.
+struct CurrentTemplates {
+    std::shared_ptr<SceneTemplates> set;
+};
 std::shared_ptr<SceneTemplates>& CurrentSlot() {
-    static std::shared_ptr<SceneTemplates> current;
-    return current;
+    return GameWide<CurrentTemplates>().set;
 }
-
-// Each run (and each test) starts without a shared set.
-const bool kResetRegistered = [] {
-    AddFrameworkStateReset([] { CurrentSlot().reset(); });
-    return true;
-}();
 
 // Space left around an object inside its cells, so neighbours read apart.
 constexpr float kObjectFill = 0.9f;

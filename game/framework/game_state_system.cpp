@@ -4,8 +4,8 @@
 
 #include "game/framework/game_state_scheduler.h"
 #include "game/framework/game_wide.h"
+#include "game/framework/level_progress_seam.h"
 #include "game/levels/level_events.h"
-#include "game/levels/level_progress_seam.h"
 #include "platform/assets/assets.h"
 #include "platform/json/json.h"
 

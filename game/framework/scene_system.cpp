@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/framework/game_wide.h"
+#include "game/framework/level_progress_seam.h"
 #include "game/framework/window_system.h"
-#include "game/levels/level_progress_seam.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/json/json.h"

@@ -9,10 +9,10 @@
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_state_system.h"
 #include "game/framework/game_wide.h"
+#include "game/framework/level_progress_seam.h"
 #include "game/framework/scene_system.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_loader.h"
-#include "game/levels/level_progress_seam.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
@@ -20,9 +20,6 @@
 namespace game {
 
 namespace {
-
-// Tests run many games in one process; the seasonal mode must not leak into the next.
-const bool kFlagResetRegistered = (AddFrameworkStateReset([] { Features::IsInHalloween = false; }), true);
 
 // The whole piece must be a whole number: no blanks, no sign but '-'.
 bool ParseWholeNumber(std::string_view piece, int& out) {
@@ -91,9 +88,7 @@ LevelSystem::LevelSystem()
     : shopExcludedConcepts{SetupType::ToolBox,      SetupType::Laundry,   SetupType::Petroom,
                            SetupType::Pantry,       SetupType::Toyroom,   SetupType::New_Bathroom,
                            SetupType::Summer_House, SetupType::New_MakeUp},
-      eventOnlyController_(std::make_unique<EventOnlyController>(*this)) {
-    (void)kFlagResetRegistered;
-}
+      eventOnlyController_(std::make_unique<EventOnlyController>(*this)) {}
 
 void LevelSystem::SetDefaults() {
     currentLevelNumber = 1;
@@ -266,7 +261,7 @@ const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::HalloweenLevels() {
 }
 
 const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::RemoteLevels() {
-    return Features::IsInHalloween ? HalloweenLevels() : MainLevels();
+    return Features::IsInHalloween() ? HalloweenLevels() : MainLevels();
 }
 
 std::shared_ptr<BaseLevel> LevelSystem::LevelAt(const std::vector<std::shared_ptr<BaseLevel>>& list,
@@ -317,7 +312,7 @@ void LevelSystem::IncreaseLevel() {
         return;
     }
     eng::Log::Info("Increase Level");
-    if (Features::IsInHalloween) {
+    if (Features::IsInHalloween()) {
         SetHalloweenLevelNumber(HalloweenLevelNumber() + HalloweenIncreaseAmount);
         return;
     }
@@ -443,7 +438,7 @@ bool LevelSystem::SetLevel() {
     // Positions already skipped: meeting one again means the walk has come round.
     std::vector<char> skipped;
     for (;;) {
-        const bool seasonal = Features::IsInHalloween;
+        const bool seasonal = Features::IsInHalloween();
         std::shared_ptr<BaseLevel> candidate =
             seasonal ? GetHighestHalloweenLevelData() : GetHighestLevelData();
         if (!candidate) {
@@ -572,7 +567,7 @@ void LevelSystem::LevelUnLoaded() {
 
 std::shared_ptr<LevelData> LevelSystem::GetCurrentBaseLevelData() {
     if (currentLevel) return std::dynamic_pointer_cast<LevelData>(currentLevel);
-    if (Features::IsInHalloween)
+    if (Features::IsInHalloween())
         return std::dynamic_pointer_cast<LevelData>(LevelAt(HalloweenLevels(), HalloweenLevelNumber()));
     return std::dynamic_pointer_cast<LevelData>(LevelAt(RemoteLevels(), GetLevelIndex()));
 }
@@ -584,7 +579,7 @@ SetupType LevelSystem::CurrentSetupType() {
 
 SetupType LevelSystem::NextSetupType() {
     std::shared_ptr<BaseLevel> level =
-        Features::IsInHalloween ? GetHighestHalloweenLevelData() : GetHighestLevelData();
+        Features::IsInHalloween() ? GetHighestHalloweenLevelData() : GetHighestLevelData();
     return level ? level->GetSetupType() : CurrentSetupType();
 }
 

@@ -87,7 +87,7 @@ NextStepInputs LevelEndNextStep::ReadInputs(bool offerShownSinceLevelLoad) {
             if (const auto* data = dynamic_cast<const LevelData*>(level.get()))
                 in.gameLevelType = data->gameLevelType;
         }
-        in.seasonalEventDone = Features::IsInHalloween &&
+        in.seasonalEventDone = Features::IsInHalloween() &&
                                levels->HalloweenLevelNumber() >= int(levels->HalloweenLevels().size());
     }
     in.newSetupOffersActive = ConfigVars::Instance().IsNewSetupOffersActive();

@@ -158,7 +158,7 @@ void RewardTimedPanel::Appear(float time) {
     auto* stars = Tovan::FindRegistered<StarSystem>();
     progress_ = stars ? stars->CurrentProgressInLevel() : 0.0f;
     earn_ = LevelEarn();
-    cashMultiplier_ = Constants::cashMultiplier;
+    cashMultiplier_ = Constants::cashMultiplier();
 
     const float delay = remote ? remote->NoThanksAppearDuration : 2.0f;
     popRoutine_ = eng::StartRoutine(this, PopPlainButton(delay));

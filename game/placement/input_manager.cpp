@@ -180,7 +180,7 @@ bool InputManager::Raycast(eng::Camera* camera, eng::Vec2 screenPoint, eng::Rayc
 }
 
 void InputManager::TouchAt(eng::Vec2 screenPoint, bool drag) {
-    if (isInputManagerBlocked) return;
+    if (isInputManagerBlocked()) return;
     isTapAndHolding = true;
     eng::RaycastHit hit;
     if (!Raycast(Camera(), screenPoint, &hit) || isGameEnded) return;

@@ -4,11 +4,11 @@
 #include <array>
 
 #include "game/config/config_vars.h"
-#include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/save_system.h"
 #include "game/framework/window_system.h"
+#include "game/publishing/framework_system.h"
 #include "game/ui/toast_message_window.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -88,7 +88,7 @@ void AdFrameworkHandler::InitializeMonetization() {
 void AdFrameworkHandler::OnAdsInitialized() {
     initialized = true;
     // Rewarded videos keep working for owners of no-ads; nothing else of the ads does.
-    if (IAPSystem::IsNoAds) return;
+    if (IAPSystem::IsNoAds()) return;
     auto& ads = eng::services::AdService::GetInstance();
     if (!clickConnected_) {
         clickConnected_ = true;

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "game/config/base_framework_handler.h"
 #include "game/framework/game_state_events.h"
 #include "game/levels/level_events.h"
 #include "game/publishing/ad_events.h"
+#include "game/publishing/base_framework_handler.h"
 #include "platform/services/ads.h"
 
 namespace game {

@@ -1,7 +1,7 @@
-#include "game/config/base_framework_handler.h"
+#include "game/publishing/base_framework_handler.h"
 
-#include "game/config/config_state.h"
 #include "game/config/remote_configuration_system.h"
+#include "game/framework/game_wide.h"
 #include "game/levels/level_system.h"
 
 namespace game {
@@ -17,11 +17,15 @@ int CurrentHighestLevelNumber() {
 }
 } // namespace handler_detail
 
+namespace {
+// Held by the engine: a fresh engine makes its handlers anew.
+struct Handlers {
+    std::unordered_map<std::type_index, std::unique_ptr<eng::Object>> map;
+};
+} // namespace
+
 std::unordered_map<std::type_index, std::unique_ptr<eng::Object>>& FrameworkHandlerManager::handlers() {
-    static std::unordered_map<std::type_index, std::unique_ptr<eng::Object>> map;
-    static const bool registered = (RegisterConfigStateReset(), true);
-    (void)registered;
-    return map;
+    return GameWide<Handlers>().map;
 }
 
 void FrameworkHandlerManager::Clear() {

@@ -3,7 +3,7 @@
 // start-up (SetRemoteConfig) and listens to game events while the game runs.
 //
 // FrameworkHandlerManager::GetHandler<T>() holds the one handler of each class; handlers
-// live until the app ends. A handler is an engine object, so its event registrations
+// live as long as the engine. A handler is an engine object, so its event registrations
 // follow its life.
 
 #include <memory>

@@ -1,10 +1,10 @@
-#include "game/config/framework_system.h"
+#include "game/publishing/framework_system.h"
 
 #include <iterator>
 
-#include "game/config/base_framework_handler.h"
+#include "game/config/ui_records.h"
+#include "game/publishing/base_framework_handler.h"
 #include "game/publishing/framework_handlers.h"
-#include "game/ui/ui_records.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "game/config/ad_records.h"
 #include "game/framework/tovan.h"
-#include "game/publishing/ad_records.h"
 
 namespace game {
 

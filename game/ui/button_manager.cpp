@@ -8,6 +8,7 @@
 #include "game/boxes/box_events.h"
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
+#include "game/config/undo_button_cost.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/game_state_events.h"
@@ -25,7 +26,6 @@
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_events.h"
 #include "game/placement/touch_grid_seam.h"
-#include "game/placement/undo_button_cost.h"
 #include "game/publishing/ad_events.h"
 #include "game/ui/main_windows.h"
 #include "platform/assets/assets.h"
@@ -556,7 +556,7 @@ void ButtonManager::BoxReset() {
     const double now = eng::Engine::Current().time().time;
     if (now - clickedTime < double(ConfigVars::Instance().BoxResetTimeInterval())) return;
     if (_spawnToggle) ToggleSpawn();
-    if (!IAPSystem::IsNoAds) {
+    if (!IAPSystem::IsNoAds()) {
         if (isBoxReturnInterActiveV2())
             EventManager::Send(ShowInterstitialAdEvent::Create(
                 InterstitialAdType::Level, InterstitialType::BoxReturnButtonv2, "tick_button_inter"));

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "game/config/ui_records.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/scene_system.h"
 #include "game/framework/ui_templates.h"
-#include "game/ui/ui_records.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

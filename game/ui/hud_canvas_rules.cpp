@@ -122,7 +122,7 @@ void StaticMainCanvasRules::FitGameViewAboveBanner() {
 
 void StaticMainCanvasRules::OnLevelLoaded(const LevelLoadedEvent& e) {
     HudLevelFacts f;
-    f.noAds = IAPSystem::IsNoAds;
+    f.noAds = IAPSystem::IsNoAds();
     f.bannerOff = ConfigVars::Instance().bannerOff;
     if (!remoteConfigurationSystem_)
         remoteConfigurationSystem_.Reset(Tovan::GetSystem<RemoteConfigurationSystem>());

@@ -61,7 +61,7 @@ void LevelPanel::OnLevelLoaded(const LevelLoadedEvent& e) {
     auto* levels = Tovan::FindRegistered<LevelSystem>();
     int number = e.HighestLevelNumber;
     if (levels)
-        number = Features::IsInHalloween ? levels->HalloweenLevelNumber() : levels->highestLevelNumber;
+        number = Features::IsInHalloween() ? levels->HalloweenLevelNumber() : levels->highestLevelNumber;
     levelText->SetText(eng::Format("{0} {1}", kLevelWord, number));
 }
 
@@ -150,7 +150,7 @@ eng::Routine RestartButton::RestartRoutine() {
         else
             levels->ConfigureAndLoadLevel();
     }
-    if (IAPSystem::IsNoAds) co_return;
+    if (IAPSystem::IsNoAds()) co_return;
     auto* remote = Tovan::GetSystem<RemoteConfigurationSystem>();
     if (remote && remote->IsRestartButtonInterActive && remote->IsRestartButtonInterActive->TriggerAd())
         EventManager::Send(ShowInterstitialAdEvent::Create(

@@ -24,8 +24,8 @@ void ExpectNear(const eng::Vec3& a, const eng::Vec3& b) {
 
 class BoxControllerTest : public BoxTest {
 protected:
-    BoxControllerTest() { game::Constants::isKeyHasBox = false; }
-    ~BoxControllerTest() override { game::Constants::isKeyHasBox = false; }
+    BoxControllerTest() { game::Constants::isKeyHasBox() = false; }
+    ~BoxControllerTest() override { game::Constants::isKeyHasBox() = false; }
 };
 
 TEST_F(BoxControllerTest, ATapOpensThePlainBoxAndEndsEveryRefusalWithItsEvent) {
@@ -415,7 +415,7 @@ TEST_F(BoxControllerTest, OneFoundKeyFliesToOneLockedBoxAndUnlocksIt) {
 
     engine().RunSeconds(0.3, 0.1f);
     EXPECT_NE(first.controller->IsLockedBox(), second.controller->IsLockedBox());
-    EXPECT_TRUE(game::Constants::isKeyHasBox);
+    EXPECT_TRUE(game::Constants::isKeyHasBox());
     EXPECT_EQ(resets->size(), 1u);
     Box& unlocked = first.controller->IsLockedBox() ? second : first;
     EXPECT_TRUE(key->activeSelf()); // still flying

@@ -209,7 +209,6 @@ class BootedFridgeTest : public FrameworkTest {
 protected:
     BootedFridgeTest() {
         eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        ResetLevelControllerState();
         eng::services::ResetToLocalStandIns();
         ConfigVars::ResetInstance();
         eng::Input::Reset();
@@ -223,7 +222,6 @@ protected:
     }
     ~BootedFridgeTest() override {
         boot.reset();
-        ResetLevelControllerState();
         eng::services::ResetToLocalStandIns();
         ConfigVars::ResetInstance();
         eng::Input::Reset();

@@ -16,7 +16,6 @@
 
 #include "game/boxes/basket_manager.h"
 #include "game/config/config_vars.h"
-#include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
@@ -46,6 +45,7 @@
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
 #include "game/placement/level_grid_manager.h"
+#include "game/publishing/framework_system.h"
 #include "game/ui/fading_window.h"
 #include "game/ui/game_won_window.h"
 #include "game/ui/main_windows.h"

@@ -46,7 +46,6 @@ protected:
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         game::ResetFrameworkState();
-        game::ResetLevelControllerState();
         content_ = std::make_shared<game::LevelContent>(game::LevelContent::Load(TIDYUP_ASSETS_DIR));
         auto records = std::shared_ptr<const game::LevelTemplates>(content_, &content_->templates);
         templates_ = std::make_shared<game::SceneTemplates>(*engine_, records);
@@ -70,7 +69,6 @@ protected:
         game::SceneTemplates::SetCurrent(nullptr);
         templates_.reset();
         WindowTest::TearDown();
-        game::ResetLevelControllerState();
         game::ResetFrameworkState();
     }
 

@@ -96,7 +96,7 @@ protected:
 
     ~LevelEndTest() override {
         if (remote_) eng::services::RemoteValueStore::SetInstance(nullptr);
-        IAPSystem::IsNoAds = false;
+        IAPSystem::IsNoAds() = false;
     }
 
     eng::GameObject* WonWindowTemplate() {
@@ -170,7 +170,7 @@ protected:
     void Apply(const Setting& s) {
         SetRemote("level_end_popups", s.continuePopup);
         if (s.bonus) levels->currentLevel = std::make_shared<BonusLevelData>();
-        IAPSystem::IsNoAds = s.noAds;
+        IAPSystem::IsNoAds() = s.noAds;
         levels->IsLevelEndedFully = s.endedFully;
         if (s.offer != Offer::NotDue) {
             levels->highestLevelNumber = 3;

@@ -426,7 +426,7 @@ TEST(PlatformPoseTest, RemotePoseOnlyForRemotedFixturesInTheSeasonAndChallengePo
         Platform p;
         p.CameraAngle.position = own;
         p.IsRemotedCameraAngle = c.remoted;
-        Features::IsInHalloween = c.season;
+        Features::IsInHalloween() = c.season;
         store->SetValue("is_weight_challenge_enable", c.weightFlag);
         LevelData level;
         level.gameLevelType = c.levelType;
@@ -434,7 +434,7 @@ TEST(PlatformPoseTest, RemotePoseOnlyForRemotedFixturesInTheSeasonAndChallengePo
         EXPECT_TRUE(eng::Approximately(pose.Position, c.position))
             << c.remoted << c.season << c.weightFlag << int(c.levelType);
     }
-    Features::IsInHalloween = false;
+    Features::IsInHalloween() = false;
     eng::services::RemoteValueStore::SetInstance(previous);
 }
 

@@ -26,7 +26,6 @@ namespace tidyup_test {
 // What the game keeps per process from one boot to the next.
 inline void ResetGameProcess() {
     game::ResetFrameworkState();
-    game::ResetLevelControllerState();
     eng::services::ResetToLocalStandIns();
     game::ConfigVars::ResetInstance();
     eng::Input::Reset();

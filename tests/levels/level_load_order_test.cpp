@@ -75,7 +75,6 @@ class LevelLoadOrderTest : public FrameworkTest {
 protected:
     LevelLoadOrderTest() {
         eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        ResetLevelControllerState();
         journal = &journal_;
         Tovan::GetSystem<WindowSystem>();
         Tovan::GetSystem<AppSystem>();
@@ -108,10 +107,7 @@ protected:
         defaults = system->AddComponent<DefaultLevelController>();
         bonus = system->AddComponent<BonusLevelController>();
     }
-    ~LevelLoadOrderTest() override {
-        ResetLevelControllerState();
-        journal = nullptr;
-    }
+    ~LevelLoadOrderTest() override { journal = nullptr; }
 
     void AddSpawner(eng::GameObject* parent, const char* label, int order) {
         auto* s = engine().CreateGameObject(label, parent->transform())->AddComponent<RecordingSpawner>();

@@ -90,7 +90,7 @@ TEST_F(RewardTimedPanelTest, ClaimsPayTheWholeCoinsTheyShowAndCompleteOnceASecon
     remote().SetValue("dynamic_rewarded_bar_duration", 4.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Constants::cashMultiplier = c.cash;
+        Constants::cashMultiplier() = c.cash;
         completions.clear();
         const double before = Gold();
         const int loadsBefore = loads;

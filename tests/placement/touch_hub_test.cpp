@@ -171,7 +171,7 @@ TEST_F(TouchHubTest, ABlockedHubOrAnEndedGameTakesNoTouch) {
         box_test::Box b = OpenBoxWithPick();
         cells->clear();
         const size_t openEvents = opens->size();
-        game::InputManager::isInputManagerBlocked = c.blocked;
+        game::InputManager::isInputManagerBlocked() = c.blocked;
         if (c.won) game::EventManager::Send(game::GameWonEvent::Create());
         hub->isTapAndHolding = false;
         Down(CellPoint(b, 0, 0));
@@ -181,7 +181,7 @@ TEST_F(TouchHubTest, ABlockedHubOrAnEndedGameTakesNoTouch) {
         EXPECT_EQ(opens->size(), openEvents);
         EXPECT_EQ(Filled(b), 0);
         Lift();
-        game::InputManager::isInputManagerBlocked = false;
+        game::InputManager::isInputManagerBlocked() = false;
         engine().DestroyImmediate(b.root);
     }
 }

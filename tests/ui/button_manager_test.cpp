@@ -8,6 +8,7 @@
 #include "boxes/box_fixture.h"
 #include "game/boxes/basket_events.h"
 #include "game/config/remote_configuration_system.h"
+#include "game/config/undo_button_cost.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
@@ -18,7 +19,6 @@
 #include "game/levels/star_system.h"
 #include "game/placement/object_data.h"
 #include "game/placement/placement_events.h"
-#include "game/placement/undo_button_cost.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/fading_window.h"
 #include "game/ui/game_won_window.h"
@@ -48,7 +48,7 @@ protected:
         money = Collect<MoneyEvent>();
     }
 
-    ~ButtonManagerTest() override { IAPSystem::IsNoAds = false; }
+    ~ButtonManagerTest() override { IAPSystem::IsNoAds() = false; }
 
     void SetCost(const UndoButtonCost& cost) {
         remote->UndoButtonCost = std::make_shared<const UndoButtonCost>(cost);
@@ -283,7 +283,7 @@ TEST_F(ButtonManagerTest, BoxReturnLeavesTakeBackModeAndAsksForTheInterstitialOf
     Frames(0.5f);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.noAds << c.v2 << c.tick);
-        IAPSystem::IsNoAds = c.noAds;
+        IAPSystem::IsNoAds() = c.noAds;
         remote->IsBoxResetButtonInterActiveV2 =
             std::make_shared<const InterstitialShowValues>(c.v2, 15, 30, 5, true);
         remote->IsTickButtonInterActive = std::make_shared<const InterstitialShowValuesAudio>(c.tick, 60, 60);

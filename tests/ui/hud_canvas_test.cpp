@@ -124,12 +124,12 @@ TEST_F(HudCanvasTest, LevelLoadsLayTheHudOutAndAChallengeLevelHidesIt) {
     // No-ads: the backdrop goes and the painter button moves down, on every later load too.
     const float painterX = canvas->magnetPainterButton->anchoredPosition().x;
     EventManager::Send(NoAdsBuyEvent::Create());
-    IAPSystem::IsNoAds = true;
+    IAPSystem::IsNoAds() = true;
     Load(SetupType::Fridge);
     EXPECT_EQ(canvas->bannerBackground->localScale(), eng::Vec3::Zero());
     EXPECT_EQ(canvas->magnetPainterButton->anchoredPosition(), (eng::Vec2{painterX, 50}));
     EXPECT_EQ(camera->rect(), (eng::Rect{0, 0, 1, 1})) << "the whole screen once the banner is gone";
-    IAPSystem::IsNoAds = false;
+    IAPSystem::IsNoAds() = false;
 }
 
 TEST_F(HudCanvasTest, FullScreenFeaturesHideTheHudUntilTheyClose) {

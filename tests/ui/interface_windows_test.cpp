@@ -347,7 +347,7 @@ TEST_F(InterfaceTest, RestartAsksForItsInterstitialOnlyWhenTheRecordSaysSoAndNoA
         asked.clear();
         config->IsRestartButtonInterActive =
             std::make_shared<InterstitialShowValues>(c.trigger, 30, 0, 0, false);
-        IAPSystem::IsNoAds = c.noAds;
+        IAPSystem::IsNoAds() = c.noAds;
         eng::GameObject* go = engine().CreateGameObject("RestartButton");
         auto* button = go->AddComponent<eng::ui::Button>();
         go->AddComponent<RestartButton>();
@@ -360,7 +360,7 @@ TEST_F(InterfaceTest, RestartAsksForItsInterstitialOnlyWhenTheRecordSaysSoAndNoA
         }
         engine().DestroyImmediate(go);
     }
-    IAPSystem::IsNoAds = false;
+    IAPSystem::IsNoAds() = false;
 }
 
 TEST_F(InterfaceTest, RestartReloadsTheKindOfLevelBeingPlayed) {
