@@ -83,25 +83,19 @@ bool BaseBoxGrid::IsWeightChallengeBox() const {
 
 void BaseBoxGrid::OnEnable() {
     EnableStep();
-    EventManager::RegisterHandler(this, &BaseBoxGrid::OnLevelLoad);
-    EventManager::RegisterHandler(this, &BaseBoxGrid::OnDespawnToggle);
-    EventManager::RegisterHandler(this, &BaseBoxGrid::OnObjectPick);
-    EventManager::RegisterHandler(this, &BaseBoxGrid::OnBoxReturn);
-    EventManager::RegisterHandler(this, &BaseBoxGrid::OnObjectSpawn);
-    EventManager::RegisterHandler(this, &BaseBoxGrid::OnGridTargeted);
-    EventManager::RegisterHandler(this, &BaseBoxGrid::OnBoxDespawn);
+    handlers_ += EventManager::RegisterHandler(this, &BaseBoxGrid::OnLevelLoad);
+    handlers_ += EventManager::RegisterHandler(this, &BaseBoxGrid::OnDespawnToggle);
+    handlers_ += EventManager::RegisterHandler(this, &BaseBoxGrid::OnObjectPick);
+    handlers_ += EventManager::RegisterHandler(this, &BaseBoxGrid::OnBoxReturn);
+    handlers_ += EventManager::RegisterHandler(this, &BaseBoxGrid::OnObjectSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &BaseBoxGrid::OnGridTargeted);
+    handlers_ += EventManager::RegisterHandler(this, &BaseBoxGrid::OnBoxDespawn);
 }
 
 void BaseBoxGrid::OnDisable() {
     for (const auto& object : grid_.placedObjects())
         if (ObjectGridDataContainer* o = object.get()) eng::tween::Kill(o);
-    EventManager::UnregisterHandler(this, &BaseBoxGrid::OnLevelLoad);
-    EventManager::UnregisterHandler(this, &BaseBoxGrid::OnDespawnToggle);
-    EventManager::UnregisterHandler(this, &BaseBoxGrid::OnObjectPick);
-    EventManager::UnregisterHandler(this, &BaseBoxGrid::OnBoxReturn);
-    EventManager::UnregisterHandler(this, &BaseBoxGrid::OnObjectSpawn);
-    EventManager::UnregisterHandler(this, &BaseBoxGrid::OnGridTargeted);
-    EventManager::UnregisterHandler(this, &BaseBoxGrid::OnBoxDespawn);
+    handlers_.Clear();
 }
 
 void BaseBoxGrid::EnableStep() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/framework/constants.h"
+#include "game/framework/event_manager.h"
 #include "game/placement/cell_grid.h"
 #include "game/placement/input_rules.h"
 #include "game/placement/object_data.h"
@@ -180,6 +181,9 @@ private:
     mutable bool boxControllerLooked_ = false;
     mutable eng::Handle<RemoteConfigurationSystem> remote_;
     mutable eng::Handle<LevelSystem> levels_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -65,16 +65,16 @@ void BasketManager::Awake() {
 }
 
 void BasketManager::OnEnable() {
-    EventManager::RegisterHandler(this, &BasketManager::OnLevelLoad);
-    EventManager::RegisterHandler(this, &BasketManager::OnToggleSpawn);
-    EventManager::RegisterHandler(this, &BasketManager::OnGameWon);
-    EventManager::RegisterHandler(this, &BasketManager::OnGameFail);
-    EventManager::RegisterHandler(this, &BasketManager::OnLevelUnloaded);
-    EventManager::RegisterHandler(this, &BasketManager::OnFrozenExpired);
-    EventManager::RegisterHandler(this, &BasketManager::OnBoxControlInput);
-    EventManager::RegisterHandler(this, &BasketManager::OnBoxControlReset);
-    EventManager::RegisterHandler(this, &BasketManager::OnBoxReady);
-    EventManager::RegisterHandler(this, &BasketManager::OnBoxUnready);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnLevelLoad);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnToggleSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnGameFail);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnLevelUnloaded);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnFrozenExpired);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxControlInput);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxControlReset);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxReady);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxUnready);
     EnabledStrips().emplace_back(this);
     if (InputSystem* input = Tovan::FindRegistered<InputSystem>()) {
         eng::Handle<BasketManager> self(this);
@@ -95,16 +95,7 @@ void BasketManager::OnEnable() {
 }
 
 void BasketManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &BasketManager::OnLevelLoad);
-    EventManager::UnregisterHandler(this, &BasketManager::OnToggleSpawn);
-    EventManager::UnregisterHandler(this, &BasketManager::OnGameWon);
-    EventManager::UnregisterHandler(this, &BasketManager::OnGameFail);
-    EventManager::UnregisterHandler(this, &BasketManager::OnLevelUnloaded);
-    EventManager::UnregisterHandler(this, &BasketManager::OnFrozenExpired);
-    EventManager::UnregisterHandler(this, &BasketManager::OnBoxControlInput);
-    EventManager::UnregisterHandler(this, &BasketManager::OnBoxControlReset);
-    EventManager::UnregisterHandler(this, &BasketManager::OnBoxReady);
-    EventManager::UnregisterHandler(this, &BasketManager::OnBoxUnready);
+    handlers_.Clear();
     auto& strips = EnabledStrips();
     strips.erase(
         std::remove_if(strips.begin(), strips.end(),
@@ -552,19 +543,15 @@ void BasketManager::ToggleSelection(BasketController* basket, bool forceSelectio
 // ---- BasketMovementManager ----
 
 void BasketMovementManager::OnEnable() {
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxOpenMovement);
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxCloseMovement);
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelWin);
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelEndButton);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxOpenMovement);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxCloseMovement);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelWin);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelEndButton);
 }
 
 void BasketMovementManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnBoxOpenMovement);
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnBoxCloseMovement);
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnLevelWin);
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnLevelEndButton);
+    handlers_.Clear();
 }
 
 BasketManager* BasketMovementManager::Strip() {

@@ -15,6 +15,7 @@
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
+#include "game/framework/event_manager.h"
 #include "game/framework/game_wide.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_events.h"
@@ -154,6 +155,9 @@ private:
     eng::Routine MiddlePickAfterLoad();
 
     std::vector<eng::Connection> inputConnections_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // Moves the strip aside while a hanger box is open and slides it away at level end.
@@ -187,6 +191,9 @@ private:
     void Move(BoxType type);
     void EndLevel();
     eng::Handle<BasketManager> strip_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -124,17 +124,18 @@ void BoxConroller::Awake() {
 }
 
 void BoxConroller::OnEnable() {
-    EventManager::RegisterHandler(this, &BoxConroller::OnBoxOpen);
-    EventManager::RegisterHandler(this, &BoxConroller::OnBoxControlReset);
-    EventManager::RegisterHandler(this, &BoxConroller::OnGridSetReady);
-    EventManager::RegisterHandler(this, &BoxConroller::OnTimedContentDone);
-    EventManager::RegisterHandler(this, &BoxConroller::OnTimedContentLost);
-    EventManager::RegisterHandler(this, &BoxConroller::OnKeyFound);
-    EventManager::RegisterHandler(this, &BoxConroller::OnCloseFridgeDoor);
-    EventManager::RegisterHandler(this, &BoxConroller::OnFridgeDoorOpen);
-    EventManager::RegisterHandler<PlatformSpawnedEvent>(this, [this](const PlatformSpawnedEvent& e) {
-        if (eng::GameObject* platform = e.SpawnedPlatform.get()) OnPlatformSpawned(platform->transform());
-    });
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnBoxOpen);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnBoxControlReset);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnGridSetReady);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnTimedContentDone);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnTimedContentLost);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnKeyFound);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnCloseFridgeDoor);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnFridgeDoorOpen);
+    handlers_ +=
+        EventManager::RegisterHandler<PlatformSpawnedEvent>(this, [this](const PlatformSpawnedEvent& e) {
+            if (eng::GameObject* platform = e.SpawnedPlatform.get()) OnPlatformSpawned(platform->transform());
+        });
     if (boxEdgeHolderObject) {
         eng::RoutineScheduler::Main().Delay(
             kEdgeHolderDelay,
@@ -147,15 +148,7 @@ void BoxConroller::OnEnable() {
 }
 
 void BoxConroller::OnDisable() {
-    EventManager::UnregisterHandler(this, &BoxConroller::OnBoxOpen);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnBoxControlReset);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnGridSetReady);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnTimedContentDone);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnTimedContentLost);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnKeyFound);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnCloseFridgeDoor);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnFridgeDoorOpen);
-    EventManager::UnregisterHandler<PlatformSpawnedEvent>(this);
+    handlers_.Clear();
     eng::RoutineScheduler::Main().StopAll(this);
 }
 

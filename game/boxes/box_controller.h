@@ -22,6 +22,7 @@
 
 #include "game/boxes/box_hooks.h"
 #include "game/boxes/box_zoom_type.h"
+#include "game/framework/event_manager.h"
 #include "game/framework/game_wide.h"
 #include "game/levels/level_data.h"
 #include "platform/core/handle.h"
@@ -177,6 +178,9 @@ private:
     bool IsAtRest() const;
 
     mutable eng::Handle<BaseBoxGrid> grid_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -22,19 +22,15 @@ void Call(const std::function<void()>& fn) {
 } // namespace
 
 void BoxMovementManager::OnEnable() {
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnBoxOpenMovement);
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnBoxCloseMovement);
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelWin);
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelEndCameraPositionRequested);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnBoxOpenMovement);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnBoxCloseMovement);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelWin);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelEndCameraPositionRequested);
 }
 
 void BoxMovementManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnBoxOpenMovement);
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnBoxCloseMovement);
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnLevelWin);
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnLevelEndCameraPositionRequested);
+    handlers_.Clear();
 }
 
 eng::Transform* BoxMovementManager::CameraTransform() {

@@ -11,6 +11,7 @@
 // LevelWinEvent camera moves are refused, callbacks included.
 
 #include "game/boxes/box_zoom_type.h"
+#include "game/framework/event_manager.h"
 #include "game/framework/game_wide.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -71,6 +72,9 @@ private:
     void CameraBack(const BoxCloseMovementEvent& e);
 
     eng::Handle<eng::Transform> _cameraTransform;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

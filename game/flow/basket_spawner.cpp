@@ -39,10 +39,10 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
 } // namespace
 
 void BasketSpawnController::OnEnable() {
-    EventManager::RegisterHandler(this, &BasketSpawnController::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &BasketSpawnController::OnGameWon);
 }
 void BasketSpawnController::OnDisable() {
-    EventManager::UnregisterHandler(this, &BasketSpawnController::OnGameWon);
+    handlers_.Clear();
 }
 
 void BasketSpawnController::OnGameWon(const GameWonEvent&) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/flow/level_spawn.h"
+#include "game/framework/event_manager.h"
 #include "platform/core/handle.h"
 #include "platform/core/random.h"
 
@@ -68,6 +69,9 @@ private:
     std::vector<eng::Handle<BasketController>> spawnedBasketControllers;
     std::vector<std::string> forceShownItemsList;
     eng::Handle<BasketManager> _basketManager;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // The scene's basket side: the strip (touch collider, BasketManager, strip mover),

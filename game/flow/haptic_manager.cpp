@@ -3,17 +3,14 @@
 namespace game {
 
 void HapticManager::OnEnable() {
-    EventManager::RegisterHandler(this, &HapticManager::OnObjectPlaced);
-    EventManager::RegisterHandler(this, &HapticManager::OnObjectNotPlaceable);
-    EventManager::RegisterHandler(this, &HapticManager::OnNoAdsNoThanks);
-    EventManager::RegisterHandler(this, &HapticManager::OnNoAdsBuy);
+    handlers_ += EventManager::RegisterHandler(this, &HapticManager::OnObjectPlaced);
+    handlers_ += EventManager::RegisterHandler(this, &HapticManager::OnObjectNotPlaceable);
+    handlers_ += EventManager::RegisterHandler(this, &HapticManager::OnNoAdsNoThanks);
+    handlers_ += EventManager::RegisterHandler(this, &HapticManager::OnNoAdsBuy);
 }
 
 void HapticManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &HapticManager::OnObjectPlaced);
-    EventManager::UnregisterHandler(this, &HapticManager::OnObjectNotPlaceable);
-    EventManager::UnregisterHandler(this, &HapticManager::OnNoAdsNoThanks);
-    EventManager::UnregisterHandler(this, &HapticManager::OnNoAdsBuy);
+    handlers_.Clear();
 }
 
 VibrationSystem* HapticManager::System() {

@@ -3,6 +3,7 @@
 // throttled: a drag over many cells that do not fit gives at most one failure per 0.3 s.
 
 #include "game/economy/economy_events.h"
+#include "game/framework/event_manager.h"
 #include "game/framework/vibration_system.h"
 #include "game/placement/placement_events.h"
 
@@ -28,6 +29,9 @@ private:
     VibrationSystem* System();
 
     eng::Handle<VibrationSystem> vibrationSystem_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -21,25 +21,18 @@ InGameSoundManager* InGameSoundManager::Create(eng::Transform* parent) {
 }
 
 void InGameSoundManager::OnEnable() {
-    EventManager::RegisterHandler(this, &InGameSoundManager::OnSpawn);
-    EventManager::RegisterHandler(this, &InGameSoundManager::OnDespawn);
-    EventManager::RegisterHandler(this, &InGameSoundManager::OnFridgeInput);
-    EventManager::RegisterHandler(this, &InGameSoundManager::OnFridgeClose);
-    EventManager::RegisterHandler(this, &InGameSoundManager::OnBoxInput);
-    EventManager::RegisterHandler(this, &InGameSoundManager::OnBoxReset);
-    EventManager::RegisterHandler(this, &InGameSoundManager::OnIceBox);
-    EventManager::RegisterHandler(this, &InGameSoundManager::OnPhotoShot);
+    handlers_ += EventManager::RegisterHandler(this, &InGameSoundManager::OnSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &InGameSoundManager::OnDespawn);
+    handlers_ += EventManager::RegisterHandler(this, &InGameSoundManager::OnFridgeInput);
+    handlers_ += EventManager::RegisterHandler(this, &InGameSoundManager::OnFridgeClose);
+    handlers_ += EventManager::RegisterHandler(this, &InGameSoundManager::OnBoxInput);
+    handlers_ += EventManager::RegisterHandler(this, &InGameSoundManager::OnBoxReset);
+    handlers_ += EventManager::RegisterHandler(this, &InGameSoundManager::OnIceBox);
+    handlers_ += EventManager::RegisterHandler(this, &InGameSoundManager::OnPhotoShot);
 }
 
 void InGameSoundManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &InGameSoundManager::OnSpawn);
-    EventManager::UnregisterHandler(this, &InGameSoundManager::OnDespawn);
-    EventManager::UnregisterHandler(this, &InGameSoundManager::OnFridgeInput);
-    EventManager::UnregisterHandler(this, &InGameSoundManager::OnFridgeClose);
-    EventManager::UnregisterHandler(this, &InGameSoundManager::OnBoxInput);
-    EventManager::UnregisterHandler(this, &InGameSoundManager::OnBoxReset);
-    EventManager::UnregisterHandler(this, &InGameSoundManager::OnIceBox);
-    EventManager::UnregisterHandler(this, &InGameSoundManager::OnPhotoShot);
+    handlers_.Clear();
 }
 
 bool InGameSoundManager::PrepareSource() {

@@ -4,6 +4,7 @@
 // A placement's pitch rises with the cells the gesture has passed.
 
 #include "game/boxes/box_events.h"
+#include "game/framework/event_manager.h"
 #include "game/framework/sound_component.h"
 #include "game/placement/input_events.h"
 #include "game/placement/placement_events.h"
@@ -47,6 +48,9 @@ private:
     void SetPitch(float pitch);
     void PlaySound(SoundType type);
     static bool IsChallengeLevel();
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

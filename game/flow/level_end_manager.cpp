@@ -36,15 +36,13 @@
 namespace game {
 
 void LevelEndManager::OnEnable() {
-    EventManager::RegisterHandler(this, &LevelEndManager::OnGameWon);
-    EventManager::RegisterHandler(this, &LevelEndManager::OnHideNextLevelContinuePopup);
-    EventManager::RegisterHandler(this, &LevelEndManager::OnChestRoomClosed);
+    handlers_ += EventManager::RegisterHandler(this, &LevelEndManager::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &LevelEndManager::OnHideNextLevelContinuePopup);
+    handlers_ += EventManager::RegisterHandler(this, &LevelEndManager::OnChestRoomClosed);
 }
 
 void LevelEndManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &LevelEndManager::OnGameWon);
-    EventManager::UnregisterHandler(this, &LevelEndManager::OnHideNextLevelContinuePopup);
-    EventManager::UnregisterHandler(this, &LevelEndManager::OnChestRoomClosed);
+    handlers_.Clear();
     StopSequence();
 }
 

@@ -6,6 +6,7 @@
 // Bonus levels run a shorter sequence. A new level's Spawn ends whatever still waits.
 
 #include "game/flow/level_spawn.h"
+#include "game/framework/event_manager.h"
 #include "platform/core/handle.h"
 #include "platform/core/signal.h"
 #include "platform/routine/routine.h"
@@ -87,6 +88,9 @@ private:
     bool showCanvasSubscribed_ = false;
     eng::RoutineHandle sequence_;
     eng::RoutineHandle steps_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // The level end's parts of the game scene: the sequence (a spawner on a child of `host`),

@@ -82,11 +82,11 @@ void PlatformSpawnController::Despawn() {
 // ---- fridge floors ----
 
 void FridgeFloorsSpawnController::OnEnable() {
-    EventManager::RegisterHandler(this, &FridgeFloorsSpawnController::OnPlatformSpawned);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeFloorsSpawnController::OnPlatformSpawned);
 }
 
 void FridgeFloorsSpawnController::OnDisable() {
-    EventManager::UnregisterHandler(this, &FridgeFloorsSpawnController::OnPlatformSpawned);
+    handlers_.Clear();
 }
 
 void FridgeFloorsSpawnController::OnPlatformSpawned(const PlatformSpawnedEvent& e) {

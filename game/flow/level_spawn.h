@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/framework/constants.h"
+#include "game/framework/event_manager.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_spawn_events.h"
 #include "platform/core/handle.h"
@@ -109,6 +110,9 @@ private:
     bool floorPrefabsLoaded_ = false;
     std::vector<eng::Handle<eng::GameObject>> spawnedFloors;
     eng::Handle<eng::Transform> spawnedPlatform;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 class CameraSpawnController : public LevelDataSpawnController {

@@ -94,11 +94,11 @@ void GameStateSystem::Initialize() {
     eng::Log::InfoF("Current state: {0}", current ? current->KindName() : std::string("none"));
     if (current) current->StartState();
 
-    EventManager::RegisterHandler(this, &GameStateSystem::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &GameStateSystem::OnLevelLoaded);
 }
 
 void GameStateSystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &GameStateSystem::OnLevelLoaded);
+    handlers_.Clear();
 }
 
 void GameStateSystem::OnLevelLoaded(const LevelLoadedEvent&) {

@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "game/framework/event_manager.h"
 #include "game/framework/game_state.h"
 #include "game/framework/save_system.h"
 #include "game/framework/tovan.h"
@@ -98,6 +99,9 @@ private:
     int gamesFailed = 0;
     bool isNewUser = true;
     std::vector<std::string> gameStateHistory;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -11,13 +11,12 @@
 namespace game {
 
 void InputSystem::Initialize() {
-    EventManager::RegisterHandler(this, &InputSystem::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &InputSystem::OnLevelUnloaded);
+    handlers_ += EventManager::RegisterHandler(this, &InputSystem::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &InputSystem::OnLevelUnloaded);
 }
 
 void InputSystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &InputSystem::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &InputSystem::OnLevelUnloaded);
+    handlers_.Clear();
 }
 
 void InputSystem::Start() {

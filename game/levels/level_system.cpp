@@ -13,6 +13,7 @@
 #include "game/framework/scene_system.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_loader.h"
+#include "game/levels/level_number_rules.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
@@ -118,16 +119,14 @@ void LevelSystem::SavedFields(SavedFieldVisitor& v) {
 
 void LevelSystem::Initialize() {
     InitializeNewRewardedOffer();
-    EventManager::RegisterHandler(this, &LevelSystem::OnGameWon);
-    EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenEntered);
-    EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenExited);
+    handlers_ += EventManager::RegisterHandler(this, &LevelSystem::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenEntered);
+    handlers_ += EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenExited);
     WireSeams();
 }
 
 void LevelSystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &LevelSystem::OnGameWon);
-    EventManager::UnregisterHandler(this, &LevelSystem::OnHalloweenEntered);
-    EventManager::UnregisterHandler(this, &LevelSystem::OnHalloweenExited);
+    handlers_.Clear();
     eng::StopAllRoutines(this);
 }
 
@@ -274,52 +273,39 @@ std::shared_ptr<BaseLevel> LevelSystem::LevelAt(const std::vector<std::shared_pt
 
 int LevelSystem::GetLevelIndex() {
     const int count = int(RemoteLevels().size());
-    if (count <= 1) return 0;
-    const int n = currentLevelNumber;
-    if (n < 1) {
-        eng::Log::WarningF("The current level number {0} is below 1; level 1 is played", n);
+    const int loopIndex =
+        count > 1 && currentLevelNumber >= count ? ConfigVars::Instance().levelLoopFromIndex() : 0;
+    const LoopedIndex at = LoopedLevelIndex(currentLevelNumber, count, loopIndex);
+    if (at.raisedToFirst) {
+        eng::Log::WarningF("The current level number {0} is below 1; level 1 is played", currentLevelNumber);
         currentLevelNumber = 1;
-        return 1;
     }
-    if (n < count) return n;
-
-    int loop = ConfigVars::Instance().levelLoopFromIndex();
-    int span = count - 1 - loop;
-    if (loop < 0 || span <= 0) {
-        // No level lies after the loop index: a modulo by zero or less. Loop the whole list.
-        if (!loopWarned_ || warnedLoopIndex_ != loop) {
-            eng::Log::WarningF(
-                "\"level_loop_index\" {0} leaves no level to loop in a list of {1}; the levels loop "
-                "from the first",
-                loop, count - 1);
-            loopWarned_ = true;
-            warnedLoopIndex_ = loop;
-        }
-        loop = 0;
-        span = count - 1;
+    if (at.wholeListLoops && (!loopWarned_ || warnedLoopIndex_ != loopIndex)) {
+        eng::Log::WarningF(
+            "\"level_loop_index\" {0} leaves no level to loop in a list of {1}; the levels loop "
+            "from the first",
+            loopIndex, count - 1);
+        loopWarned_ = true;
+        warnedLoopIndex_ = loopIndex;
     }
-    return loop + 1 + (n - loop - 1) % span;
+    return at.index;
 }
 
 void LevelSystem::IncreaseLevel() {
-    if (IsCurrentLevelBonus()) {
-        const int count = int(moneyBonusLevels.Levels.size());
-        if (bonusCurrentLevelNumber < count - 1)
-            ++bonusCurrentLevelNumber;
-        else
-            bonusCurrentLevelNumber = 1;
-        ++bonusHighestLevelNumber;
-        return;
-    }
-    eng::Log::Info("Increase Level");
-    if (Features::IsInHalloween()) {
-        SetHalloweenLevelNumber(HalloweenLevelNumber() + HalloweenIncreaseAmount);
-        return;
-    }
-    // It may reach one past the last level; the next look-up wraps it.
-    if (currentLevelNumber < int(RemoteLevels().size())) ++currentLevelNumber;
-    ++highestLevelNumber;
-    WriteHighestLevelPreference(highestLevelNumber);
+    const bool bonus = IsCurrentLevelBonus();
+    if (!bonus) eng::Log::Info("Increase Level");
+    const WinKind kind = bonus                       ? WinKind::Bonus
+                         : Features::IsInHalloween() ? WinKind::Seasonal
+                                                     : WinKind::Normal;
+    const LevelNumbers next = AdvanceOnWin(
+        {currentLevelNumber, highestLevelNumber, bonusCurrentLevelNumber, bonusHighestLevelNumber}, kind,
+        kind == WinKind::Normal ? int(RemoteLevels().size()) : 0, int(moneyBonusLevels.Levels.size()));
+    currentLevelNumber = next.current;
+    highestLevelNumber = next.highest;
+    bonusCurrentLevelNumber = next.bonusCurrent;
+    bonusHighestLevelNumber = next.bonusHighest;
+    if (kind == WinKind::Seasonal) SetHalloweenLevelNumber(HalloweenLevelNumber() + HalloweenIncreaseAmount);
+    if (kind == WinKind::Normal) WriteHighestLevelPreference(highestLevelNumber);
 }
 
 void LevelSystem::SetLevelIndex(int levelIndex) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/config/pass_condition_records.h"
+#include "game/framework/event_manager.h"
 #include "game/framework/tovan.h"
 #include "platform/core/handle.h"
 
@@ -61,6 +62,9 @@ private:
     PassCondition basePassCondition;
     bool isDefaultPassConditionSet = false; // saved; nothing reads it
     eng::Handle<StarThresholdListener> _inGameStarPanel;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -73,7 +73,7 @@ eng::ui::CanvasGroup* RewardTimedPanel::canvasGroup() {
 
 void RewardTimedPanel::Awake() {
     EnsureParts();
-    EventManager::RegisterHandler(this, &RewardTimedPanel::HandleLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &RewardTimedPanel::HandleLevelLoaded);
 }
 
 void RewardTimedPanel::Start() {
@@ -81,7 +81,7 @@ void RewardTimedPanel::Start() {
 }
 
 void RewardTimedPanel::OnDestroy() {
-    EventManager::UnregisterHandler(this, &RewardTimedPanel::HandleLevelLoaded);
+    handlers_.Clear();
 }
 
 void RewardTimedPanel::HandleLevelLoaded(const OnLevelLoaded&) {

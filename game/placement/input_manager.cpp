@@ -65,16 +65,16 @@ bool DragOnPositionUpdates() {
 void InputManager::OnEnable() {
     if (CameraSystem* cameras = Tovan::FindRegistered<CameraSystem>()) mainCamera = cameras->MainCamera();
     RegisterInputs();
-    EventManager::RegisterHandler(this, &InputManager::OnBoxReady);
-    EventManager::RegisterHandler(this, &InputManager::OnBoxControlReset);
-    EventManager::RegisterHandler(this, &InputManager::OnBoxUnready);
-    EventManager::RegisterHandler(this, &InputManager::OnRewardedBoxRefused);
-    EventManager::RegisterHandler(this, &InputManager::OnKeyNotFound);
-    EventManager::RegisterHandler(this, &InputManager::OnIceBoxClicked);
-    EventManager::RegisterHandler(this, &InputManager::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &InputManager::OnGameWon);
-    EventManager::RegisterHandler(this, &InputManager::OnGameFailed);
-    EventManager::RegisterHandler(this, &InputManager::OnTimedContentDone);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnBoxReady);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnBoxControlReset);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnBoxUnready);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnRewardedBoxRefused);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnKeyNotFound);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnIceBoxClicked);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnGameFailed);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnTimedContentDone);
     // The boxes read and set the open grid through their seam.
     Seams::Provide<ITouchGrid>(std::make_unique<OpenGridSeam>(this));
 }
@@ -82,16 +82,7 @@ void InputManager::OnEnable() {
 void InputManager::OnDisable() {
     UnregisterInputs();
     eng::StopRoutine(pause_);
-    EventManager::UnregisterHandler(this, &InputManager::OnBoxReady);
-    EventManager::UnregisterHandler(this, &InputManager::OnBoxControlReset);
-    EventManager::UnregisterHandler(this, &InputManager::OnBoxUnready);
-    EventManager::UnregisterHandler(this, &InputManager::OnRewardedBoxRefused);
-    EventManager::UnregisterHandler(this, &InputManager::OnKeyNotFound);
-    EventManager::UnregisterHandler(this, &InputManager::OnIceBoxClicked);
-    EventManager::UnregisterHandler(this, &InputManager::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &InputManager::OnGameWon);
-    EventManager::UnregisterHandler(this, &InputManager::OnGameFailed);
-    EventManager::UnregisterHandler(this, &InputManager::OnTimedContentDone);
+    handlers_.Clear();
     Seams::Provide<ITouchGrid>(nullptr);
 }
 

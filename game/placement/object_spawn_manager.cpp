@@ -52,16 +52,16 @@ int Clamp(int v, int lo, int hi) {
 // ---------------------------------------------------------------- lifecycle
 
 void ObjectSpawnManager::OnEnable() {
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnObjectPick);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlInput);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlReset);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxReady);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxUnready);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnToggleSpawn);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxGridInput);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::ResetTarget);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnObjectPick);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlInput);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlReset);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxReady);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxUnready);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnToggleSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxGridInput);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::ResetTarget);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnGameWon);
     eng::Handle<ObjectSpawnManager> self(this);
     connections_.push_back(GameWide<BoxSignals>().onBoxAutoFilled.Connect(
         [self](GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object) {
@@ -74,16 +74,7 @@ void ObjectSpawnManager::OnEnable() {
 }
 
 void ObjectSpawnManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnObjectPick);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxControlInput);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxControlReset);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxReady);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxUnready);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnToggleSpawn);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxGridInput);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::ResetTarget);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnGameWon);
+    handlers_.Clear();
     connections_.clear();
 }
 

@@ -34,8 +34,8 @@ void SideController::InternalInitiaize() {
     collider->SetEnabled(false);
     if (!objectGridDataContainer)
         objectGridDataContainer = GetComponentInParent<ObjectGridDataContainer>(true);
-    EventManager::RegisterHandler(this, &SideController::OnToggleSpawn);
-    EventManager::RegisterHandler(this, &SideController::OnObjectPick);
+    handlers_ += EventManager::RegisterHandler(this, &SideController::OnToggleSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &SideController::OnObjectPick);
     listening_ = true;
     eng::tween::Kill(eng::TweenId(this));
     eng::Sequence delay = eng::tween::NewSequence();
@@ -52,8 +52,7 @@ void SideController::InternalInitiaize() {
 void SideController::InternalDeinitilize() {
     eng::tween::Kill(eng::TweenId(this));
     if (!listening_) return;
-    EventManager::UnregisterHandler(this, &SideController::OnToggleSpawn);
-    EventManager::UnregisterHandler(this, &SideController::OnObjectPick);
+    handlers_.Clear();
     listening_ = false;
 }
 

@@ -99,20 +99,16 @@ void AdFrameworkHandler::OnAdsInitialized() {
 
 void AdFrameworkHandler::ListenEvents() {
     BaseFrameworkHandler::ListenEvents();
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnShowRewardedVideo);
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnRewardedVideoReady);
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnRewardedWatch);
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnAdIsNotReady);
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnGamePlaying);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnShowRewardedVideo);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnRewardedVideoReady);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnRewardedWatch);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnAdIsNotReady);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnGamePlaying);
 }
 
 void AdFrameworkHandler::UnlistenEvents() {
     BaseFrameworkHandler::UnlistenEvents();
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnShowRewardedVideo);
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnRewardedVideoReady);
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnRewardedWatch);
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnAdIsNotReady);
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnGamePlaying);
+    adHandlers_.Clear();
 }
 
 int AdFrameworkHandler::rewardedVideoCount() const {

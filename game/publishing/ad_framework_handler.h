@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/levels/level_events.h"
 #include "game/publishing/ad_events.h"
@@ -78,6 +79,9 @@ private:
 
     bool rewardedInFlight_ = false;
     bool clickConnected_ = false;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens adHandlers_;
 };
 
 } // namespace game

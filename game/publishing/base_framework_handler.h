@@ -55,11 +55,9 @@ public:
 
     void SetRemoteConfig() override = 0;
     void ListenEvents() override {
-        EventManager::RegisterHandler(this, &BaseFrameworkHandler::OnLevelLoaded);
+        handlers_ += EventManager::RegisterHandler(this, &BaseFrameworkHandler::OnLevelLoaded);
     }
-    void UnlistenEvents() override {
-        EventManager::UnregisterHandler(this, &BaseFrameworkHandler::OnLevelLoaded);
-    }
+    void UnlistenEvents() override { handlers_.Clear(); }
     virtual void OnLevelLoaded(const LevelLoadedEvent&) {
         highestLevelNumber = handler_detail::CurrentHighestLevelNumber();
     }
@@ -71,6 +69,7 @@ public:
 
 private:
     static inline eng::Handle<RemoteConfigurationSystem> remoteConfigSys_;
+    EventTokens handlers_;
 };
 
 class FrameworkHandlerManager {

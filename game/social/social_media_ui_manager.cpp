@@ -21,11 +21,11 @@ bool SocialMediaUIManager::IsSocialMediaActive() const {
 }
 
 void SocialMediaUIManager::OnEnable() {
-    EventManager::RegisterHandler(this, &SocialMediaUIManager::OnOfferRequested);
+    handlers_ += EventManager::RegisterHandler(this, &SocialMediaUIManager::OnOfferRequested);
 }
 
 void SocialMediaUIManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &SocialMediaUIManager::OnOfferRequested);
+    handlers_.Clear();
 }
 
 void SocialMediaUIManager::OnOfferRequested(const SocialMediaLevelEndOfferRequestedEvent& e) {

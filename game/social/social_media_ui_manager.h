@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "game/framework/event_manager.h"
 #include "platform/core/object.h"
 
 namespace game {
@@ -34,6 +35,9 @@ protected:
 private:
     std::function<void(bool)> answer_;
     std::function<void()> completed_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -28,6 +28,7 @@
 #include "game/placement/touch_grid_seam.h"
 #include "game/publishing/ad_events.h"
 #include "game/ui/main_windows.h"
+#include "game/ui/undo_rules.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -274,38 +275,26 @@ void ButtonManager::InternalInitiaize() {
     EventManager::Send(ButtonsActiveEvent::Create(this));
     if (listening_) return;
     listening_ = true;
-    EventManager::RegisterHandler(this, &ButtonManager::OnLevelWinnable);
-    EventManager::RegisterHandler(this, &ButtonManager::OnBoxReset);
-    EventManager::RegisterHandler(this, &ButtonManager::OnBoxReady);
-    EventManager::RegisterHandler(this, &ButtonManager::OnBoxUnready);
-    EventManager::RegisterHandler(this, &ButtonManager::OnLevelNotWinnable);
-    EventManager::RegisterHandler(this, &ButtonManager::SpawnButton);
-    EventManager::RegisterHandler(this, &ButtonManager::OnFirstObjectArrived);
-    EventManager::RegisterHandler(this, &ButtonManager::OnBoxControl);
-    EventManager::RegisterHandler(this, &ButtonManager::OnGameWon);
-    EventManager::RegisterHandler(this, &ButtonManager::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &ButtonManager::OnTimedContentDoneSuccessfully);
-    EventManager::RegisterHandler(this, &ButtonManager::OnTimedContentLost);
-    EventManager::RegisterHandler(this, &ButtonManager::OnToggleDespawn);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnLevelWinnable);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnBoxReset);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnBoxReady);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnBoxUnready);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnLevelNotWinnable);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::SpawnButton);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnFirstObjectArrived);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnBoxControl);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnTimedContentDoneSuccessfully);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnTimedContentLost);
+    handlers_ += EventManager::RegisterHandler(this, &ButtonManager::OnToggleDespawn);
 }
 
 void ButtonManager::InternalDeinitilize() {
     PlayingCanvasButton::InternalDeinitilize();
     if (!listening_) return;
     listening_ = false;
-    EventManager::UnregisterHandler(this, &ButtonManager::OnLevelWinnable);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnBoxReset);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnBoxReady);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnBoxUnready);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnLevelNotWinnable);
-    EventManager::UnregisterHandler(this, &ButtonManager::SpawnButton);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnFirstObjectArrived);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnBoxControl);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnGameWon);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnTimedContentDoneSuccessfully);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnTimedContentLost);
-    EventManager::UnregisterHandler(this, &ButtonManager::OnToggleDespawn);
+    handlers_.Clear();
 }
 
 // ---------------------------------------------------------------- sliding
@@ -424,7 +413,22 @@ void ButtonManager::ToggleSpawn() {
     eng::ui::RectTransform* toggle = toggleButton.get();
     if (toggle) eng::tween::Kill(toggle);
 
-    if (_spawnToggle) {
+    UndoInputs in{.toggleOn = _spawnToggle, .costActive = isCostActive()};
+    CurrencyData* coins = nullptr;
+    if (!in.toggleOn && in.costActive) {
+        in.freeTries = TryCount();
+        if (in.freeTries <= 0) {
+            coins = Coins();
+            in.coins = coins ? coins->Currency() : -1; // no wallet: never enough
+            in.price = _undoButtonCost;
+            in.incremental = isIncremental();
+            if (in.incremental && coins && in.coins >= in.price) in.increment = incramentCost();
+        }
+    }
+    const UndoDecision d = DecideUndoTap(in);
+
+    switch (d.action) {
+    case UndoAction::TurnOff:
         _spawnToggle = false;
         ScaleToggle(1);
         SendTotalUndoCount(TryCount());
@@ -434,57 +438,61 @@ void ButtonManager::ToggleSpawn() {
             else
                 ShowPriceOrOffer();
         }
-    } else {
-        if (!isCostActive()) {
-            _spawnToggle = true;
-            ScaleToggle(kToggleOnScale);
-            EventManager::Send(UndoButtonClickEvent::Create("free", 0));
-        } else if (TryCount() > 0) {
-            SetTryCount(TryCount() - 1);
-            SaveSystem* save = Fetch<SaveSystem>();
-            const bool initial = save && save->Get<bool>(SaveKeys::IsInitialUndo, false);
-            SetText(std::to_string(TryCount()) + (initial ? " left" : ""));
-            _spawnToggle = true;
-            ScaleToggle(kToggleOnScale);
+        break;
+    case UndoAction::Free:
+        _spawnToggle = true;
+        ScaleToggle(kToggleOnScale);
+        EventManager::Send(UndoButtonClickEvent::Create("free", 0));
+        break;
+    case UndoAction::UseFreeTry: {
+        SetTryCount(d.freeTriesLeft);
+        SaveSystem* save = Fetch<SaveSystem>();
+        const bool initial = save && save->Get<bool>(SaveKeys::IsInitialUndo, false);
+        SetText(std::to_string(TryCount()) + (initial ? " left" : ""));
+        _spawnToggle = true;
+        ScaleToggle(kToggleOnScale);
+        ShowText(false);
+        EventManager::Send(UndoButtonClickEvent::Create("free", 0));
+        if (TryCount() <= 0) {
+            if (save) save->Set<bool>(SaveKeys::IsInitialUndo, false);
+            ShowPriceOrOffer();
+            ShowIcons(false, false);
             ShowText(false);
-            EventManager::Send(UndoButtonClickEvent::Create("free", 0));
-            if (TryCount() <= 0) {
-                if (save) save->Set<bool>(SaveKeys::IsInitialUndo, false);
-                ShowPriceOrOffer();
-                ShowIcons(false, false);
-                ShowText(false);
-            }
-        } else if (CurrencyData* coins = Coins(); coins && coins->Currency() >= _undoButtonCost) {
-            const int price = _undoButtonCost;
-            UndoCostSetNonrewarded();
-            CostSequence("-" + std::to_string(price), costTextSpendColor);
-            const double balance = coins->AddCurrency(-price, false);
-            EventManager::Send(MoneyEvent::Create("UndoButtonCost", double(-price), balance));
-            _spawnToggle = true;
-            ScaleToggle(kToggleOnScale);
-            if (isIncremental()) {
-                eng::Log::Info("Incr");
-                _undoButtonCost += incramentCost();
-            }
-            EventManager::Send(UndoButtonClickEvent::Create("currency", _undoButtonCost));
-            SetText(std::to_string(_undoButtonCost));
-            if (coins->Currency() < _undoButtonCost) {
-                UndoCostSetRewarded();
-                SetShown(toggleVideoImage.get(), false);
-            }
-            SetShown(toggleMoneyImage.get(), false);
-            ShowText(false);
-        } else {
+        }
+        break;
+    }
+    case UndoAction::Pay: {
+        UndoCostSetNonrewarded();
+        CostSequence("-" + std::to_string(d.charged), costTextSpendColor);
+        const double balance = coins->AddCurrency(-d.charged, false);
+        EventManager::Send(MoneyEvent::Create("UndoButtonCost", double(-d.charged), balance));
+        _spawnToggle = true;
+        ScaleToggle(kToggleOnScale);
+        if (in.incremental) {
+            eng::Log::Info("Incr");
+            _undoButtonCost = d.nextPrice;
+        }
+        EventManager::Send(UndoButtonClickEvent::Create("currency", _undoButtonCost));
+        SetText(std::to_string(_undoButtonCost));
+        if (d.priceOutOfReach) {
             UndoCostSetRewarded();
             SetShown(toggleVideoImage.get(), false);
-            ShowText(false);
-            _ShowRewardedAd();
-            EventManager::Send(UndoButtonClickEvent::Create("rewarded", 0));
-            EventManager::Send(UndoButtonRwTappedEvent::Create());
         }
-        // The rank feature's undo counter ("ranking_undo_affecting_index" 2) is not part of the
-        // game yet; nothing to reset.
+        SetShown(toggleMoneyImage.get(), false);
+        ShowText(false);
+        break;
     }
+    case UndoAction::AskForVideo:
+        UndoCostSetRewarded();
+        SetShown(toggleVideoImage.get(), false);
+        ShowText(false);
+        _ShowRewardedAd();
+        EventManager::Send(UndoButtonClickEvent::Create("rewarded", 0));
+        EventManager::Send(UndoButtonRwTappedEvent::Create());
+        break;
+    }
+    // The rank feature's undo counter ("ranking_undo_affecting_index" 2) is not part of the
+    // game yet; nothing to reset.
     EventManager::Send(ToggleSpawnEvent::Create(OpenBox(), _spawnToggle));
 }
 
@@ -676,11 +684,11 @@ void ButtonManager::OnGameWon(const GameWonEvent&) {
 // ---------------------------------------------------------------- installer
 
 void InLevelButtonsInstaller::OnEnable() {
-    EventManager::RegisterHandler(this, &InLevelButtonsInstaller::OnGamePlaying);
+    handlers_ += EventManager::RegisterHandler(this, &InLevelButtonsInstaller::OnGamePlaying);
 }
 
 void InLevelButtonsInstaller::OnDisable() {
-    EventManager::UnregisterHandler(this, &InLevelButtonsInstaller::OnGamePlaying);
+    handlers_.Clear();
 }
 
 void InLevelButtonsInstaller::OnGamePlaying(const GamePlayingEvent&) {

@@ -187,6 +187,9 @@ private:
     bool wired_ = false;
     eng::Vec2 costTextBase_{};
     bool costTextBaseKept_ = false;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // On the game scene: puts the in-level buttons on the gameplay window when play starts
@@ -201,6 +204,9 @@ protected:
 
 private:
     void OnGamePlaying(const GamePlayingEvent& e);
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -48,14 +48,14 @@ StaticMainCanvas* StaticMainCanvasRules::Canvas() {
 }
 
 void StaticMainCanvasRules::OnEnable() {
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnNoAdsBuy);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopOpened);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopClosed);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterOpened);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnNoAdsBuy);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopOpened);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopClosed);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterOpened);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
     // The HUD fades out while the rank-up pop-up is open.
     eng::Handle<StaticMainCanvasRules> self(this);
     rankActive_ =
@@ -69,14 +69,7 @@ void StaticMainCanvasRules::OnEnable() {
 }
 
 void StaticMainCanvasRules::OnDisable() {
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnNoAdsBuy);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnShopOpened);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnShopClosed);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnPainterOpened);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
+    handlers_.Clear();
     rankActive_.Disconnect();
     rankPassive_.Disconnect();
 }

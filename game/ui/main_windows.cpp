@@ -27,11 +27,11 @@ void MainMenuWindow::Initialize() {
 
 void MainMenuWindow::OnEnable() {
     FadingWindow::OnEnable();
-    EventManager::RegisterHandler(this, &MainMenuWindow::OnGamePlaying);
+    handlers_ += EventManager::RegisterHandler(this, &MainMenuWindow::OnGamePlaying);
 }
 
 void MainMenuWindow::OnDisable() {
-    EventManager::UnregisterHandler(this, &MainMenuWindow::OnGamePlaying);
+    handlers_.Clear();
     FadingWindow::OnDisable();
 }
 
@@ -95,9 +95,9 @@ void GamePlayWindow::OnCloned(const eng::CloneMap& map) {
 
 void GamePlayWindow::OnEnable() {
     FadingWindow::OnEnable();
-    EventManager::RegisterHandler(this, &GamePlayWindow::OnGamePlayingStarted);
-    EventManager::RegisterHandler(this, &GamePlayWindow::OnSocialOpened);
-    EventManager::RegisterHandler(this, &GamePlayWindow::OnSocialClosed);
+    handlers_ += EventManager::RegisterHandler(this, &GamePlayWindow::OnGamePlayingStarted);
+    handlers_ += EventManager::RegisterHandler(this, &GamePlayWindow::OnSocialOpened);
+    handlers_ += EventManager::RegisterHandler(this, &GamePlayWindow::OnSocialClosed);
     eng::Handle<GamePlayWindow> self(this);
     rankActive_ = Seams::Get<IRankingManager>().OnRakingSystemUIActive.Connect([self](float d, eng::Ease e) {
         if (self) self->HideCanvas(d, e);
@@ -112,9 +112,7 @@ void GamePlayWindow::OnEnable() {
 }
 
 void GamePlayWindow::OnDisable() {
-    EventManager::UnregisterHandler(this, &GamePlayWindow::OnGamePlayingStarted);
-    EventManager::UnregisterHandler(this, &GamePlayWindow::OnSocialOpened);
-    EventManager::UnregisterHandler(this, &GamePlayWindow::OnSocialClosed);
+    handlers_.Clear();
     rankActive_.Disconnect();
     rankPassive_.Disconnect();
     gashapon_.Disconnect();
