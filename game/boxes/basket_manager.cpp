@@ -13,6 +13,7 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
+#include "game/levels/room_table.h"
 #include "game/meta/timed_content_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data.h"
@@ -201,72 +202,39 @@ void BasketManager::SetPosition(bool spawnOn) {
 }
 
 eng::Vec3 BasketManager::GetPosition() const {
+    // The editor field each BasketSpot names, in BasketSpot order.
+    static constexpr eng::Vec3 BasketManager::*kSpots[kBasketSpotCount] = {
+        &BasketManager::normalPos,
+        &BasketManager::dooredFridgePos,
+        &BasketManager::doubleDoorFridgePos,
+        &BasketManager::makeUpPos,
+        &BasketManager::makeUpPos2,
+        &BasketManager::bathroomPos1,
+        &BasketManager::bathroomPos2,
+        &BasketManager::closetPosition,
+        &BasketManager::toolboxPosition,
+        &BasketManager::laundry1Position,
+        &BasketManager::m_PetroomBasketPosition,
+        &BasketManager::pantry1Position,
+        &BasketManager::toyroom1Position,
+        &BasketManager::newBathroom1Position,
+        &BasketManager::summerHouse1Position,
+        &BasketManager::newMakeUp1Position,
+    };
     const LevelData* level = CurrentLevel();
     if (!level) return normalPos;
     if (level->gameLevelType == GameLevelType::CHALLENGE) return m_ChallengeLevelBasketPrefabPosition;
-    switch (level->GetLevelType()) {
-    case LevelType::Fridge3:
-        return dooredFridgePos;
-    case LevelType::MakeUp1:
-        return makeUpPos;
-    case LevelType::MakeUp2:
-        return makeUpPos2;
-    case LevelType::Fridge4:
-        return doubleDoorFridgePos;
-    case LevelType::Bathroom1:
-        return bathroomPos1;
-    case LevelType::Bathroom2:
-        return bathroomPos2;
-    case LevelType::Closet1:
-    case LevelType::Closet2:
-    case LevelType::Closet3:
-    case LevelType::Closet4:
-        return closetPosition;
-    case LevelType::ToolBox1:
-        return toolboxPosition;
-    case LevelType::Laundry1:
-        return laundry1Position;
-    case LevelType::Petroom1:
-        return m_PetroomBasketPosition;
-    case LevelType::Pantry1:
-        return pantry1Position;
-    case LevelType::Toyroom1:
-        return toyroom1Position;
-    case LevelType::New_Bathroom1:
-        return newBathroom1Position;
-    case LevelType::Summer_House1:
-        return summerHouse1Position;
-    case LevelType::New_MakeUp1:
-        return newMakeUp1Position;
-    default:
-        return normalPos;
-    }
+    return this->*kSpots[int(RoomOf(level->GetLevelType()).basketSpot)];
 }
 
 eng::Vec3 BasketManager::GetBaseScale() const {
     const LevelData* level = CurrentLevel();
-    switch (level ? level->GetLevelType() : LevelType::Fridge1) {
-    case LevelType::MakeUp1:
-    case LevelType::MakeUp2:
-        return {0.47f, 1.0f, 0.63f};
-    case LevelType::Laundry1:
-    case LevelType::Petroom1:
-    case LevelType::Pantry1:
-    case LevelType::Toyroom1:
-    case LevelType::New_Bathroom1:
-        return {0.45f, 0.5f, 0.5f};
-    case LevelType::Summer_House1:
-    case LevelType::New_MakeUp1:
-        return {0.4f, 0.4f, 0.45f};
-    default:
-        return {0.38f, 0.45f, 0.45f};
-    }
+    return RoomOf(level ? level->GetLevelType() : LevelType::Fridge1).basketScale;
 }
 
 float BasketManager::GetSlideConstant() const {
     const LevelData* level = CurrentLevel();
-    const LevelType t = level ? level->GetLevelType() : LevelType::Fridge1;
-    return t == LevelType::Fridge3 || t == LevelType::Bathroom2 ? 0.9f : 1.0f;
+    return RoomOf(level ? level->GetLevelType() : LevelType::Fridge1).basketSlide;
 }
 
 void BasketManager::SetNewPosition(const eng::Vec3& position) {

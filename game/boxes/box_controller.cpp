@@ -14,6 +14,7 @@
 #include "game/levels/level_scene_seam.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_system.h"
+#include "game/levels/room_table.h"
 #include "game/meta/weight_challenge_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/input_rules.h"
@@ -339,22 +340,9 @@ void BoxConroller::OnBoxOpen(const BoxOpenEvent& e) {
 }
 
 eng::Vec3 BoxConroller::AdjustForLevelType(eng::Vec3 target, LevelType type, const eng::Vec3& shift) {
-    switch (type) {
-    case LevelType::Fridge2:
-        target.y += 1;
-        break;
-    case LevelType::Fridge3:
-        target = target + shift;
-        break;
-    case LevelType::Fridge4:
-        target.x -= 2.5f;
-        break;
-    case LevelType::MakeUp2:
-        target = target + eng::Vec3{-2, 0.9f, -0.65f};
-        break;
-    default:
-        break;
-    }
+    const RoomRow& room = RoomOf(type);
+    if (room.boxOpenOffset != eng::Vec3::Zero()) target = target + room.boxOpenOffset;
+    if (room.boxOpenAddsShift) target = target + shift;
     return target;
 }
 

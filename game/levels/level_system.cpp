@@ -14,6 +14,7 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_number_rules.h"
+#include "game/levels/room_table.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
@@ -384,23 +385,21 @@ std::shared_ptr<BaseLevel> LevelSystem::GetHighestWeightChallengeLevel(int level
 
 bool LevelSystem::IsLevelSetupPlayable(const ILevel& level) {
     using C = NewRewardedOfferLevelConstants;
-    switch (level.GetLevelType()) {
-    case LevelType::MakeUp1:
+    switch (RoomOf(level.GetLevelType()).offer) {
+    case SetupOffer::Makeup1:
         return C::IsMakeup1Active();
-    case LevelType::MakeUp2:
+    case SetupOffer::Makeup2:
         return C::IsMakeup2Active();
-    case LevelType::Bathroom1:
+    case SetupOffer::Bathroom1:
         return C::IsBathroom1Active();
-    case LevelType::Bathroom2:
+    case SetupOffer::Bathroom2:
         return C::IsBathroom2Active();
-    case LevelType::Closet1:
-    case LevelType::Closet2:
-    case LevelType::Closet3:
-    case LevelType::Closet4:
+    case SetupOffer::Closet:
         return C::IsClosetActive();
-    default:
-        return true;
+    case SetupOffer::None:
+        break;
     }
+    return true;
 }
 
 bool LevelSystem::SetLevel() {
