@@ -19,32 +19,28 @@ template <class W> void HideWindow() {
         if (W* w = windows->Get<W>()) w->Disappear();
 }
 
-} // namespace
-
-void StateScreenWindows::Show(StateScreen screen) {
+// Runs `op` with the window class of the screen.
+template <class Op> void WithWindow(StateScreen screen, Op op) {
     switch (screen) {
     case StateScreen::MainMenu:
-        return ShowWindow<MainMenuWindow>();
+        return op.template operator()<MainMenuWindow>();
     case StateScreen::GamePlay:
-        return ShowWindow<GamePlayWindow>();
+        return op.template operator()<GamePlayWindow>();
     case StateScreen::GameWon:
-        return ShowWindow<GameWonWindow>();
+        return op.template operator()<GameWonWindow>();
     case StateScreen::GameFailed:
-        return ShowWindow<GameFailedWindow>();
+        return op.template operator()<GameFailedWindow>();
     }
 }
 
+} // namespace
+
+void StateScreenWindows::Show(StateScreen screen) {
+    WithWindow(screen, []<class W>() { ShowWindow<W>(); });
+}
+
 void StateScreenWindows::Hide(StateScreen screen) {
-    switch (screen) {
-    case StateScreen::MainMenu:
-        return HideWindow<MainMenuWindow>();
-    case StateScreen::GamePlay:
-        return HideWindow<GamePlayWindow>();
-    case StateScreen::GameWon:
-        return HideWindow<GameWonWindow>();
-    case StateScreen::GameFailed:
-        return HideWindow<GameFailedWindow>();
-    }
+    WithWindow(screen, []<class W>() { HideWindow<W>(); });
 }
 
 } // namespace game

@@ -9,11 +9,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/source_tree.h"
 
 namespace {
 
@@ -146,19 +147,11 @@ TEST(IncludeLayersLint, FindsEveryKindOfWrongInclude) {
 }
 
 TEST(IncludeLayersLint, TheTreeKeepsItsLayers) {
-    const fs::path root = fs::path(TIDYUP_ASSETS_DIR).parent_path();
     std::vector<std::string> found;
-    for (const char* dir : {"platform", "game"}) {
-        for (auto& entry : fs::recursive_directory_iterator(root / dir)) {
-            auto ext = entry.path().extension();
-            if (ext != ".cpp" && ext != ".h") continue;
-            std::ifstream in(entry.path());
-            std::stringstream ss;
-            ss << in.rdbuf();
-            for (auto& o : Offences(fs::relative(entry.path(), root).generic_string(), ss.str()))
-                found.push_back(o);
-        }
-    }
+    tidyup_test::ForEachSource({"platform", "game"}, [&](const std::string& path, const std::string& text) {
+        for (auto& o : Offences(path, text))
+            found.push_back(o);
+    });
     std::sort(found.begin(), found.end());
     std::string all;
     for (auto& f : found)
