@@ -8,9 +8,9 @@
 // whose virtual members do nothing. The feature provides its own at boot; until then,
 // or in a test that never provides one, the interface itself answers, so Get never
 // returns null:
-//     struct IChestRoom { virtual ~IChestRoom() = default; virtual bool isKeyActive() const { return false; } };
-//     Seams::Provide<IChestRoom>(std::make_unique<ChestRoom>());
-//     if (Seams::Get<IChestRoom>().isKeyActive()) ...
+//     struct IChestRoom { virtual ~IChestRoom() = default; virtual bool isKeyActive() const { return false; }
+//     }; Seams::Provide<IChestRoom>(std::make_unique<ChestRoom>()); if
+//     (Seams::Get<IChestRoom>().isKeyActive()) ...
 
 #include <memory>
 #include <utility>
@@ -24,25 +24,50 @@ namespace game {
 class GameWideState {
 public:
     explicit GameWideState(eng::Engine&) {}
+    ~GameWideState() {
+        if (Cached().state == this) Cached() = {};
+    }
+    GameWideState(const GameWideState&) = delete;
+    GameWideState& operator=(const GameWideState&) = delete;
+
+    // The running engine's state. Read often (every remote switch, every touch), so the last
+    // one found is kept; it forgets itself when its engine ends.
+    static GameWideState& Of(eng::Engine& engine) {
+        CacheSlot& c = Cached();
+        if (c.state && c.engine == &engine) return *c.state;
+        GameWideState& state = eng::EngineLocal<GameWideState>(engine);
+        c = {&engine, &state};
+        return state;
+    }
 
     // The part of type T, made on first use.
     template <class T> T& Part() {
-        const void* key = &kKey<T>;
-        for (auto& p : parts_)
-            if (p.key == key) return *static_cast<T*>(p.value.get());
-        auto made = std::make_shared<T>();
-        T& out = *made;
-        parts_.push_back({key, std::move(made)});
-        return out;
+        const size_t id = PartId<T>();
+        if (id >= parts_.size()) parts_.resize(id + 1);
+        std::shared_ptr<void>& slot = parts_[id];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
     }
 
 private:
-    template <class T> static inline const char kKey = 0;
-    struct Slot {
-        const void* key;
-        std::shared_ptr<void> value;
+    struct CacheSlot {
+        eng::Engine* engine = nullptr;
+        GameWideState* state = nullptr;
     };
-    std::vector<Slot> parts_;
+    static CacheSlot& Cached() {
+        static CacheSlot slot;
+        return slot;
+    }
+    // A small number per part type, in the order the types are first asked for.
+    static size_t NextPartId() {
+        static size_t next = 0;
+        return next++;
+    }
+    template <class T> static size_t PartId() {
+        static const size_t id = NextPartId();
+        return id;
+    }
+    std::vector<std::shared_ptr<void>> parts_;
 };
 
 // The running engine's part T; without a running engine (a test of plain rules) one
@@ -52,12 +77,14 @@ template <class T> T& GameWide() {
         static T detached;
         return detached;
     }
-    return eng::EngineLocal<GameWideState>(eng::Engine::Current()).Part<T>();
+    return GameWideState::Of(eng::Engine::Current()).Part<T>();
 }
 
 struct Seams {
     // The feature's implementation of I, kept until the engine ends or another replaces it.
-    template <class I> static void Provide(std::unique_ptr<I> impl) { GameWide<Slot<I>>().provided = std::move(impl); }
+    template <class I> static void Provide(std::unique_ptr<I> impl) {
+        GameWide<Slot<I>>().provided = std::move(impl);
+    }
 
     // The provided I, or the do-nothing I.
     template <class I> static I& Get() {
