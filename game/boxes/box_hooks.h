@@ -80,8 +80,8 @@ struct BoxHooks {
     // A short toast message ("Find the key!").
     static inline std::function<void(const std::string&)> showToast;
     // Places a copy of `object` with its (row, column) anchor at `anchor` on floor 0 of
-    // the grid; the pre-filled box's fill.
-    static inline eng::Signal<GridIndex, BaseBoxGrid*, ObjectGridDataContainer*> onBoxAutoFilled;
+    // the grid, supplied by the basket with that id; the pre-filled box's fill.
+    static inline eng::Signal<GridIndex, BaseBoxGrid*, ObjectGridDataContainer*, int> onBoxAutoFilled;
     // The object template of an object type, by its name in the level; null when unknown.
     // Unset: the shared scene templates are asked.
     static inline std::function<ObjectGridDataContainer*(const std::string&)> findObjectTemplate;
