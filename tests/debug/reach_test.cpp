@@ -83,7 +83,9 @@ protected:
             out_, err_);
         ASSERT_TRUE(driver_->WaitForFirstLevel());
     }
-    bool Reach() { return driver_->Run(game::ParseDriveScript("reach").commands) && driver_->failures() == 0; }
+    bool Reach() {
+        return driver_->Run(game::ParseDriveScript("reach").commands) && driver_->failures() == 0;
+    }
 
     std::filesystem::path assets_;
     std::unique_ptr<game::ScriptDriver> driver_;
@@ -98,7 +100,8 @@ TEST_F(ReachCheckTest, TheFirstLevelsBoxesCellsAndBasketsAreAllReachable) {
 TEST_F(ReachCheckTest, ABoxThatOpensBehindItsShelfFailsNamingTheLevelTheBoxAndTheCell) {
     // The first level's boxes open low inside the fridge: the shelves come to rest just
     // behind the crisper, whose front stands in the way.
-    Boot(R"([{"name": "Fridge1", "position": {"x": 0, "y": 0.55, "z": 0.2}, "angle": {"x": 0, "y": 0, "z": 0}}])");
+    Boot(
+        R"([{"name": "Fridge1", "position": {"x": 0, "y": 0.55, "z": 0.2}, "angle": {"x": 0, "y": 0, "z": 0}}])");
     EXPECT_FALSE(Reach());
     const std::string said = err_.str();
     EXPECT_NE(said.find("level 1 box 2 cell (0, 0): behind BoxController"), std::string::npos) << said;
