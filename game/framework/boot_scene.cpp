@@ -35,6 +35,7 @@
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
 #include "game/levels/template_builders.h"
+#include "game/placement/base_box_grid.h"
 #include "game/placement/button_manager.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
@@ -228,6 +229,16 @@ void GameBoot::BuildBoot() {
         StaticMainCanvasRules::Attach(windows->Get<StaticMainCanvas>());
     // Box hints reach the player through the toast.
     BoxHooks::showToast = [](const std::string& text) { ToastMessageWindow::Toast(text); };
+    // A filled row, column or box is praised with a floating emoji over the box.
+    BoxHooks::showCompletionEmoji = [](const eng::Vec3& at) {
+        FeedbackSystem* feedback = Tovan::FindRegistered<FeedbackSystem>();
+        CustomFeedback* f = feedback ? feedback->Create<CustomFeedback>() : nullptr;
+        if (!f) return;
+        IFeedbackExtentions::SetAppearPosition(f, at);
+        IFeedbackExtentions::SetRotationAngle(f, BaseBoxGrid::kEmojiRotationAngle);
+        IFeedbackExtentions::SetDuration(f, BaseBoxGrid::kEmojiDuration);
+        IWindowExtentions::Show(f->RandomEmoji());
+    };
 }
 
 void GameBoot::BuildGame() {
