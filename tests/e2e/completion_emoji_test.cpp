@@ -52,16 +52,18 @@ TEST_F(CompletionEmojiTest, AFilledRowShowsThePraiseUntilItFloatsAway) {
 }
 
 #if TIDYUP_HAS_WINDOW
-// Pixels of the praise's plain gold.
-int GoldPixels(const fs::path& picture) {
+// Pixels of the praise's plain gold in the middle of the picture, over the open shelf,
+// where nothing else of the level is gold.
+int GoldPixelsInTheMiddle(const fs::path& picture) {
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(picture.string().c_str(), &w, &h, &n, 3);
     if (!px) return -1;
     int gold = 0;
-    for (int i = 0; i < w * h; ++i) {
-        const unsigned char* p = px + size_t(i) * 3;
-        if (std::abs(p[0] - 255) + std::abs(p[1] - 214) + std::abs(p[2] - 64) < 40) ++gold;
-    }
+    for (int y = h / 3; y < h * 3 / 4; ++y)
+        for (int x = w / 4; x < w * 3 / 4; ++x) {
+            const unsigned char* p = px + (size_t(y) * w + x) * 3;
+            if (std::abs(p[0] - 255) + std::abs(p[1] - 214) + std::abs(p[2] - 64) < 40) ++gold;
+        }
     stbi_image_free(px);
     return gold;
 }
@@ -69,18 +71,14 @@ int GoldPixels(const fs::path& picture) {
 TEST_F(CompletionEmojiTest, InTheWindowThePictureShowsThePraiseOverTheShelf) {
     tidyup_test::Xvfb xvfb;
     TIDYUP_START_XVFB(xvfb);
-    const fs::path now = fs::path(TIDYUP_BINARY_DIR) / "e2e_completion_emoji.png";
-    const fs::path later = dir_ / "later.png";
-    tidyup_test::AppRun shown =
-        Run("--frames 1 --screenshot " + now.string() + " --drive -", kFillTheShelfsRow);
-    tidyup_test::ExpectCleanRun(shown);
-    tidyup_test::AppRun gone =
-        Run("--frames 1 --screenshot " + later.string() + " --drive -", kFillTheShelfsRow + "wait 4\n");
-    tidyup_test::ExpectCleanRun(gone);
-    const int withPraise = GoldPixels(now), without = GoldPixels(later);
-    ASSERT_GE(without, 0) << later;
+    const fs::path shot = fs::path(TIDYUP_BINARY_DIR) / "e2e_completion_emoji.png";
+    fs::remove(shot);
+    tidyup_test::AppRun r = Run("--frames 1 --screenshot " + shot.string() + " --drive -", kFillTheShelfsRow);
+    tidyup_test::ExpectCleanRun(r);
+    ASSERT_EQ(r.states.size(), 1u) << r.out;
+    EXPECT_EQ(r.states[0]["emoji"], 1);
     // A square of some 120 pixels a side while it pops up.
-    EXPECT_GT(withPraise - without, 5000) << withPraise << " against " << without;
+    EXPECT_GT(GoldPixelsInTheMiddle(shot), 5000) << shot;
     xvfb.Stop();
 }
 #endif
