@@ -259,7 +259,9 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
     pick->SetCenter({r.sideOffset, r.yOffset + height * 0.5f, r.zOffset});
     pick->SetSize({inX + 2 * kWall, height, inZ + 2 * kWall});
     // Touches on the open box (its pick collider is off then) land on the grid's own object.
-    auto* cellsFloor = root->AddComponent<eng::BoxCollider>();
+    // A dirty box keeps them on a child, which stays off until its floor is wiped.
+    eng::GameObject* cellInput = r.isDirtyBox ? engine_.CreateGameObject("CellInput", rt) : root;
+    auto* cellsFloor = cellInput->AddComponent<eng::BoxCollider>();
     cellsFloor->SetCenter({r.sideOffset, r.yOffset - kCellsFloorThickness * 0.5f, r.zOffset});
     cellsFloor->SetSize({inX, kCellsFloorThickness, inZ});
     BuildLock(rt, {r.sideOffset, centre.y + wallH * 0.5f, r.zOffset - inZ * 0.5f - kWall}, inX + 2 * kWall,
@@ -270,6 +272,8 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
                              r.isExludedTimedBoxFeature});
     BuildIce(*root, *control, {r.sideOffset, centre.y, r.zOffset},
              {inX + 2 * kWall + 0.04f, wallH + 0.04f, inZ + 2 * kWall + 0.04f});
+    if (r.separator) BuildSeparator(*root, *control, r);
+    if (r.isDirtyBox) BuildDirtyFloor(*root, r, {inX, inZ}, *cellInput);
     return root;
 }
 
@@ -426,6 +430,85 @@ void SceneTemplates::BuildIce(eng::GameObject& boxRoot, eng::GameObject& control
     parts.ice = MaterialFor(look.color);
     parts.frostColor = {1, 1, 1, 0.9f};
     template_rig::AddIceRig(parts, controller);
+}
+
+void SceneTemplates::BuildSeparator(eng::GameObject& boxRoot, eng::GameObject& controller,
+                                    const BoxTemplate& r) {
+    const SeparatorSize& size = *r.separator;
+    const DividerLook& look = lockLook_.divider;
+    const float width = float(std::min(size.z, r.columns)) * r.gridSize;
+    const float height = float(std::min(size.y, r.floors)) * kFloorHeight;
+    const float thickness = r.gridSize * 0.3f;
+    template_rig::SeparatorParts parts;
+    parts.divider = engine_.CreateGameObject("Separator", boxRoot.transform());
+    eng::Transform* dt = parts.divider->transform();
+    auto* pick = parts.divider->AddComponent<eng::BoxCollider>();
+    pick->SetCenter({0, r.yOffset + height * 0.5f, 0});
+    pick->SetSize({width, height, thickness});
+    parts.model = Pivot(engine_, dt, "SeparatorModel");
+    Centred(engine_, parts.model->transform(), "Plate", look.plate.mesh, {width, height, thickness * 0.4f},
+            {0, r.yOffset + height * 0.5f, 0}, MaterialFor(look.plate.color));
+    // The grip on top, so the divider reads as something to pull.
+    Centred(engine_, parts.model->transform(), "Grip", MeshKind::Cylinder, {width * 0.3f, 0.05f, 0.05f},
+            {0, r.yOffset + height + 0.025f, 0},
+            MaterialFor(look.plate.accent.empty() ? look.plate.color : look.plate.accent));
+    parts.decoy = engine_.CreateGameObject("SeparatorDecoy", boxRoot.transform());
+    for (const std::string& colour : {look.decoyIdle, look.decoyTouched, look.decoyBlocked}) {
+        eng::Color c = Constants::ParseHtmlString(colour);
+        c.a = 0.45f;
+        auto m = eng::MakeMaterial("Decoy " + colour, c);
+        m->SetTransparent(true);
+        parts.decoyMaterials.push_back(m);
+    }
+    Centred(engine_, parts.decoy->transform(), "Ghost", look.plate.mesh, {width, height, thickness * 0.4f},
+            {0, r.yOffset + height * 0.5f, 0}, parts.decoyMaterials[0]);
+    parts.decoy->SetActive(false);
+    parts.rows = size.x;
+    parts.floors = size.y;
+    parts.columns = size.z;
+    parts.boxRows = r.rows;
+    template_rig::AddSeparatorRig(parts, boxRoot, controller);
+}
+
+void SceneTemplates::BuildDirtyFloor(eng::GameObject& boxRoot, const BoxTemplate& r, eng::Vec2 inner,
+                                     eng::GameObject& cellInput) {
+    const DirtLook& look = lockLook_.dirt;
+    template_rig::DirtyParts parts;
+    parts.cellInput = &cellInput;
+    parts.floor = engine_.CreateGameObject("DirtyFloor", boxRoot.transform());
+    parts.floor->transform()->SetLocalPosition({r.sideOffset, r.yOffset + 0.004f, r.zOffset});
+    eng::MeshPtr plane = eng::MeshBuilder::Plane(inner, 1);
+    parts.floor->AddComponent<eng::MeshFilter>(plane);
+    auto floorMat = eng::MakeMaterial("Dirty floor", Constants::ParseHtmlString(look.floor.color));
+    floorMat->SetShader("DirtyFloor");
+    floorMat->SetColor("_DirtColor",
+                       Constants::ParseHtmlString(look.floor.accent.empty() ? "#7A6A4F" : look.floor.accent));
+    parts.floor->AddComponent<eng::MeshRenderer>(floorMat);
+    parts.floor->AddComponent<eng::MeshCollider>()->SetSharedMesh(plane);
+    // Out of the touch layer's casts, so a dirty floor never passes a touch to the cells.
+    parts.floor->SetLayer(eng::Physics::kIgnoreRaycastLayer);
+    eng::MaterialPtr crumbMat = MaterialFor(look.crumb.color);
+    for (int i = 0; i < look.crumbs; ++i) {
+        eng::GameObject* crumb =
+            template_mesh::AddShape(engine_, parts.floor->transform(), "Crumb_" + std::to_string(i),
+                                    look.crumb.mesh, {0.05f, 0.03f, 0.04f}, crumbMat);
+        crumb->SetActive(false);
+        parts.crumbs.push_back(crumb);
+        parts.crumbLimits.push_back({inner.x * 0.4f, inner.y * 0.4f});
+    }
+    // The sponge: a soft block, its own template, shared by every dirty box of a level.
+    parts.sponge = engine_.CreateGameObject("CleaningSponge", boxRoot.transform());
+    template_mesh::AddShape(engine_, parts.sponge->transform(), "Body", MeshKind::RoundedBox,
+                            {0.16f, 0.06f, 0.1f}, MaterialFor(look.sponge.color));
+    template_mesh::AddShape(engine_, parts.sponge->transform(), "Scrub", MeshKind::RoundedBox,
+                            {0.16f, 0.02f, 0.1f},
+                            MaterialFor(look.sponge.accent.empty() ? look.sponge.color : look.sponge.accent));
+    parts.sponge->SetActive(false);
+    parts.spongeColor = Constants::ParseHtmlString(look.sponge.color);
+    parts.maskSize = look.maskSize;
+    parts.brushSize = look.brushSize;
+    parts.paintDistance = look.paintDistance;
+    template_rig::AddDirtyRig(parts, boxRoot);
 }
 
 void SceneTemplates::BuildKey(eng::Transform* basketRoot, const eng::Vec3& at) {
