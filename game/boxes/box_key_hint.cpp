@@ -7,12 +7,15 @@
 #include "game/boxes/box_events.h"
 #include "game/config/config_vars.h"
 #include "game/economy/currency_system.h"
+#include "game/economy/price_rules.h"
+#include "game/framework/ui_follow_world_transform.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/publishing/ad_events.h"
+#include "platform/core/log.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
@@ -44,7 +47,11 @@ void FindKeyHintUI::OnCloned(const eng::CloneMap& map) {
 }
 
 double FindKeyHintUI::Price() {
-    return std::floor(ConfigVars::Instance().FindTheKeyCost());
+    const double remote = ConfigVars::Instance().FindTheKeyCost();
+    bool replaced = false;
+    const double price = WholeHintPrice(remote, kDefaultPrice, &replaced);
+    if (replaced) eng::Log::WarningF("\"find_key_cost\" {0} is no price; the key hint costs {1}", remote, price);
+    return price;
 }
 
 void FindKeyHintUI::Awake() {
@@ -81,6 +88,8 @@ void FindKeyHintUI::ShowButtons(bool coins) {
 void FindKeyHintUI::OnKeyBasket(const OnBasketHasFindTheKey& e) {
     keyBasket = e.target;
     isKeyLevel = true;
+    if (eng::GameObject* marker = UIFollowWorldTransform.get())
+        if (auto* follow = marker->GetComponent<game::UIFollowWorldTransform>()) follow->Follow = e.target;
 }
 
 void FindKeyHintUI::OnFirstInput(const FirstInputEvent&) {

@@ -173,7 +173,7 @@ void DirtyObjectController::Start() {
     }
     SetInputBlocked(false);
     _cleaningPercent = ConfigVars::Instance().boxCleaningPercent();
-    if (eng::GameObject* cells = m_BoxInputCollider.get()) cells->SetActive(false);
+    if (eng::Collider* cells = m_BoxInputCollider.get()) cells->SetEnabled(false);
     StrewCrumbs();
     // Nothing to wipe: the box takes objects from the start.
     if (IsFloorClean(_dirtAmount, _dirtAmountTotal, _cleaningPercent)) Clean();
@@ -229,7 +229,9 @@ eng::Routine DirtyObjectController::AllowCleaningSoon() {
 }
 
 void DirtyObjectController::OnBoxReset(const BoxControlResetEvent& e) {
-    if (e.BaseBoxGrid != m_BaseBoxGrid.get()) return;
+    BaseBoxGrid* own = m_BaseBoxGrid.get();
+    // No grid named means whichever box is open.
+    if (e.BaseBoxGrid ? e.BaseBoxGrid != own : Seams::Get<ITouchGrid>().CurrentGrid() != own) return;
     settle_.Stop();
     _canClean = false;
     // Closing the box ends the wipe as a lifted finger would.
@@ -364,7 +366,7 @@ void DirtyObjectController::Clean() {
     BindAll(m_Renderer.get(), kCleanProperty, m_CleanTexture);
     if (CleaningSpongeController* sponge = CleaningSpongeController::Instance())
         sponge->SetSpongeVisible(false, nullptr);
-    if (eng::GameObject* cells = m_BoxInputCollider.get()) cells->SetActive(true);
+    if (eng::Collider* cells = m_BoxInputCollider.get()) cells->SetEnabled(true);
     const int count = ++cleanedBoxCountInSameLevel();
     LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
     eng::services::AnalyticsService::GetInstance().Event(

@@ -85,7 +85,7 @@ public:
     int m_MaxPaintDistance = 2;
     std::vector<eng::Handle<DirtyPartObject>> m_DirtyObjects;
     std::vector<eng::Vec2> m_DirtyObjectPositionLimits;
-    eng::Handle<eng::GameObject> m_BoxInputCollider;
+    eng::Handle<eng::Collider> m_BoxInputCollider; // the box's cell input
     eng::Handle<eng::GameObject> spongeTemplate;
     eng::Handle<eng::ParticleSystem> m_CleanedParticle;
 

@@ -201,6 +201,9 @@ float SeparatorController::ScreenToRowAxis(eng::Vec2 screen) const {
 
 void SeparatorController::PickUp(eng::Vec2 screen) {
     if (!placed_ || _isSeparatorSelected) return;
+    // A closed box's divider moves with its box only.
+    const BaseBoxGrid* grid = m_BoxGridScript.get();
+    if (!grid || !grid->isBoxOpen || grid->isBoxInTransition) return;
     eng::Preferences& prefs = eng::Preferences::Instance();
     prefs.SetInt(kSeenPref, prefs.GetInt(kSeenPref, 0) + 1);
     EventManager::Send(TutorialHideEvent::Create());
@@ -318,7 +321,9 @@ void SeparatorController::Update() {
     case eng::TouchPhase::Began: {
         eng::Camera* camera = MainCamera();
         eng::RaycastHit hit;
-        if (camera && eng::Physics::Raycast(camera->ScreenPointToRay(t.position), &hit, kPickRayLength) &&
+        // The divider lies outside the default casts (touches reach the cells behind it).
+        const int dividers = 1 << eng::Physics::kIgnoreRaycastLayer;
+        if (camera && eng::Physics::Raycast(camera->ScreenPointToRay(t.position), &hit, kPickRayLength, dividers) &&
             hit.collider && hit.collider->gameObject() == gameObject())
             PickUp(t.position);
         break;

@@ -1,4 +1,5 @@
 #include "game/debug/script_driver.h"
+#include "game/debug/script_driver_kinds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,7 +63,9 @@ constexpr OpSpec kOps[] = {
     {"drag", DriveOp::Drag, 4, 0, false},   {"close", DriveOp::Close, 0, 0, false},
     {"undo", DriveOp::Undo, 0, 0, false},   {"button", DriveOp::Button, 0, 0, true},
     {"tap", DriveOp::Tap, 0, 2, false},     {"state", DriveOp::State, 0, 0, false},
-    {"reach", DriveOp::Reach, 0, 0, false},
+    {"reach", DriveOp::Reach, 0, 0, false}, {"divider", DriveOp::Divider, 1, 0, false},
+    {"wipe", DriveOp::Wipe, 0, 0, false},   {"slot", DriveOp::Slot, 1, 0, false},
+    {"hold", DriveOp::Hold, 0, 0, false},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -539,6 +542,14 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return true;
     case DriveOp::Reach:
         return Reach(c);
+    case DriveOp::Divider:
+        return DragDivider(c);
+    case DriveOp::Wipe:
+        return WipeFloor(c);
+    case DriveOp::Slot:
+        return TapSlot(c);
+    case DriveOp::Hold:
+        return TapHold(c);
     }
     return false;
 }
@@ -608,6 +619,7 @@ std::string ScriptDriver::StateJson() const {
         b["open"] = g->isBoxOpen;
         b["ready"] = g->isBoxOpen && !g->isBoxInTransition;
         b["lock"] = LockName(g->BoxController());
+        AddBoxKindState(b, *g);
         // One text a floor, bottom first: rows split by '/', '#' a filled cell.
         Json map = Json::array();
         const CellGrid& cells = g->grids();
@@ -638,9 +650,12 @@ std::string ScriptDriver::StateJson() const {
         b["size"] = Json::array({size.Width, size.Length, size.Height});
         b["remaining"] = k->RemainingObjectCount();
         b["picked"] = k->isOn;
+        b["label"] = k->IsLabelOpen();
+        b["key"] = k->isKeyBasket;
         basketList.push_back(b);
     }
     j["baskets"] = basketList;
+    j["hints"] = HintsState(engine_);
     return j.dump();
 }
 

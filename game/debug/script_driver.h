@@ -41,7 +41,25 @@ class Camera;
 
 namespace game {
 
-enum class DriveOp { Level, Frames, Wait, Pick, Open, Touch, Drag, Close, Undo, Button, Tap, State, Reach };
+enum class DriveOp {
+    Level,
+    Frames,
+    Wait,
+    Pick,
+    Open,
+    Touch,
+    Drag,
+    Close,
+    Undo,
+    Button,
+    Tap,
+    State,
+    Reach,
+    Divider,
+    Wipe,
+    Slot,
+    Hold
+};
 
 struct DriveCommand {
     DriveOp op = DriveOp::State;
@@ -77,6 +95,8 @@ public:
     // screen's width away from both edges, clear of the HUD's corner buttons.
     static constexpr int kStripSlides = 6;
     static constexpr float kStripMargin = 0.2f;
+    // `wipe` strokes the floor for at most this many frames.
+    static constexpr int kWipeFrameLimit = 900;
 
     // `step` runs one frame and is false once the app quits; `out` takes the state lines
     // and `err` the commands that could not be carried out (with their line numbers).
@@ -119,6 +139,11 @@ private:
     bool WaitLevelLoaded(int limit);
     // The `reach` command (script_driver_reach.cpp).
     bool Reach(const DriveCommand& c);
+    // The box kinds' commands (script_driver_kinds.cpp): `divider`, `wipe`, `slot`, `hold`.
+    bool DragDivider(const DriveCommand& c);
+    bool WipeFloor(const DriveCommand& c);
+    bool TapSlot(const DriveCommand& c);
+    bool TapHold(const DriveCommand& c);
     // Taps a box; true once it is ready, false when it refused or never opened (`refused` says which).
     bool OpenAndWait(eng::Vec2 p, bool& refused);
     // Taps the box-return button at `p`; true once the open box has closed.

@@ -35,6 +35,7 @@ constexpr float kCellsFloorThickness = 0.02f;
 constexpr eng::Vec3 kLinkSize{0.06f, 0.032f, 0.014f};
 constexpr float kLinkPitch = 0.048f;
 constexpr float kLockScale = 1.5f;
+constexpr float kDividerHeight = 0.16f;
 
 void Place(eng::GameObject* go, const TransformData& t) {
     go->transform()->SetLocalPosition(t.position);
@@ -259,9 +260,7 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
     pick->SetCenter({r.sideOffset, r.yOffset + height * 0.5f, r.zOffset});
     pick->SetSize({inX + 2 * kWall, height, inZ + 2 * kWall});
     // Touches on the open box (its pick collider is off then) land on the grid's own object.
-    // A dirty box keeps them on a child, which stays off until its floor is wiped.
-    eng::GameObject* cellInput = r.isDirtyBox ? engine_.CreateGameObject("CellInput", rt) : root;
-    auto* cellsFloor = cellInput->AddComponent<eng::BoxCollider>();
+    auto* cellsFloor = root->AddComponent<eng::BoxCollider>();
     cellsFloor->SetCenter({r.sideOffset, r.yOffset - kCellsFloorThickness * 0.5f, r.zOffset});
     cellsFloor->SetSize({inX, kCellsFloorThickness, inZ});
     BuildLock(rt, {r.sideOffset, centre.y + wallH * 0.5f, r.zOffset - inZ * 0.5f - kWall}, inX + 2 * kWall,
@@ -273,7 +272,7 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
     BuildIce(*root, *control, {r.sideOffset, centre.y, r.zOffset},
              {inX + 2 * kWall + 0.04f, wallH + 0.04f, inZ + 2 * kWall + 0.04f});
     if (r.separator) BuildSeparator(*root, *control, r);
-    if (r.isDirtyBox) BuildDirtyFloor(*root, r, {inX, inZ}, *cellInput);
+    if (r.isDirtyBox) BuildDirtyFloor(*root, r, {inX, inZ}, *cellsFloor);
     return root;
 }
 
@@ -437,11 +436,15 @@ void SceneTemplates::BuildSeparator(eng::GameObject& boxRoot, eng::GameObject& c
     const SeparatorSize& size = *r.separator;
     const DividerLook& look = lockLook_.divider;
     const float width = float(std::min(size.z, r.columns)) * r.gridSize;
-    const float height = float(std::min(size.y, r.floors)) * kFloorHeight;
+    // A low rail: it blocks its cells' floors by their marks, and stays low so the rows
+    // behind it can still be seen and touched from the camera above.
+    const float height = std::min(float(std::min(size.y, r.floors)) * kFloorHeight, kDividerHeight);
     const float thickness = r.gridSize * 0.3f;
     template_rig::SeparatorParts parts;
     parts.divider = engine_.CreateGameObject("Separator", boxRoot.transform());
     eng::Transform* dt = parts.divider->transform();
+    // Out of the touch layer's casts: touches reach the cells behind it.
+    parts.divider->SetLayer(eng::Physics::kIgnoreRaycastLayer);
     auto* pick = parts.divider->AddComponent<eng::BoxCollider>();
     pick->SetCenter({0, r.yOffset + height * 0.5f, 0});
     pick->SetSize({width, height, thickness});
@@ -471,7 +474,7 @@ void SceneTemplates::BuildSeparator(eng::GameObject& boxRoot, eng::GameObject& c
 }
 
 void SceneTemplates::BuildDirtyFloor(eng::GameObject& boxRoot, const BoxTemplate& r, eng::Vec2 inner,
-                                     eng::GameObject& cellInput) {
+                                     eng::Collider& cellInput) {
     const DirtLook& look = lockLook_.dirt;
     template_rig::DirtyParts parts;
     parts.cellInput = &cellInput;

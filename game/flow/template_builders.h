@@ -22,6 +22,10 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
+namespace eng {
+class Collider;
+}
+
 namespace game {
 
 // How the lock of a locked box and the ice of an ice box are drawn (every box
@@ -147,8 +151,7 @@ private:
     // The hidden lock on a box's front: chains, padlock with its video badge, key-lock.
     void BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCentre, float width, float height);
     void BuildKey(eng::Transform* basketRoot, const eng::Vec3& at);
-    void BuildDirtyFloor(eng::GameObject& boxRoot, const BoxTemplate& r, eng::Vec2 inner,
-                         eng::GameObject& cellInput);
+    void BuildDirtyFloor(eng::GameObject& boxRoot, const BoxTemplate& r, eng::Vec2 inner, eng::Collider& cellInput);
     void BuildSeparator(eng::GameObject& boxRoot, eng::GameObject& controller, const BoxTemplate& r);
     // The hidden ice block over a box, `size` with its bottom centre at `at`.
     void BuildIce(eng::GameObject& boxRoot, eng::GameObject& controller, const eng::Vec3& at,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"
 #include "platform/render/material.h"
 
 namespace game::template_rig {
@@ -93,7 +94,7 @@ struct DirtyParts {
     std::vector<eng::GameObject*> crumbs;
     std::vector<eng::Vec2> crumbLimits;
     eng::GameObject* sponge = nullptr;
-    eng::GameObject* cellInput = nullptr;
+    eng::Collider* cellInput = nullptr;
     eng::Color spongeColor;
     int maskSize = 128, brushSize = 24, paintDistance = 3;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/boxes/box_key_hint.h"
+#include "game/framework/ui_follow_world_transform.h"
 #include "game/framework/ui_templates.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/game_won_window.h"
@@ -24,6 +26,12 @@ float Number(const Json& j, const char* key, float fallback) {
 }
 template <class T> eng::Handle<T> Ref(const Json& values, const char* key, eng::GameObject& root) {
     return UiTemplates::Ref<T>(values, key, root);
+}
+
+// The object a path names, or null.
+eng::GameObject* Node(const Json& values, const char* key, eng::GameObject& root) {
+    auto it = values.find(key);
+    return it != values.end() && it->is_string() ? UiTemplates::FindPath(root, it->get<std::string>()) : nullptr;
 }
 
 template <class W> W* AddWindow(eng::GameObject& go, const Json& v, eng::GameObject& root) {
@@ -71,6 +79,21 @@ void Register() {
                                   auto* p = go.AddComponent<LevelPanel>();
                                   p->levelText = Ref<eng::ui::Text>(v, "levelText", root);
                                   return static_cast<eng::Component*>(p);
+                              }));
+    UiTemplates::RegisterType("FindKeyHintUI", M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+                                  auto* h = go.AddComponent<FindKeyHintUI>();
+                                  h->HintButtonCurrency = Ref<eng::ui::Button>(v, "HintButtonCurrency", root);
+                                  h->HintButtonRewarded = Ref<eng::ui::Button>(v, "HintButtonRewarded", root);
+                                  h->CostText = Ref<eng::ui::Text>(v, "CostText", root);
+                                  h->UIFollowWorldTransform = Node(v, "UIFollowWorldTransform", root);
+                                  return static_cast<eng::Component*>(h);
+                              }));
+    UiTemplates::RegisterType("UIFollowWorldTransform",
+                              M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+                                  auto* f = go.AddComponent<UIFollowWorldTransform>();
+                                  if (eng::GameObject* m = Node(v, "Main", root)) f->Main = eng::ui::GetRect(m);
+                                  if (eng::GameObject* i = Node(v, "Icon", root)) f->Icon = eng::ui::GetRect(i);
+                                  return static_cast<eng::Component*>(f);
                               }));
     UiTemplates::RegisterType("PlayButton", M([](eng::GameObject& go, const Json&, eng::GameObject&) {
                                   return static_cast<eng::Component*>(go.AddComponent<PlayButton>());

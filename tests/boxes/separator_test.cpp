@@ -73,6 +73,7 @@ protected:
         controller->Initialize(game::LockState::None, false, true, rows, false,
                                game::GameLevelType::STANDARD);
         engine().RunSeconds(0.2, 0.02f);
+        grid->isBoxOpen = true;
     }
     bool RowBlocked(int row) const {
         for (int c = 0; c < 2; ++c)
@@ -111,6 +112,10 @@ TEST_F(SeparatorTest, StandsOnTheFirstListedRowAndShowsOnlyTheListedDecoysWhileH
         EXPECT_EQ(RowBlocked(r), r == 2) << r;
     EXPECT_EQ(grid->GridCount(), 6 * 2 * 2 - 4);
     EXPECT_TRUE(ShownDecoys().empty());
+    grid->isBoxOpen = false; // a closed box's divider stays put
+    divider->PickUp({});
+    EXPECT_FALSE(divider->IsHeld());
+    grid->isBoxOpen = true;
     divider->PickUp({});
     EXPECT_EQ(ShownDecoys(), (std::vector<int>{2, 4}));
     EXPECT_TRUE(game::InputManagerFlags::isInputManagerBlocked());
