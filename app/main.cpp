@@ -51,6 +51,7 @@ void Usage(FILE* out) {
                  "                       level N | frames N | wait SECONDS | pick BASKET | open BOX\n"
                  "                       touch ROW COL | drag ROW1 COL1 ROW2 COL2 | close | undo\n"
                  "                       button NAME | tap X Y | state (prints one JSON line)\n"
+                 "                       reach | divider ROW | wipe | slot I | hold\n"
                  "                     A malformed line ends the run with exit code 2.\n"
                  "  --audio-log FILE   at exit, write the clip of every sound played, one a line\n"
                  "%s",
