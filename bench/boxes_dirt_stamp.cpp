@@ -27,7 +27,8 @@ struct Walk {
         const int n = game::dirt_textures::kMaskSize / 4;
         if (step >= n * n) {
             state.PauseTiming();
-            mask = std::make_shared<eng::Texture2D>(*game::dirt_textures::Mask(game::dirt_textures::kMaskSize));
+            mask =
+                std::make_shared<eng::Texture2D>(*game::dirt_textures::Mask(game::dirt_textures::kMaskSize));
             step = 0;
             state.ResumeTiming();
         }

@@ -8,11 +8,11 @@
 #include "game/config/config_vars.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/price_rules.h"
-#include "game/framework/ui_follow_world_transform.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
+#include "game/framework/ui_follow_world_transform.h"
 #include "game/levels/level_events.h"
 #include "game/publishing/ad_events.h"
 #include "platform/core/log.h"
@@ -50,7 +50,8 @@ double FindKeyHintUI::Price() {
     const double remote = ConfigVars::Instance().FindTheKeyCost();
     bool replaced = false;
     const double price = WholeHintPrice(remote, kDefaultPrice, &replaced);
-    if (replaced) eng::Log::WarningF("\"find_key_cost\" {0} is no price; the key hint costs {1}", remote, price);
+    if (replaced)
+        eng::Log::WarningF("\"find_key_cost\" {0} is no price; the key hint costs {1}", remote, price);
     return price;
 }
 

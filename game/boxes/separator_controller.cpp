@@ -323,7 +323,8 @@ void SeparatorController::Update() {
         eng::RaycastHit hit;
         // The divider lies outside the default casts (touches reach the cells behind it).
         const int dividers = 1 << eng::Physics::kIgnoreRaycastLayer;
-        if (camera && eng::Physics::Raycast(camera->ScreenPointToRay(t.position), &hit, kPickRayLength, dividers) &&
+        if (camera &&
+            eng::Physics::Raycast(camera->ScreenPointToRay(t.position), &hit, kPickRayLength, dividers) &&
             hit.collider && hit.collider->gameObject() == gameObject())
             PickUp(t.position);
         break;

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "game/boxes/fridge_controller.h"
-#include "game/levels/level_solution.h"
 #include "game/flow/template_builders.h"
+#include "game/levels/level_solution.h"
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
 #include "platform/json/json.h"

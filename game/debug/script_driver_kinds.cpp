@@ -63,8 +63,10 @@ std::pair<int, int> Slots(const BaseBoxGrid& grid) {
 
 void AddBoxKindState(Json& b, const BaseBoxGrid& grid) {
     const BoxConroller* box = grid.BoxController();
-    const auto* divider = box ? dynamic_cast<const SeparatorController*>(box->separatorController.get()) : nullptr;
-    const DirtyObjectController* dirt = grid.gameObject()->GetComponentInChildren<DirtyObjectController>(true);
+    const auto* divider =
+        box ? dynamic_cast<const SeparatorController*>(box->separatorController.get()) : nullptr;
+    const DirtyObjectController* dirt =
+        grid.gameObject()->GetComponentInChildren<DirtyObjectController>(true);
     std::string kind = "plain";
     if (dynamic_cast<const CustomShapeGrid*>(&grid))
         kind = "bowl";
@@ -144,7 +146,8 @@ bool ScriptDriver::DragDivider(const DriveCommand& c) {
 
 bool ScriptDriver::WipeFloor(const DriveCommand& c) {
     BaseBoxGrid* grid = OpenGrid(engine_);
-    DirtyObjectController* floor = grid ? grid->gameObject()->GetComponentInChildren<DirtyObjectController>() : nullptr;
+    DirtyObjectController* floor =
+        grid ? grid->gameObject()->GetComponentInChildren<DirtyObjectController>() : nullptr;
     if (!floor) return Fail(c, "the open box has no dirty floor");
     for (int i = 0; i < 60 && !floor->_canClean; ++i)
         if (!Frames(1)) return false;
@@ -176,7 +179,8 @@ bool ScriptDriver::WipeFloor(const DriveCommand& c) {
     const bool clean = !alive || alive->_isCleaned;
     eng::Input::Queue({eng::PointerEventType::Up, 0, screen(0.5f, 0.5f)});
     if (!Frames(3)) return false;
-    return clean ? true : Fail(c, "the floor was still dirty after " + std::to_string(kWipeFrameLimit) + " frames");
+    return clean ? true
+                 : Fail(c, "the floor was still dirty after " + std::to_string(kWipeFrameLimit) + " frames");
 }
 
 bool ScriptDriver::TapSlot(const DriveCommand& c) {
@@ -186,13 +190,15 @@ bool ScriptDriver::TapSlot(const DriveCommand& c) {
     eng::Vec3 at;
     if (auto* bowl = dynamic_cast<CustomShapeGrid*>(grid)) {
         const auto slots = bowl->allCustomShapeColliders();
-        if (c.ints[0] >= int(slots.size())) return Fail(c, "the bowl has no slot " + std::to_string(c.ints[0]));
+        if (c.ints[0] >= int(slots.size()))
+            return Fail(c, "the bowl has no slot " + std::to_string(c.ints[0]));
         CustomShapeCollider* slot = slots[size_t(c.ints[0])];
         auto* collider = slot->GetComponent<eng::Collider>();
         at = collider ? collider->bounds().center : slot->transform()->position();
     } else {
         const auto slots = grid->gameObject()->GetComponentsInChildren<CustomItemBox>(true);
-        if (c.ints[0] >= int(slots.size())) return Fail(c, "the box has no slot " + std::to_string(c.ints[0]));
+        if (c.ints[0] >= int(slots.size()))
+            return Fail(c, "the box has no slot " + std::to_string(c.ints[0]));
         CustomItemBox* slot = slots[size_t(c.ints[0])];
         auto* collider = slot->m_CustomItemCollider.get();
         at = collider ? collider->bounds().center : slot->transform()->position();
@@ -205,7 +211,8 @@ bool ScriptDriver::TapSlot(const DriveCommand& c) {
 bool ScriptDriver::TapHold(const DriveCommand& c) {
     auto* bowl = dynamic_cast<CustomShapeGrid*>(OpenGrid(engine_));
     eng::Collider* hold = bowl ? bowl->inputCollider.get() : nullptr;
-    if (!hold || !hold->gameObject()->activeInHierarchy()) return Fail(c, "the open box has no tap-and-hold area");
+    if (!hold || !hold->gameObject()->activeInHierarchy())
+        return Fail(c, "the open box has no tap-and-hold area");
     eng::Camera* camera = MainCamera();
     if (!camera) return Fail(c, "no camera");
     const eng::Vec3 p = camera->WorldToScreenPoint(hold->bounds().center);

@@ -151,7 +151,8 @@ private:
     // The hidden lock on a box's front: chains, padlock with its video badge, key-lock.
     void BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCentre, float width, float height);
     void BuildKey(eng::Transform* basketRoot, const eng::Vec3& at);
-    void BuildDirtyFloor(eng::GameObject& boxRoot, const BoxTemplate& r, eng::Vec2 inner, eng::Collider& cellInput);
+    void BuildDirtyFloor(eng::GameObject& boxRoot, const BoxTemplate& r, eng::Vec2 inner,
+                         eng::Collider& cellInput);
     void BuildSeparator(eng::GameObject& boxRoot, eng::GameObject& controller, const BoxTemplate& r);
     // The hidden ice block over a box, `size` with its bottom centre at `at`.
     void BuildIce(eng::GameObject& boxRoot, eng::GameObject& controller, const eng::Vec3& at,

@@ -9,8 +9,8 @@
 
 namespace game {
 
-FollowMarkerPlace PlaceFollowMarker(const eng::Vec3& p, float screenWidth, float screenHeight, float iconWidth,
-                                    float scaleFactor) {
+FollowMarkerPlace PlaceFollowMarker(const eng::Vec3& p, float screenWidth, float screenHeight,
+                                    float iconWidth, float scaleFactor) {
     const float f = scaleFactor > 0 ? scaleFactor : 1.0f; // a canvas not laid out yet scales by 1
     FollowMarkerPlace out;
     float x = p.x;
@@ -49,8 +49,8 @@ void UIFollowWorldTransform::FixedUpdate() {
     const float scale = canvas ? canvas->scaleFactor() : 1.0f;
     // The icon's width in screen pixels, as the screen point is.
     const float iconWidth = icon ? icon->rect().width * scale : 0;
-    const FollowMarkerPlace place = PlaceFollowMarker(p, float(eng::Screen::width()), float(eng::Screen::height()),
-                                                      iconWidth, scale);
+    const FollowMarkerPlace place =
+        PlaceFollowMarker(p, float(eng::Screen::width()), float(eng::Screen::height()), iconWidth, scale);
     main->SetAnchoredPosition3D(place.anchored);
     if (icon) {
         eng::Vec3 e = icon->localEulerAngles();

@@ -1,9 +1,9 @@
 #include "game/placement/input_manager.h"
 
-#include "game/boxes/box_hooks.h"
 #include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
+#include "game/boxes/box_hooks.h"
 #include "game/boxes/fridge_controller.h"
 #include "game/config/config_vars.h"
 #include "game/framework/camera_system.h"
@@ -20,9 +20,9 @@
 #include "game/placement/object_data.h"
 #include "game/placement/touch_grid_seam.h"
 #include "platform/camera/camera.h"
-#include "platform/physics/physics.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 
 namespace game {
 

@@ -31,7 +31,8 @@ template <class T> eng::Handle<T> Ref(const Json& values, const char* key, eng::
 // The object a path names, or null.
 eng::GameObject* Node(const Json& values, const char* key, eng::GameObject& root) {
     auto it = values.find(key);
-    return it != values.end() && it->is_string() ? UiTemplates::FindPath(root, it->get<std::string>()) : nullptr;
+    return it != values.end() && it->is_string() ? UiTemplates::FindPath(root, it->get<std::string>())
+                                                 : nullptr;
 }
 
 template <class W> W* AddWindow(eng::GameObject& go, const Json& v, eng::GameObject& root) {
@@ -80,7 +81,8 @@ void Register() {
                                   p->levelText = Ref<eng::ui::Text>(v, "levelText", root);
                                   return static_cast<eng::Component*>(p);
                               }));
-    UiTemplates::RegisterType("FindKeyHintUI", M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+    UiTemplates::RegisterType("FindKeyHintUI",
+                              M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
                                   auto* h = go.AddComponent<FindKeyHintUI>();
                                   h->HintButtonCurrency = Ref<eng::ui::Button>(v, "HintButtonCurrency", root);
                                   h->HintButtonRewarded = Ref<eng::ui::Button>(v, "HintButtonRewarded", root);
@@ -91,8 +93,10 @@ void Register() {
     UiTemplates::RegisterType("UIFollowWorldTransform",
                               M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
                                   auto* f = go.AddComponent<UIFollowWorldTransform>();
-                                  if (eng::GameObject* m = Node(v, "Main", root)) f->Main = eng::ui::GetRect(m);
-                                  if (eng::GameObject* i = Node(v, "Icon", root)) f->Icon = eng::ui::GetRect(i);
+                                  if (eng::GameObject* m = Node(v, "Main", root))
+                                      f->Main = eng::ui::GetRect(m);
+                                  if (eng::GameObject* i = Node(v, "Icon", root))
+                                      f->Icon = eng::ui::GetRect(i);
                                   return static_cast<eng::Component*>(f);
                               }));
     UiTemplates::RegisterType("PlayButton", M([](eng::GameObject& go, const Json&, eng::GameObject&) {

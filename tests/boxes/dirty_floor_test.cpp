@@ -54,8 +54,11 @@ TEST(DirtRules, CleanAtTheShareTheRemotePercentLeaves) {
         float left, total;
         int percent;
         bool clean;
-    } cases[] = {{61, 100, 40, false}, {60, 100, 40, true}, {0.6f * 7.3f, 7.3f, 40, true},
-                 {0, 0, 40, true} /* a mask without dirt */, {100, 100, 0, true}};
+    } cases[] = {{61, 100, 40, false},
+                 {60, 100, 40, true},
+                 {0.6f * 7.3f, 7.3f, 40, true},
+                 {0, 0, 40, true} /* a mask without dirt */,
+                 {100, 100, 0, true}};
     for (const Case& c : cases)
         EXPECT_EQ(game::IsFloorClean(c.left, c.total, c.percent), c.clean) << c.left << "/" << c.total;
 }

@@ -94,8 +94,8 @@ TEST_F(BoxKindsTest, EachKindsLevelIsWonThroughItsOwnCommands) {
         std::string script;
         for (const char* part : c.scripts)
             script += tidyup_test::ReadAll(TestsDir() / part) + "\n";
-        tidyup_test::AppRun r =
-            tidyup_test::RunTidyup(dir_, "--headless --seed 3 --data " + data.string() + " --drive -", script);
+        tidyup_test::AppRun r = tidyup_test::RunTidyup(
+            dir_, "--headless --seed 3 --data " + data.string() + " --drive -", script);
         tidyup_test::ExpectCleanRun(r);
         ASSERT_EQ(r.states.size(), c.states) << r.out;
         EXPECT_EQ(r.states.back()["state"], "Won");
