@@ -17,6 +17,7 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_data.h"
 #include "game/placement/custom_shape_grid.h"
+#include "game/ui/labeled_box_hud.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
@@ -106,8 +107,17 @@ Json HintsState(eng::Engine& engine) {
             key = "video";
     }
     h["key"] = key;
-    h["label"] = "hidden";
-    h["sideQuests"] = Json::array();
+    std::string label = "hidden";
+    if (LabeledBoxHintUI* hint = engine.FindObjectOfType<LabeledBoxHintUI>()) {
+        if (hint->Shown() == LabeledBoxHintUI::Offer::Coins) label = "coins";
+        if (hint->Shown() == LabeledBoxHintUI::Offer::Video) label = "video";
+    }
+    h["label"] = label;
+    Json quests = Json::array();
+    if (LabeledBoxSideQuestUI* marks = engine.FindObjectOfType<LabeledBoxSideQuestUI>())
+        for (const auto& [group, toggle] : marks->toggleGroups)
+            if (toggle) quests.push_back({{"group", GroupName(group)}, {"done", toggle->isOn()}});
+    h["sideQuests"] = quests;
     return h;
 }
 

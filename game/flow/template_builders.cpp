@@ -282,6 +282,13 @@ eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
     template_mesh::AddShape(engine_, root->transform(), "Body", r.look.mesh, size, MaterialFor(r.look.color));
     // Hangs on the front, so it shows above whatever lies in the basket.
     BuildKey(root->transform(), {0, size.y * 0.55f, -size.z * 0.5f - 0.03f});
+    // The group label on the front, hidden until a hint (or the group itself) opens it;
+    // the spawner paints it in the group's colour.
+    eng::GameObject* label =
+        template_mesh::AddShape(engine_, root->transform(), "Label", MeshKind::RoundedBox,
+                                {0.3f, 0.1f, 0.02f}, MaterialFor("#FFFFFF"));
+    label->transform()->SetLocalPosition({0.22f, size.y * 0.3f, -size.z * 0.5f - 0.02f});
+    label->SetActive(false);
     auto* pick = root->AddComponent<eng::BoxCollider>();
     pick->SetCenter({0, size.y * 0.5f, 0});
     pick->SetSize(size);

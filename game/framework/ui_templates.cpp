@@ -182,6 +182,11 @@ void BuildNode(eng::GameObject& go, const Json& node, std::vector<Deferred>& def
         if (String(*it, "transition") == "None") b->SetTransition(eng::ui::Selectable::Transition::None);
         if (auto* g = go.GetComponent<eng::ui::Graphic>()) b->SetTargetGraphic(g);
     }
+    if (auto it = node.find("toggle"); it != node.end() && it->is_object()) {
+        auto* t = go.AddComponent<eng::ui::Toggle>();
+        if (auto* g = go.GetComponent<eng::ui::Graphic>()) t->SetTargetGraphic(g);
+        t->SetIsOnWithoutNotify(Flag(*it, "isOn", false));
+    }
     if (auto it = node.find("components"); it != node.end() && it->is_array())
         for (const Json& c : *it)
             if (c.is_object()) deferred.push_back({&go, &c});

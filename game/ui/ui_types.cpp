@@ -9,6 +9,7 @@
 #include "game/framework/ui_templates.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/game_won_window.h"
+#include "game/ui/labeled_box_hud.h"
 #include "game/ui/level_hud.h"
 #include "game/ui/level_popups.h"
 #include "game/ui/main_windows.h"
@@ -90,6 +91,24 @@ void Register() {
                                   h->UIFollowWorldTransform = Node(v, "UIFollowWorldTransform", root);
                                   return static_cast<eng::Component*>(h);
                               }));
+    UiTemplates::RegisterType("LabeledBoxHintUI",
+                              M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+                                  auto* h = go.AddComponent<LabeledBoxHintUI>();
+                                  h->HintButtonCurrency = Ref<eng::ui::Button>(v, "HintButtonCurrency", root);
+                                  h->HintButtonRewarded = Ref<eng::ui::Button>(v, "HintButtonRewarded", root);
+                                  h->CostText = Ref<eng::ui::Text>(v, "CostText", root);
+                                  return static_cast<eng::Component*>(h);
+                              }));
+    UiTemplates::RegisterType(
+        "LabeledBoxSideQuestUI", M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+            auto* q = go.AddComponent<LabeledBoxSideQuestUI>();
+            if (auto it = v.find("SideQuestToggles"); it != v.end() && it->is_array())
+                for (const Json& path : *it)
+                    if (path.is_string())
+                        if (eng::GameObject* t = UiTemplates::FindPath(root, path))
+                            q->SideQuestToggles.emplace_back(t->GetComponent<eng::ui::Toggle>());
+            return static_cast<eng::Component*>(q);
+        }));
     UiTemplates::RegisterType("UIFollowWorldTransform",
                               M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
                                   auto* f = go.AddComponent<UIFollowWorldTransform>();

@@ -44,12 +44,14 @@ TEST_F(BoxKindsTest, EachKindsLevelIsWonThroughItsOwnCommands) {
     struct Case {
         const char* name;
         std::vector<const char*> scripts; // played in one run, in order
+        const char* options;
         size_t states;
         std::function<void(const std::vector<Json>&)> check;
     };
     const Case cases[] = {
         {"key hint bought with coins",
          {"journey/levels_1_to_3.drive", "scripts/level15_key_hint.drive"},
+         "",
          14,
          [](const std::vector<Json>& s) {
              const Json& offered = s[10];
@@ -68,6 +70,7 @@ TEST_F(BoxKindsTest, EachKindsLevelIsWonThroughItsOwnCommands) {
          }},
         {"divider moved",
          {"scripts/level19_divider.drive"},
+         "",
          3,
          [](const std::vector<Json>& s) {
              EXPECT_EQ((*Box(s[0], "separator"))["dividerRow"], 1);
@@ -78,6 +81,7 @@ TEST_F(BoxKindsTest, EachKindsLevelIsWonThroughItsOwnCommands) {
          }},
         {"dirty floor wiped",
          {"scripts/level34_dirty.drive"},
+         "",
          3,
          [](const std::vector<Json>& s) {
              EXPECT_EQ(s[0]["level"]["id"], 17);
@@ -85,6 +89,26 @@ TEST_F(BoxKindsTest, EachKindsLevelIsWonThroughItsOwnCommands) {
              EXPECT_LE((*Box(s[1], "dirty"))["dirt"].get<double>(), 0.6);
              const Json& full = *Box(s[2], "dirty");
              EXPECT_EQ(full["filled"], full["cells"]);
+         }},
+        {"labels bought with a video",
+         {"scripts/level35_labels.drive"},
+         "--ads rewarded=finished",
+         5,
+         [](const std::vector<Json>& s) {
+             EXPECT_EQ(s[0]["level"]["id"], 18);
+             EXPECT_EQ(s[0]["hints"]["label"], "video");
+             EXPECT_TRUE(s[1]["baskets"][0]["label"].get<bool>()) << "the fruit labels open";
+             EXPECT_FALSE(s[1]["baskets"][1]["label"].get<bool>());
+             EXPECT_EQ(s[1]["hints"]["label"], "video") << "the dairy labels are still to buy";
+             auto done = [](const Json& state, const char* group) {
+                 for (const Json& q : state["hints"]["sideQuests"])
+                     if (q["group"] == group) return q["done"].get<bool>();
+                 return false;
+             };
+             // One of the two fruit boxes full is not enough for the fruit mark.
+             EXPECT_FALSE(done(s[2], "Fruits"));
+             EXPECT_TRUE(done(s[3], "Dairy"));
+             EXPECT_TRUE(done(s[4], "Fruits"));
          }},
     };
     int run = 0;
@@ -95,7 +119,8 @@ TEST_F(BoxKindsTest, EachKindsLevelIsWonThroughItsOwnCommands) {
         for (const char* part : c.scripts)
             script += tidyup_test::ReadAll(TestsDir() / part) + "\n";
         tidyup_test::AppRun r = tidyup_test::RunTidyup(
-            dir_, "--headless --seed 3 --data " + data.string() + " --drive -", script);
+            dir_, std::string("--headless --seed 3 ") + c.options + " --data " + data.string() + " --drive -",
+            script);
         tidyup_test::ExpectCleanRun(r);
         ASSERT_EQ(r.states.size(), c.states) << r.out;
         EXPECT_EQ(r.states.back()["state"], "Won");
