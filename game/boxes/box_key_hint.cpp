@@ -5,6 +5,7 @@
 
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_events.h"
+#include "game/boxes/paid_hint.h"
 #include "game/config/config_vars.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/price_rules.h"
@@ -22,16 +23,6 @@
 namespace game {
 
 namespace {
-
-CurrencyData* Gold() {
-    CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>();
-    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
-}
-
-double WholeGold() {
-    const CurrencyData* gold = Gold();
-    return gold ? std::floor(gold->Currency()) : 0;
-}
 
 template <class T> void Show(const eng::Handle<T>& h, bool on) {
     if (T* c = h.get()) c->gameObject()->SetActive(on);
@@ -100,16 +91,14 @@ void FindKeyHintUI::OnFirstInput(const FirstInputEvent&) {
     }
     const double price = Price();
     if (eng::ui::Text* text = CostText.get()) text->SetText(std::to_string(static_cast<long long>(price)));
-    ShowButtons(price <= WholeGold());
+    ShowButtons(CanPayWithCoins(price));
 }
 
 void FindKeyHintUI::OnCurrencyButtonClicked() {
     const double price = Price();
-    const double whole = WholeGold();
-    CurrencyData* gold = Gold();
-    if (!gold || price > whole) return;
+    if (!CanPayWithCoins(price)) return;
     EventManager::Send(FindTheKeyTappedEvent::Create(false));
-    gold->SetCurrency(whole - price, false);
+    PayWithCoins(price);
     FindTheKey();
 }
 
@@ -118,25 +107,17 @@ void FindKeyHintUI::OnRewardedButtonClicked() {
     EventManager::Send(FindTheKeyTappedEvent::Create(true));
     isRewardedWatched = true;
     eng::Handle<FindKeyHintUI> self(this);
-    AskRewardedReady([self](bool ready) {
-        FindKeyHintUI* hint = self.get();
-        if (!hint) return;
-        if (!ready) {
-            hint->isRewardedWatched = false;
-            EventManager::Send(AdIsNotReadyEvent::Create(std::string(kAdContext)));
-            return;
-        }
-        EventManager::Send(FindTheKeyRwStartedEvent::Create());
-        auto succeeded = [self] {
-            if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoSucess();
-        };
-        auto failed = [self] {
-            if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoFailOrSkipped();
-        };
-        ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster,
-                                                         RewardedSourceType::Find_key_hint, succeeded, failed,
-                                                         failed, succeeded));
-    });
+    RequestHintVideo(RewardedSourceType::Find_key_hint, kAdContext,
+                     {[self] {
+                          if (FindKeyHintUI* h = self.get()) h->isRewardedWatched = false;
+                      },
+                      [] { EventManager::Send(FindTheKeyRwStartedEvent::Create()); },
+                      [self] {
+                          if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoSucess();
+                      },
+                      [self] {
+                          if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoFailOrSkipped();
+                      }});
 }
 
 void FindKeyHintUI::OnRewardedVideoSucess() {

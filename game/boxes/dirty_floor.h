@@ -91,6 +91,9 @@ public:
 
     // ---- state ----
     std::shared_ptr<eng::Texture2D> _dirtMaskTexture;
+    // What the floor shows while dirty: its colour mixed toward the dirt colour by the mask,
+    // kept up to date where each stamp lands (the window draws it as the main texture).
+    std::shared_ptr<eng::Texture2D> _dirtView;
     float _dirtAmountTotal = 0;
     float _dirtAmount = 0;
     int _cleaningPercent = 40;
@@ -129,10 +132,13 @@ private:
     void StrewCrumbs();
     void Clean();
     void BindMask();
+    void PaintView(int x0, int y0, int x1, int y1);
     void SetInputBlocked(bool blocked);
     CleaningSpongeController* Sponge(bool create);
 
     eng::RoutineHandle settle_;
+    eng::Color floorColor_ = eng::Color::White();
+    eng::Color dirtColor_{0.48f, 0.42f, 0.31f, 1};
     EventTokens handlers_;
 };
 

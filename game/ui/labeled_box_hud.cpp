@@ -7,6 +7,7 @@
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_events.h"
+#include "game/boxes/paid_hint.h"
 #include "game/config/config_vars.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/price_rules.h"
@@ -28,16 +29,6 @@
 namespace game {
 
 namespace {
-
-CurrencyData* Gold() {
-    CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>();
-    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
-}
-
-double WholeGold() {
-    const CurrencyData* gold = Gold();
-    return gold ? std::floor(gold->Currency()) : 0;
-}
 
 template <class T> void Show(const eng::Handle<T>& h, bool on) {
     if (T* c = h.get()) c->gameObject()->SetActive(on);
@@ -136,7 +127,7 @@ void LabeledBoxHintUI::OnBaskets(const BasketsSpawnedEvent& e) {
 void LabeledBoxHintUI::ShowButtons() {
     const double price = Price();
     if (eng::ui::Text* text = CostText.get()) text->SetText(std::to_string(static_cast<long long>(price)));
-    const bool coins = price <= WholeGold();
+    const bool coins = CanPayWithCoins(price);
     Show(HintButtonCurrency, coins);
     Show(HintButtonRewarded, !coins);
 }
@@ -178,11 +169,9 @@ void LabeledBoxHintUI::OnPlacement(const OnItemTakedOrPlaced&) {
 
 void LabeledBoxHintUI::OnCurrencyButtonClicked() {
     const double price = Price();
-    const double whole = WholeGold();
-    CurrencyData* gold = Gold();
-    if (!gold || price > whole) return;
+    if (!CanPayWithCoins(price)) return;
     EventManager::Send(OnHintTappedEvent::Create(false));
-    gold->SetCurrency(whole - price, false);
+    PayWithCoins(price);
     OpenTheHint();
 }
 
@@ -191,25 +180,17 @@ void LabeledBoxHintUI::OnRewardedButtonClicked() {
     EventManager::Send(OnHintTappedEvent::Create(true));
     isRewardedWatched = true;
     eng::Handle<LabeledBoxHintUI> self(this);
-    AskRewardedReady([self](bool ready) {
-        LabeledBoxHintUI* hint = self.get();
-        if (!hint) return;
-        if (!ready) {
-            hint->isRewardedWatched = false;
-            EventManager::Send(AdIsNotReadyEvent::Create(std::string(kAdContext)));
-            return;
-        }
-        EventManager::Send(HintRwStartedEvent::Create());
-        auto succeeded = [self] {
-            if (LabeledBoxHintUI* h = self.get()) h->OnRewardedVideoSucess();
-        };
-        auto failed = [self] {
-            if (LabeledBoxHintUI* h = self.get()) h->OnRewardedVideoFailOrSkipped();
-        };
-        ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster,
-                                                         RewardedSourceType::Labeled_box_hint, succeeded,
-                                                         failed, failed, succeeded));
-    });
+    RequestHintVideo(RewardedSourceType::Labeled_box_hint, kAdContext,
+                     {[self] {
+                          if (LabeledBoxHintUI* h = self.get()) h->isRewardedWatched = false;
+                      },
+                      [] { EventManager::Send(HintRwStartedEvent::Create()); },
+                      [self] {
+                          if (LabeledBoxHintUI* h = self.get()) h->OnRewardedVideoSucess();
+                      },
+                      [self] {
+                          if (LabeledBoxHintUI* h = self.get()) h->OnRewardedVideoFailOrSkipped();
+                      }});
 }
 
 void LabeledBoxHintUI::OnRewardedVideoSucess() {

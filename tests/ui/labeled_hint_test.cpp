@@ -4,7 +4,13 @@
 
 #include <functional>
 
+#include "boxes/box_fixture.h"
+#include "game/economy/currency_system.h"
+#include "game/framework/input_system.h"
+#include "game/levels/level_spawn_events.h"
+#include "game/ui/labeled_box_hud.h"
 #include "game/ui/labeled_hint_rules.h"
+#include "platform/ui/selectable.h"
 
 using namespace game;
 
@@ -101,6 +107,35 @@ TEST(LabeledHint, TheFruitMarkTicksOnlyWhenBothFruitBoxesAreFull) {
     l.boxes[2].full = false; // a take-back clears it
     EXPECT_FALSE(IsSideQuestDone(F, l.boxes));
     EXPECT_FALSE(IsSideQuestDone(ItemGroup::Drinks, l.boxes)) << "no box of the group: no mark to tick";
+}
+
+} // namespace
+
+namespace {
+
+// The hint on its buttons: the balance's whole part decides coins or video.
+class LabeledHintUITest : public box_test::BoxTest {};
+
+TEST_F(LabeledHintUITest, AWholeBalanceBelowThePriceOffersTheVideo) {
+    for (double balance : {99.9, 100.0}) {
+        SCOPED_TRACE(balance);
+        eng::GameObject* host = engine().CreateGameObject("hint");
+        host->SetActive(false);
+        auto* coins = engine().CreateGameObject("coins", host->transform())->AddComponent<eng::ui::Button>();
+        auto* video = engine().CreateGameObject("video", host->transform())->AddComponent<eng::ui::Button>();
+        auto* hint = host->AddComponent<game::LabeledBoxHintUI>();
+        hint->HintButtonCurrency = coins;
+        hint->HintButtonRewarded = video;
+        host->SetActive(true);
+        box_test::Box box = MakeBox();
+        box.grid->itemGroup = ItemGroup::Fruits;
+        EventManager::Send(BoxesSpawnedEvent::Create(std::vector<eng::Handle<BaseBoxGrid>>{box.grid}));
+        Tovan::GetSystem<CurrencySystem>()->GetCurrency(CurrencySystem::Gold)->SetCurrency(balance, false);
+        EventManager::Send(FirstInputEvent::Create());
+        EXPECT_EQ(hint->Shown(),
+                  balance < 100 ? LabeledBoxHintUI::Offer::Video : LabeledBoxHintUI::Offer::Coins);
+        engine().DestroyImmediate(host);
+    }
 }
 
 } // namespace
