@@ -353,7 +353,8 @@ void SaveSystem::PersistAllSavedData() {
 }
 
 void SaveSystem::PersistSoon() {
-    if (persistPending_) return;
+    // A store being torn down runs no routine; the pause before the end writes.
+    if (persistPending_ || !isActiveAndEnabled()) return;
     persistPending_ = true;
     persistRoutine_ = eng::StartRoutine(this, PersistAtEndOfFrame());
 }

@@ -34,7 +34,8 @@ protected:
 
 TEST_F(InstallTest, AnInstalledGameRunsFromAnywhereWithTheAssetsItInstalled) {
     const fs::path prefix = dir_ / "prefix";
-    const std::string install = "cmake --install " + std::string(TIDYUP_BINARY_DIR) + " --prefix " +
+    // Stripped: the game as it ships, and a fraction of the build's copy on disk.
+    const std::string install = "cmake --install " + std::string(TIDYUP_BINARY_DIR) + " --strip --prefix " +
                                 prefix.string() + " >" + (dir_ / "install.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << tidyup_test::ReadAll(dir_ / "install.txt");
     const fs::path exe = prefix / "bin" / "tidyup";
