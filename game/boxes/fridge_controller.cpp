@@ -10,7 +10,7 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_templates.h"
-#include "game/levels/template_builders.h"
+#include "game/levels/template_mesh.h"
 #include "game/placement/input_events.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_io.h"
@@ -38,17 +38,14 @@ void FridgeConroller::Awake() {
 }
 
 void FridgeConroller::OnEnable() {
-    EventManager::RegisterHandler(this, &FridgeConroller::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &FridgeConroller::OnLevelUnloaded);
-    EventManager::RegisterHandler(this, &FridgeConroller::OnFridgeInput);
-    EventManager::RegisterHandler(this, &FridgeConroller::OnCloseFridgeDoor);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeConroller::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeConroller::OnLevelUnloaded);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeConroller::OnFridgeInput);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeConroller::OnCloseFridgeDoor);
 }
 
 void FridgeConroller::OnDisable() {
-    EventManager::UnregisterHandler(this, &FridgeConroller::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &FridgeConroller::OnLevelUnloaded);
-    EventManager::UnregisterHandler(this, &FridgeConroller::OnFridgeInput);
-    EventManager::UnregisterHandler(this, &FridgeConroller::OnCloseFridgeDoor);
+    handlers_.Clear();
     eng::StopAllRoutines(this);
 }
 
@@ -241,11 +238,11 @@ FridgeConroller* BuildDoor(eng::Engine& engine, eng::Transform* platform, const 
 }
 
 void FridgeDoorFitter::OnEnable() {
-    EventManager::RegisterHandler(this, &FridgeDoorFitter::OnPlatformSpawned);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeDoorFitter::OnPlatformSpawned);
 }
 
 void FridgeDoorFitter::OnDisable() {
-    EventManager::UnregisterHandler(this, &FridgeDoorFitter::OnPlatformSpawned);
+    handlers_.Clear();
 }
 
 void FridgeDoorFitter::OnPlatformSpawned(const PlatformSpawnedEvent& e) {

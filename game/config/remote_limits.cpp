@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "game/framework/framework_state.h"
+#include "game/framework/game_wide.h"
 #include "platform/core/log.h"
 #include "platform/core/saturate.h"
 
@@ -45,22 +45,15 @@ constexpr RemoteLimit kLimits[] = {
 };
 
 // The value last warned about per key (its bits, so not-a-number compares too); reads at
-// every use would otherwise repeat the warning every frame.
-std::map<std::string, uint64_t, std::less<>>& Warned() {
-    static std::map<std::string, uint64_t, std::less<>> warned;
-    return warned;
-}
-
-void ForgetWarnings() {
-    Warned().clear();
-}
+// every use would otherwise repeat the warning every frame. It belongs to the running game.
+struct WarnedLimits {
+    std::map<std::string, uint64_t, std::less<>> values;
+};
 
 void WarnOnce(std::string_view key, double value, double used, const RemoteLimit& limit) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    static const bool registered = (AddFrameworkStateReset(&ForgetWarnings), true);
-    (void)registered;
-    auto [it, fresh] = Warned().try_emplace(std::string(key), bits);
+    auto [it, fresh] = GameWide<WarnedLimits>().values.try_emplace(std::string(key), bits);
     if (!fresh && it->second == bits) return;
     it->second = bits;
     eng::Log::WarningF("Remote value '{0}' of {1} is outside {2} to {3}; {4} is used", key, value, limit.min,

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_manager.h"
 #include "game/boxes/box_controller.h"
@@ -25,7 +26,6 @@
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
 #include "game/levels/star_system.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/cell_grid.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/object_data.h"

@@ -398,12 +398,12 @@ void SaveSystem::DeleteBackup() {
 // ---------------------------------------------------------------- lifecycle
 
 void SaveSystem::Initialize() {
-    EventManager::RegisterHandler(this, &SaveSystem::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &SaveSystem::OnGameWon);
     if (hibritSave) RestartPeriodicSave();
 }
 
 void SaveSystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &SaveSystem::OnGameWon);
+    handlers_.Clear();
 }
 
 void SaveSystem::OnGameWon(const GameWonEvent&) {

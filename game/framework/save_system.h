@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/framework/event_manager.h"
 #include "game/framework/save_keys.h"
 #include "game/framework/save_value.h"
 #include "game/framework/tovan.h"
@@ -134,6 +135,8 @@ private:
     eng::RoutineHandle periodicRoutine_;
     eng::RoutineHandle persistRoutine_;
     bool persistPending_ = false;
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // ---------------------------------------------------------------- inline

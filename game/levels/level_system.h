@@ -16,11 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "game/framework/event_manager.h"
 #include "game/framework/save_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/window_loading.h"
-#include "game/levels/level_controller.h"
+#include "game/levels/level_controller_seam.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_number_rules.h"
 #include "game/levels/seasonal_mode.h"
 #include "platform/core/handle.h"
 #include "platform/routine/routine.h"
@@ -65,7 +67,7 @@ public:
 
     // Level numbers run from 1 to this; a saved number outside is put back inside on load,
     // and the numbers stop growing there rather than wrap round.
-    static constexpr int kMaxLevelNumber = 1000000;
+    static constexpr int kMaxLevelNumber = game::kMaxLevelNumber;
 
     LevelSystem();
     int GetPriority() override { return 97; }
@@ -258,6 +260,9 @@ private:
     // The loop index last warned about, so a bad value is told once, not on every look-up.
     int warnedLoopIndex_ = -1;
     bool loopWarned_ = false;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_hooks.h"
@@ -10,6 +11,7 @@
 #include "game/framework/event_manager.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_events.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/window_system.h"
@@ -17,10 +19,11 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
-#include "game/placement/base_box_grid.h"
+#include "game/meta/ranking_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data_manager.h"
 #include "game/placement/placement_events.h"
+#include "game/ui/toast_seam.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -49,18 +52,18 @@ int Clamp(int v, int lo, int hi) {
 // ---------------------------------------------------------------- lifecycle
 
 void ObjectSpawnManager::OnEnable() {
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnObjectPick);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlInput);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlReset);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxReady);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxUnready);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnToggleSpawn);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxGridInput);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::ResetTarget);
-    EventManager::RegisterHandler(this, &ObjectSpawnManager::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnObjectPick);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlInput);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxControlReset);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxReady);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxUnready);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnToggleSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnBoxGridInput);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::ResetTarget);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnGameWon);
     eng::Handle<ObjectSpawnManager> self(this);
-    connections_.push_back(BoxHooks::onBoxAutoFilled.Connect(
+    connections_.push_back(GameWide<BoxSignals>().onBoxAutoFilled.Connect(
         [self](GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object) {
             if (ObjectSpawnManager* m = self.get()) m->PlaceItemsAuto(anchor, grid, object);
         }));
@@ -71,16 +74,7 @@ void ObjectSpawnManager::OnEnable() {
 }
 
 void ObjectSpawnManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnObjectPick);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxControlInput);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxControlReset);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxReady);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxUnready);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnToggleSpawn);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnBoxGridInput);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::ResetTarget);
-    EventManager::UnregisterHandler(this, &ObjectSpawnManager::OnGameWon);
+    handlers_.Clear();
     connections_.clear();
 }
 
@@ -249,8 +243,8 @@ void ObjectSpawnManager::AddRankPoints(const ObjectGridDataContainer& object) {
     if (!vars.isRankingSystemEnabled()) return;
     const LevelSystem* levels = Tovan::GetSystem<LevelSystem>();
     if (!levels || levels->highestLevelNumber < vars.rankingSystemStartLevel()) return;
-    BoxHooks::onSetRankingPoint.Emit(float(object.ObjectData.gridCount()),
-                                     const_cast<ObjectGridDataContainer*>(&object));
+    Seams::Get<IRankingManager>().SetRankingPoint(float(object.ObjectData.gridCount()),
+                                                  const_cast<ObjectGridDataContainer*>(&object));
 }
 
 void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
@@ -292,7 +286,7 @@ void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
     const ItemGroup group = record ? record->itemGroup : ItemGroup::None;
     if ((grid->itemGroup != ItemGroup::None && grid->itemGroup != group) ||
         (object->isCustomBoxObject && !grid->isFilledWithCustomBoxes)) {
-        BoxHooks::ShowToast("This box only takes its own kind of item!");
+        Seams::Get<IToast>().ShowPanel("This box only takes its own kind of item!");
         WrongFeedback(*object, cell, *grid, 0);
         return;
     }

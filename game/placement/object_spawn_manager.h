@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/boxes/box_events.h"
+#include "game/framework/event_manager.h"
 #include "game/placement/cell_grid.h"
 #include "game/placement/input_rules.h"
 #include "game/placement/object_data.h"
@@ -127,6 +128,9 @@ private:
 
     eng::Handle<ObjectDataManager> objectDataManager_;
     std::vector<eng::Connection> connections_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 // the neighbouring cell on that side, so a drag along a row of objects keeps placing next
 // to them; in take-back mode it lands on the touched object's own cell.
 
+#include "game/framework/event_manager.h"
 #include "game/placement/cell_grid.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -63,6 +64,9 @@ private:
     // The delayed enabling of the collider: a plain delayed call, not a tween, since a level
     // load enables every side of every object at once.
     eng::DelayedCall colliderCall_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 class LeftSideController : public SideController {

@@ -4,6 +4,7 @@
 // the first), and completes when the game scene has loaded: 100 %, then 0.4 s of game time
 // later the bar's whole object is gone.
 
+#include "game/framework/event_manager.h"
 #include "platform/core/object.h"
 #include "platform/routine/routine.h"
 #include "platform/ui/graphic.h"
@@ -52,6 +53,9 @@ private:
 
     int currentPercentageLimit = 20;
     int currentPercentage = 0;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

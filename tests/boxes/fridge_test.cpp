@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/boxes/fridge_controller.h"
 #include "game/config/config_vars.h"
-#include "game/framework/boot_scene.h"
+#include "game/flow/boot_scene.h"
+#include "game/flow/level_controller.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/tovan.h"
-#include "game/levels/level_controller.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_templates.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
@@ -209,7 +209,6 @@ class BootedFridgeTest : public FrameworkTest {
 protected:
     BootedFridgeTest() {
         eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        ResetLevelControllerState();
         eng::services::ResetToLocalStandIns();
         ConfigVars::ResetInstance();
         eng::Input::Reset();
@@ -223,7 +222,6 @@ protected:
     }
     ~BootedFridgeTest() override {
         boot.reset();
-        ResetLevelControllerState();
         eng::services::ResetToLocalStandIns();
         ConfigVars::ResetInstance();
         eng::Input::Reset();

@@ -8,11 +8,14 @@
 #include "game/framework/game_state_scheduler.h"
 #include "game/framework/game_state_system.h"
 #include "game/framework/save_system.h"
-#include "game/framework/window_state_windows.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
+#include "game/ui/fading_window.h"
+#include "game/ui/game_won_window.h"
+#include "game/ui/main_windows.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
+#include "seam_fakes.h"
 
 using namespace game;
 
@@ -208,7 +211,7 @@ TEST_F(GameStateTest, ADelayedStateWaitsBeforeTheMoveButNotForCountsOrTheRateUsR
 
 TEST_F(GameStateTest, ABonusLevelWinIsAnnouncedFirst) {
     Boot();
-    states->isBonusLevel = [] { return true; };
+    tidyup_test::Provide<tidyup_test::FakeLevelProgress>().bonus = [] { return true; };
     LevelLoaded();
     states->StartGame();
     Frames(30); // the gameplay window is up

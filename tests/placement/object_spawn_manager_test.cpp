@@ -4,6 +4,7 @@
 
 #include "game/framework/game_state_events.h"
 #include "placement/placement_fixture.h"
+#include "seam_fakes.h"
 
 using namespace placement_test;
 using game::GridIndex;
@@ -237,7 +238,7 @@ TEST_F(SpawnManagerTest, PreFilledObjectsKeepTheirOwnIdAndLeaveThePickAlone) {
     auto* jam = Template(1, 1, 2, 4, 6);
     auto* milk = Template(1, 1, 2, 7, 6);
     Pick(milk);
-    game::BoxHooks::onBoxAutoFilled.Emit(GridIndex{1, 3}, b.grid, jam);
+    game::GameWide<game::BoxSignals>().onBoxAutoFilled.Emit(GridIndex{1, 3}, b.grid, jam);
     ASSERT_EQ(spawns->size(), 1u);
     EXPECT_EQ(spawns->at(0).ObjectID, 4);
     EXPECT_TRUE(spawns->at(0).isFilledObj);
@@ -245,7 +246,7 @@ TEST_F(SpawnManagerTest, PreFilledObjectsKeepTheirOwnIdAndLeaveThePickAlone) {
     EXPECT_EQ(Remaining(7), 6);
     EXPECT_EQ(b.grid->grids().ObjectAt(1, 3, 1)->ObjectID, 4);
     // A cell already taken is refused rather than covered twice.
-    game::BoxHooks::onBoxAutoFilled.Emit(GridIndex{1, 3}, b.grid, jam);
+    game::GameWide<game::BoxSignals>().onBoxAutoFilled.Emit(GridIndex{1, 3}, b.grid, jam);
     EXPECT_EQ(spawns->size(), 1u);
     // Pre-filling is no move of the player's.
     Up();
