@@ -17,6 +17,7 @@
 #include "game/levels/level_events.h"
 #include "game/publishing/ad_events.h"
 #include "platform/core/log.h"
+#include "platform/core/saturate.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
@@ -90,7 +91,8 @@ void FindKeyHintUI::OnFirstInput(const FirstInputEvent&) {
         return;
     }
     const double price = Price();
-    if (eng::ui::Text* text = CostText.get()) text->SetText(std::to_string(static_cast<long long>(price)));
+    if (eng::ui::Text* text = CostText.get())
+        text->SetText(std::to_string(eng::SaturatingCast<long long>(price)));
     ShowButtons(CanPayWithCoins(price));
 }
 

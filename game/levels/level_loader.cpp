@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <map>
 #include <optional>
 
 #include "game/levels/level_json.h"
@@ -288,6 +289,7 @@ LevelLoader::FolderResult LevelLoader::LoadFolder(const std::filesystem::path& f
     std::vector<std::filesystem::path> files = ListJsonFiles(folder, &error);
     if (!error.empty())
         eng::Log::Error(eng::Format("Level folder \"{0}\" cannot be read: {1}", folder.string(), error));
+    std::map<int, std::string> fileOfId;
     for (const auto& file : files) {
         std::string name = file.filename().string();
         std::optional<std::string> text = eng::ReadFile(file);
@@ -296,10 +298,17 @@ LevelLoader::FolderResult LevelLoader::LoadFolder(const std::filesystem::path& f
             ReportProblems(name, {{"", "cannot be read"}});
         else
             level = Load(name, *text);
-        if (level)
-            result.levels.push_back(std::move(level));
-        else
+        if (!level) {
             result.skippedFiles.push_back(name);
+            continue;
+        }
+        // The list names levels by id, and the first file of an id is the one played.
+        auto [first, fresh] = fileOfId.emplace(level->ID(), name);
+        if (!fresh)
+            eng::Log::Warning(
+                eng::Format("Level files \"{0}\" and \"{1}\" both have id {2}; \"{0}\" is played",
+                            first->second, name, level->ID()));
+        result.levels.push_back(std::move(level));
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/saturate.h"
 #include "platform/json/json.h"
 
 namespace game {
@@ -47,7 +48,7 @@ void GameOpenLoading::OnDisable() {
 void GameOpenLoading::ChangeValue(float value) {
     if (slider) slider->SetValueWithoutNotify(value);
     // Ties go to the even neighbour, as the default rounding mode does.
-    currentPercentage = int(std::nearbyint(double(value) * 100.0));
+    currentPercentage = eng::SaturatingCast<int>(std::nearbyint(double(value) * 100.0));
     if (percentageText) percentageText->SetText(std::to_string(currentPercentage) + "%");
 }
 

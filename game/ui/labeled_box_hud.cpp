@@ -23,6 +23,7 @@
 #include "game/publishing/ad_events.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/saturate.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
@@ -126,7 +127,8 @@ void LabeledBoxHintUI::OnBaskets(const BasketsSpawnedEvent& e) {
 
 void LabeledBoxHintUI::ShowButtons() {
     const double price = Price();
-    if (eng::ui::Text* text = CostText.get()) text->SetText(std::to_string(static_cast<long long>(price)));
+    if (eng::ui::Text* text = CostText.get())
+        text->SetText(std::to_string(eng::SaturatingCast<long long>(price)));
     const bool coins = CanPayWithCoins(price);
     Show(HintButtonCurrency, coins);
     Show(HintButtonRewarded, !coins);

@@ -455,6 +455,21 @@ TEST_F(LevelFileTest, FolderLoadSkipsBrokenFilesAndKeepsTheRest) {
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "\"Level_01.json\" skipped"));
 }
 
+TEST_F(LevelFileTest, TwoFilesOfOneIdAreToldNamingBothAndTheFirstIsPlayed) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tidyup_level_ids_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_01.json", kGoodLevel));
+    ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_02.json", kGoodLevel));
+    eng::LogCapture log;
+    game::LevelLoader::FolderResult result = loader.LoadFolder(dir);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(result.levels.size(), 2u);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                             "Level files \"Level_01.json\" and \"Level_02.json\" both have id 7; "
+                             "\"Level_01.json\" is played"));
+}
+
 TEST(LevelTemplatesTest, BrokenTemplatesAreLeftOutNamingFileAndField) {
     game::LevelTemplates templates;
     eng::LogCapture log;
@@ -464,22 +479,28 @@ TEST(LevelTemplatesTest, BrokenTemplatesAreLeftOutNamingFileAndField) {
                 {"name": "Odd", "boxType": "Round", "rows": 1, "columns": 1, "floors": 1},
                 {"name": "Good", "boxType": "Big", "rows": 1, "columns": 1, "floors": 1},
                 {"name": "Split", "boxType": "Mid", "rows": 2, "columns": 2, "floors": 1,
-                 "separator": {"x": 1, "y": 2, "z": 2}}],
+                 "separator": {"x": 1, "y": 2, "z": 2}},
+                {"name": "Wide", "boxType": "Big", "rows": 65536, "columns": 65536, "floors": 1},
+                {"name": "Cube", "boxType": "Big", "rows": 1000, "columns": 1000, "floors": 1000},
+                {"name": "Largest", "boxType": "Big", "rows": 64, "columns": 64, "floors": 64}],
       "objects": [{"name": "Crumb", "displayName": "Crumb", "ObjectData": {"Width": 0, "Length": 1, "Height": 1}},
                   {"name": "Nameless", "ObjectData": {"Width": 1, "Length": 1, "Height": 1}}]
     })");
     ASSERT_NE(templates.FindBox("Good"), nullptr);
     EXPECT_EQ(templates.FindBox("Good")->boxType, game::BoxType::Mid) << "the first of a name stays";
-    EXPECT_EQ(templates.Boxes().size(), 1u);
+    EXPECT_EQ(templates.Boxes().size(), 2u);
+    EXPECT_NE(templates.FindBox("Largest"), nullptr);
     EXPECT_TRUE(templates.Objects().empty());
     for (const char* expected :
          {"boxes[1]: a box needs at least one row", "boxes[2].boxType: unknown name \"Round\"",
           "boxes[3].name: \"Good\" is already taken", "boxes[4].separator: 1 x 2 x 2",
+          "boxes[5]: a box has at most 64 rows, columns and floors (has 65536 x 65536 x 1)",
+          "boxes[6]: a box has at most 64 rows, columns and floors (has 1000 x 1000 x 1000)",
           "objects[0].ObjectData: sizes must be at least 1", "objects[1].displayName: missing"})
         EXPECT_TRUE(
             log.Contains(eng::LogLevel::Error, std::string("Template file \"Boxes.json\": ") + expected))
             << expected;
-    EXPECT_EQ(problems.size(), 6u);
+    EXPECT_EQ(problems.size(), 8u);
 }
 
 } // namespace
