@@ -461,6 +461,7 @@ void GlRenderer::Sweep() {
 
 void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     stats_ = {};
+    if (recording_) record_ = {};
     if (!ready_ || width <= 0 || height <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -470,6 +471,10 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     bool anyClears = false;
     for (auto& c : frame.cameras)
         anyClears = anyClears || c.clearColor;
+    if (recording_) {
+        record_.clearsFirst = !anyClears;
+        record_.clear = frame.clearColor;
+    }
     if (!anyClears) {
         const Color& b = frame.clearColor;
         glClearColor(b.r, b.g, b.b, 1);
@@ -605,6 +610,14 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
+    FrameRecord::CameraPass* pass = nullptr;
+    if (recording_) {
+        pass = &record_.cameras.emplace_back();
+        *pass = {vx, vy, vw, vh, bool(clear & GL_COLOR_BUFFER_BIT), bool(clear & GL_DEPTH_BUFFER_BIT),
+                 cam.background, viewProj, toLight,
+                 Vec3(light.color.r, light.color.g, light.color.b) * light.intensity,
+                 Vec3(light.ambient.r, light.ambient.g, light.ambient.b), {}};
+    }
 
     auto draw = [&](const MeshDraw& d, const Mat4& model, const Color& color, bool lit, bool textured) {
         const GpuMesh* g = Upload(d.mesh);
@@ -619,7 +632,13 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
         const bool hasTex = textured && d.texture && !fontAlpha;
         glUniform1i(p.litHasTex, hasTex ? 1 : 0);
         glUniform1i(p.litFontAlpha, fontAlpha ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, fontAlpha ? fontTex_ : hasTex ? TextureFor(d.texture) : whiteTex_);
+        const unsigned tex = fontAlpha ? fontTex_ : hasTex ? TextureFor(d.texture) : whiteTex_;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        if (pass && textured) {
+            GLboolean blend = glIsEnabled(GL_BLEND);
+            pass->batches.push_back({d.mesh, {model}, {color}, tex == whiteTex_ ? 0u : tex, blend == GL_TRUE,
+                                     !d.doubleSided});
+        }
         if (d.doubleSided) glDisable(GL_CULL_FACE);
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -707,6 +726,9 @@ void GlRenderer::FlushUi() {
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(uiVerts_.size()));
     ++stats_.drawCalls;
+    if (recording_)
+        record_.ui.push_back({uiVerts_, uiBatchTex_ == whiteTex_ ? 0u : uiBatchTex_, uiBatchMode_ == 1,
+                              scissorW_ >= 0, scissorX_, scissorY_, scissorW_, scissorH_});
     uiVerts_.clear();
 }
 

@@ -25,6 +25,43 @@ public:
         int glyphs = 0;
     };
 
+    struct UiVertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+    };
+
+    // What one frame sent to GL in plain terms, kept while recording is on, so a benchmark
+    // can replay the same draws with a bare loop.
+    struct FrameRecord {
+        struct MeshBatch {
+            MeshPtr mesh;
+            std::vector<Mat4> models;
+            std::vector<Color> colors;
+            unsigned texture = 0; // GL name; 0 when untextured
+            bool blend = false;
+            bool cull = true;
+        };
+        struct CameraPass {
+            int x = 0, y = 0, width = 0, height = 0; // viewport, pixels
+            bool clearColor = false, clearDepth = false;
+            Color background;
+            Mat4 viewProj;
+            Vec3 toLight, lightColor, ambient;
+            std::vector<MeshBatch> batches;
+        };
+        struct UiBatch {
+            std::vector<UiVertex> vertices;
+            unsigned texture = 0;
+            bool fontAlpha = false;
+            bool scissor = false;
+            int sx = 0, sy = 0, sw = 0, sh = 0;
+        };
+        Color clear; // used when no camera clears
+        bool clearsFirst = false;
+        std::vector<CameraPass> cameras;
+        std::vector<UiBatch> ui;
+    };
+
     GlRenderer();
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -36,16 +73,15 @@ public:
     void SetFont(const FontAtlas* font);
     void Render(const RenderFrame& frame, int width, int height);
     const Stats& stats() const { return stats_; }
+    void SetRecording(bool on) { recording_ = on; }
+    // The last frame drawn while recording was on.
+    const FrameRecord& record() const { return record_; }
     // Mesh and texture uploads kept alive; dropped when their source is gone.
     size_t cachedMeshes() const { return meshes_.size(); }
 
 private:
     struct GpuMesh;
     struct GpuTexture;
-    struct UiVertex {
-        float x, y, u, v;
-        uint8_t r, g, b, a;
-    };
 
     const GpuMesh* Upload(const MeshPtr& mesh);
     unsigned TextureFor(const TexturePtr& image);
@@ -63,6 +99,8 @@ private:
     bool ready_ = false;
     const FontAtlas* font_ = nullptr;
     Stats stats_;
+    bool recording_ = false;
+    FrameRecord record_;
     std::unique_ptr<Programs> gl_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     unsigned whiteTex_ = 0, fontTex_ = 0;
