@@ -81,8 +81,7 @@ void Engine::RunHooks(Phase p) {
     list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }), list.end());
 }
 
-template <class F>
-void Engine::RunFrameList(int kind, F&& f) {
+template <class F> void Engine::RunFrameList(int kind, F&& f) {
     auto& list = frameLists_[kind];
     // By index: callbacks may list components (before or after this one) or unlist them.
     for (frameCursor_[kind] = 0; frameCursor_[kind] < list.size(); ++frameCursor_[kind]) {
@@ -132,7 +131,8 @@ void Engine::CompactFrameLists() {
         auto& list = frameLists_[k];
         if (deadFrameEntries_[k] <= 64 || deadFrameEntries_[k] * 4 <= list.size()) continue;
         std::erase_if(list, [](const FrameEntry& e) { return !e.component; });
-        for (size_t i = 0; i < list.size(); ++i) list[i].component->frameSlot_[k] = int(i);
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i].component->frameSlot_[k] = int(i);
         deadFrameEntries_[k] = 0;
     }
 }

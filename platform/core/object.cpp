@@ -62,9 +62,11 @@ void Transform::CopyPoseFrom(const Transform& o) {
 
 namespace {
 uint64_t g_reparents = 0;
-}  // namespace
+} // namespace
 
-uint64_t Transform::reparentCount() { return g_reparents; }
+uint64_t Transform::reparentCount() {
+    return g_reparents;
+}
 
 void Transform::MarkDirty() {
     if (!dirty_) {

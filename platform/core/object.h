@@ -112,7 +112,7 @@ private:
     // Set from the class by AddComponent and kept by copies; a component made any other
     // way is called for all three.
     uint8_t frameCallbacks_ = kAllFrameCallbacks;
-    uint64_t awakeOrder_ = 0;        // the engine calls components in the order they woke
+    uint64_t awakeOrder_ = 0;         // the engine calls components in the order they woke
     int frameSlot_[3] = {-1, -1, -1}; // place in the engine's list of each callback
 };
 

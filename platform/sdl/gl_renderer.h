@@ -3,6 +3,18 @@
 // light, ambient and a shadow map, transparency sorted back to front, outline
 // highlights, then the screen-space UI (images and texts). Needs a current
 // GLES 3 context for every call but the constructor.
+//
+// A frame: every camera is made ready first (its meshes culled, a coarse copy
+// chosen for round meshes drawn small, each one's shader variant, the opaque
+// meshes sorted by variant and near to far, neighbours of one mesh and state
+// merged into one instanced draw, every instance's matrices and colour into
+// one buffer); then, for a camera whose view stood still for a frame, which
+// opaque instances show at all (drawn ones that show nothing are left out
+// until something moves); then the cameras draw (shadow map, opaque,
+// transparent, outlines) and the UI goes over them. The world's shader comes
+// in variants built from one source by defines (lit, shadowed, textured, font
+// coverage), each built on first use; the shadowed one only while the light
+// casts shadows.
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +32,9 @@ public:
     struct Stats {
         int drawCalls = 0;
         int meshesDrawn = 0;
-        int meshesCulled = 0;
+        int meshesCulled = 0; // outside the view
+        int meshesHidden = 0; // inside it, behind other meshes on every pixel
+        int triangles = 0;    // of the meshes drawn
         int uiQuads = 0;
         int glyphs = 0;
     };
@@ -82,13 +96,28 @@ public:
 private:
     struct GpuMesh;
     struct GpuTexture;
+    struct Instance;
+    struct WorldProgram;
+    struct Batch;
+    struct Pass;
+    // What a camera showed on its last still frame.
+    struct Visibility {
+        uint64_t seen = 0;     // the opaque draws of the camera's last frame, hashed
+        uint64_t measured = 0; // those `hidden` belongs to
+        std::vector<uint8_t> hidden;
+    };
 
     const GpuMesh* Upload(const MeshPtr& mesh);
     unsigned TextureFor(const TexturePtr& image);
     void Sweep();
-    void DrawCamera(const CameraDraw& cam, const LightSetup& light, int width, int height);
-    void RenderShadowMap(const CameraDraw& cam, const std::vector<const MeshDraw*>& casters,
-                         const LightSetup& light, Mat4& lightViewProj);
+    WorldProgram* World(unsigned variant);
+    bool Prepare(const CameraDraw& cam, const LightSetup& light, int width, int height, Pass& pass);
+    void FitShadowMap(const std::vector<std::pair<const MeshDraw*, const GpuMesh*>>& casters,
+                      const LightSetup& light, Mat4& lightViewProj);
+    bool UpdateVisibility(Pass& pass, Visibility& vis, int width, int height);
+    void BindInstances(const GpuMesh& mesh, size_t first);
+    void DrawPass(const Pass& pass, int index, const LightSetup& light, int width, int height);
+    void RenderShadowMap(const Pass& pass);
     void DrawUi(const std::vector<UiDraw>& ui, int width, int height);
     void PushQuad(const Rect& r, const Rect& uv, const Color& c);
     void PushTriangle(Vec2 a, Vec2 b, Vec2 c, const Rect& rect, const Rect& uv, const Color& col);
@@ -104,6 +133,9 @@ private:
     std::unique_ptr<Programs> gl_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     unsigned whiteTex_ = 0, fontTex_ = 0;
+    unsigned instanceVbo_ = 0;
+    std::vector<Instance> instances_;    // of every camera of the frame
+    std::vector<Visibility> visibility_; // by camera
     const FontAtlas* fontUploaded_ = nullptr;
     unsigned uiVao_ = 0, uiVbo_ = 0;
     std::vector<UiVertex> uiVerts_;
