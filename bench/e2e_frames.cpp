@@ -1,7 +1,8 @@
 // Headless frames of the whole game, each one timed on its own:
-// - boot: from the engine's first frame until the first level stands (the content
-//   load, the scenes, the first level's build), and then level changes to the two
-//   biggest shipped levels; the counters are the longest frame of each part;
+// - boot: the boot scene's load (the systems start; it runs before the first frame and
+//   counts as one), then every frame until the first level stands (the scenes, the
+//   first level's build), and then level changes to the two biggest shipped levels;
+//   the counters are the longest frame of each part;
 // - logic: one frame (Engine::Tick) on the synthetic levels of 1, 4 and 16 times the
 //   cells of the biggest fridge level, filled, with the basket strip full;
 // - the peak memory of a headless run (in a child process, so nothing else counts).
@@ -41,6 +42,11 @@ void BM_BootAndLevelLoadFrames(benchmark::State& state) {
             if (worst == &bootMax) bootTotal += ms, ++bootFrames;
             return !s.engine().quitting();
         };
+        const auto t0 = Clock::now();
+        s.Boot();
+        const double start = Ms(Clock::now() - t0);
+        bootMax = std::max(bootMax, start);
+        bootTotal += start;
         if (!s.Start(step)) {
             state.SkipWithError("the first level did not load");
             return;

@@ -77,8 +77,10 @@ inline nlohmann::json SyntheticLevel(const nlohmann::json& base, int k) {
                 nlohmann::json box = baseBoxes[b++];
                 box["Prefab"] = fb["box"];
                 box["isDefaultBox"] = false;
-                box["TransformData"]["position"]["x"] = box["TransformData"]["position"]["x"].get<float>() + dx;
-                box["TransformData"]["position"]["y"] = box["TransformData"]["position"]["y"].get<float>() + dy;
+                box["TransformData"]["position"]["x"] =
+                    box["TransformData"]["position"]["x"].get<float>() + dx;
+                box["TransformData"]["position"]["y"] =
+                    box["TransformData"]["position"]["y"].get<float>() + dy;
                 boxes.push_back(box);
                 nlohmann::json copy = fb;
                 copy["isDefaultBox"] = false;
@@ -181,10 +183,13 @@ public:
     eng::Engine& engine() { return *engine_; }
 
     // Loads the boot scene; frames are up to the caller.
-    void Boot() { boot_->Start(); }
-    // Boots with `step` as one frame and runs until the first level is up.
+    void Boot() {
+        if (!booted_) boot_->Start();
+        booted_ = true;
+    }
+    // Boots (unless done) with `step` as one frame and runs until the first level is up.
     bool Start(std::function<bool()> step) {
-        boot_->Start();
+        Boot();
         driver_ = std::make_unique<game::ScriptDriver>(*engine_, std::move(step), out_, err_);
         return driver_->WaitForFirstLevel();
     }
@@ -244,7 +249,8 @@ public:
                     for (eng::MeshRenderer* r : g->GetComponentsInChildren<eng::MeshRenderer>()) {
                         const eng::Bounds b = r->bounds();
                         for (int c = 0; c < 8; ++c) {
-                            const eng::Vec3 p((c & 1) ? b.max().x : b.min().x, (c & 2) ? b.max().y : b.min().y,
+                            const eng::Vec3 p((c & 1) ? b.max().x : b.min().x,
+                                              (c & 2) ? b.max().y : b.min().y,
                                               (c & 4) ? b.max().z : b.min().z);
                             const eng::Vec3 v = cam->WorldToViewportPoint(p);
                             if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return false;
@@ -261,6 +267,7 @@ private:
     fs::path data_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<game::GameBoot> boot_;
+    bool booted_ = false;
     std::ostringstream out_, err_;
     std::unique_ptr<game::ScriptDriver> driver_;
 };

@@ -3,7 +3,9 @@
 //   bare OpenGL ES 3.0 loop that replays the very draws the game's renderer issued for
 //   that frame (the same meshes, instances, UI triangles and textures, in the same
 //   order) with a plain Lambert shader and nothing else; frames alternate between the
-//   two and the counters give both medians and their ratio, per level and window size;
+//   two and the counters give both medians and their ratio, per level and window size,
+//   and how many opaque fragments pass the depth test per covered pixel in the game's
+//   drawing order (what the software rasteriser shades);
 // - start-up: from nothing to the window, the first presented frame, the first level
 //   loaded and the first touch taken (a tap is queued every frame), at the default
 //   window options;
@@ -83,9 +85,9 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
-GLuint Program(const char* vs, const char* fs) {
+GLuint Program(const std::string& vs, const std::string& fs) {
     GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint v = Compile(GL_VERTEX_SHADER, vs.c_str()), f = Compile(GL_FRAGMENT_SHADER, fs.c_str());
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -96,7 +98,7 @@ GLuint Program(const char* vs, const char* fs) {
     return ok ? p : 0;
 }
 
-const char* kLambertVs = R"(#version 300 es
+const char* kLambertVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -104,33 +106,48 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec3 vNormal;
-out vec2 vUv;
 out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 void main() {
     vNormal = mat3(aModel) * aNormal;
-    vUv = aUv;
     vColor = aColor;
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
     gl_Position = uViewProj * (aModel * vec4(aPos, 1.0));
 }
 )";
 
-const char* kLambertFs = R"(#version 300 es
-precision mediump float;
+// The textured one is the same with the texture's colour multiplied in first.
+const char* kLambertFs = R"(
+precision highp float;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform sampler2D uTex;
-uniform bool uTextured;
 in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
+#ifdef TEXTURED
+uniform sampler2D uTex;
+in vec2 vUv;
+#endif
 void main() {
     vec4 c = vColor;
-    if (uTextured) c *= texture(uTex, vUv);
+#ifdef TEXTURED
+    c *= texture(uTex, vUv);
+#endif
     c.rgb *= uAmbient + uLightColor * max(dot(normalize(vNormal), uToLight), 0.0);
     fragColor = c;
 }
+)";
+
+// Counts the fragments that pass the depth test: each adds one step of red.
+const char* kCountFs = R"(#version 300 es
+precision highp float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0 / 255.0, 0.0, 0.0, 1.0); }
 )";
 
 const char* kUiVs = R"(#version 300 es
@@ -165,8 +182,11 @@ class BareLoop {
 public:
     BareLoop(const eng::GlRenderer::FrameRecord& record, int width, int height)
         : record_(record), width_(width), height_(height) {
-        lambert_ = Program(kLambertVs, kLambertFs);
+        const std::string plain = "#version 300 es\n", textured = plain + "#define TEXTURED\n";
+        lambert_[0] = Program(plain + kLambertVs, plain + kLambertFs);
+        lambert_[1] = Program(textured + kLambertVs, textured + kLambertFs);
         ui_ = Program(kUiVs, kUiFs);
+        count_ = Program(plain + kLambertVs, kCountFs);
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &white_);
         glBindTexture(GL_TEXTURE_2D, white_);
@@ -202,10 +222,70 @@ public:
             glDeleteVertexArrays(1, &v);
         glDeleteBuffers(GLsizei(buffers_.size()), buffers_.data());
         glDeleteTextures(1, &white_);
-        glDeleteProgram(lambert_);
+        glDeleteProgram(lambert_[0]);
+        glDeleteProgram(lambert_[1]);
         glDeleteProgram(ui_);
+        glDeleteProgram(count_);
     }
-    bool ok() const { return lambert_ && ui_; }
+    bool ok() const { return lambert_[0] && lambert_[1] && ui_ && count_; }
+
+    // Opaque fragments that pass the depth test per pixel the opaque meshes cover, in the
+    // frame's own order (the ones a software rasteriser shades), off screen.
+    double OpaqueFragmentsPerPixel() {
+        GLuint fbo, colour, depth;
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(count_);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        size_t next = 0;
+        for (const auto& cam : record_.cameras) {
+            glViewport(cam.x, cam.y, cam.width, cam.height);
+            if (cam.clearDepth) glClear(GL_DEPTH_BUFFER_BIT);
+            glUniformMatrix4fv(glGetUniformLocation(count_, "uViewProj"), 1, GL_FALSE, cam.viewProj.m);
+            for (size_t i = 0; i < cam.batches.size(); ++i, ++next) {
+                const auto& src = cam.batches[i];
+                if (src.blend) continue;
+                if (src.cull)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+                glBindVertexArray(batches_[next].vao);
+                glDrawElementsInstanced(GL_TRIANGLES, batches_[next].indexCount, GL_UNSIGNED_INT, nullptr,
+                                        batches_[next].instances);
+            }
+        }
+        std::vector<uint8_t> px(size_t(width_) * size_t(height_) * 4);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        size_t fragments = 0, covered = 0;
+        for (size_t i = 0; i < px.size(); i += 4) {
+            fragments += px[i];
+            covered += px[i] > 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+        return covered ? double(fragments) / double(covered) : 0;
+    }
 
     void Draw() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -216,8 +296,6 @@ public:
             glClearColor(record_.clear.r, record_.clear.g, record_.clear.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         }
-        glUseProgram(lambert_);
-        glUniform1i(glGetUniformLocation(lambert_, "uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
         size_t next = 0;
         for (const auto& cam : record_.cameras) {
@@ -235,12 +313,16 @@ public:
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glFrontFace(GL_CW);
-            glUniformMatrix4fv(glGetUniformLocation(lambert_, "uViewProj"), 1, GL_FALSE, cam.viewProj.m);
-            glUniform3f(glGetUniformLocation(lambert_, "uToLight"), cam.toLight.x, cam.toLight.y, cam.toLight.z);
-            glUniform3f(glGetUniformLocation(lambert_, "uLightColor"), cam.lightColor.x, cam.lightColor.y,
-                        cam.lightColor.z);
-            glUniform3f(glGetUniformLocation(lambert_, "uAmbient"), cam.ambient.x, cam.ambient.y, cam.ambient.z);
-            const GLint textured = glGetUniformLocation(lambert_, "uTextured");
+            for (GLuint p : lambert_) {
+                glUseProgram(p);
+                glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+                glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, cam.viewProj.m);
+                glUniform3f(glGetUniformLocation(p, "uToLight"), cam.toLight.x, cam.toLight.y, cam.toLight.z);
+                glUniform3f(glGetUniformLocation(p, "uLightColor"), cam.lightColor.x, cam.lightColor.y,
+                            cam.lightColor.z);
+                glUniform3f(glGetUniformLocation(p, "uAmbient"), cam.ambient.x, cam.ambient.y, cam.ambient.z);
+            }
+            int program = -1;
             for (size_t i = 0; i < cam.batches.size(); ++i, ++next) {
                 const auto& src = cam.batches[i];
                 const Batch& b = batches_[next];
@@ -256,7 +338,10 @@ public:
                     glDisable(GL_BLEND);
                     glDepthMask(GL_TRUE);
                 }
-                glUniform1i(textured, src.texture ? 1 : 0);
+                if (program != (src.texture ? 1 : 0)) {
+                    program = src.texture ? 1 : 0;
+                    glUseProgram(lambert_[program]);
+                }
                 glBindTexture(GL_TEXTURE_2D, src.texture ? src.texture : white_);
                 glBindVertexArray(b.vao);
                 glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, b.instances);
@@ -362,7 +447,7 @@ private:
 
     const eng::GlRenderer::FrameRecord& record_;
     int width_, height_;
-    GLuint lambert_ = 0, ui_ = 0, white_ = 0;
+    GLuint lambert_[2] = {0, 0}, ui_ = 0, count_ = 0, white_ = 0;
     std::map<const eng::Mesh*, MeshBuffers> meshes_;
     std::vector<Batch> batches_;
     std::vector<GLuint> uiVaos_, buffers_;
@@ -383,7 +468,8 @@ void BM_GameFrameBesideBareLoop(benchmark::State& state, bench_fixture::Scenario
         state.SkipWithError(why.c_str());
         return;
     }
-    if (!session.Start([&window] { return window.Step(); }) || !bench_fixture::Reach(session, scenario, &why)) {
+    if (!session.Start([&window] { return window.Step(); }) ||
+        !bench_fixture::Reach(session, scenario, &why)) {
         state.SkipWithError(why.empty() ? "the game did not start" : why.c_str());
         return;
     }
@@ -431,6 +517,7 @@ void BM_GameFrameBesideBareLoop(benchmark::State& state, bench_fixture::Scenario
             triangles += b.mesh->triangleCount() * b.models.size();
             instances += b.models.size();
         }
+    const double overdraw = bare.OpaqueFragmentsPerPixel();
     const double g = Median(game), r = Median(raw);
     state.counters["game_ms"] = g;
     state.counters["bare_ms"] = r;
@@ -438,15 +525,17 @@ void BM_GameFrameBesideBareLoop(benchmark::State& state, bench_fixture::Scenario
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["meshes"] = double(instances);
     state.counters["triangles"] = double(triangles);
+    state.counters["opaque_fragments_per_pixel"] = overdraw;
     std::printf("%s %dx%d: game %.2f ms, bare loop %.2f ms, ratio %.2f (%d draw calls, %zu meshes, %zu "
-                "triangles)\n",
-                scenario.name, w, h, g, r, r > 0 ? g / r : 0, stats.drawCalls, instances, triangles);
+                "triangles, %.2f opaque fragments per pixel)\n",
+                scenario.name, w, h, g, r, r > 0 ? g / r : 0, stats.drawCalls, instances, triangles,
+                overdraw);
 }
 
 void RegisterFrames() {
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}})
-        for (const bench_fixture::Scenario& sc :
-             {bench_fixture::kLevel1, bench_fixture::kLevel16, bench_fixture::kFilled161, bench_fixture::Synthetic(16)})
+        for (const bench_fixture::Scenario& sc : {bench_fixture::kLevel1, bench_fixture::kLevel16,
+                                                  bench_fixture::kFilled161, bench_fixture::Synthetic(16)})
             benchmark::RegisterBenchmark(
                 (std::string("BM_GameFrameBesideBareLoop/") + sc.name + "/" + std::to_string(w) + "x" +
                  std::to_string(h))
@@ -518,7 +607,11 @@ void BM_WindowPeakMemory(benchmark::State& state) {
     state.counters["bare_window_peak_mb"] = bare;
 }
 // Runs before anything here opens a window, so the children start clean.
-BENCHMARK(BM_WindowPeakMemory)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowPeakMemory)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // ---------------------------------------------------------------- start-up
 
@@ -548,7 +641,8 @@ void BM_StartUpToFirstTouch(benchmark::State& state) {
         double loaded = 0, touched = 0;
         for (int frame = 0; frame < 600 && touched == 0; ++frame) {
             const eng::Vec2 middle(float(window.drawableWidth()) / 2, float(window.drawableHeight()) / 2);
-            eng::Input::Queue({frame % 2 ? eng::PointerEventType::Up : eng::PointerEventType::Down, 0, middle});
+            eng::Input::Queue(
+                {frame % 2 ? eng::PointerEventType::Up : eng::PointerEventType::Down, 0, middle});
             window.Step();
             if (frame == 0) firstFrameMs.push_back(Ms(Clock::now() - t0));
             auto* levels = game::Tovan::FindRegistered<game::LevelSystem>();

@@ -194,8 +194,7 @@ private:
     void RunHooks(Phase p);
     void FlushStarts();
     // The frame callback `kind` (0 FixedUpdate, 1 Update, 2 LateUpdate) on its list.
-    template <class F>
-    void RunFrameList(int kind, F&& f);
+    template <class F> void RunFrameList(int kind, F&& f);
     void ListFrameCallbacks(Component* c);
     void UnlistFrameCallbacks(Component* c);
     void CompactFrameLists();
@@ -241,7 +240,7 @@ private:
     };
     std::vector<FrameEntry> frameLists_[3];
     size_t deadFrameEntries_[3] = {};
-    size_t frameCursor_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // the entry being called, while a list runs
+    size_t frameCursor_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX}; // the entry being called, while a list runs
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> destroyComponentQueue_;
