@@ -1,14 +1,16 @@
 // The whole game in a real window on a private X server (software GL under Xvfb):
 // - frame: the game's frame (input, logic, scene collection, rendering, swap) beside a
 //   bare OpenGL ES 3.0 loop that replays the very draws the game's renderer issued for
-//   that frame (the same meshes, instances, UI triangles and textures, in the same
-//   order) with a plain Lambert shader and nothing else; frames alternate between the
-//   two and the counters give both medians and their ratio, per level and window size,
-//   and how many opaque fragments pass the depth test per covered pixel in the game's
-//   drawing order (what the software rasteriser shades);
+//   that frame (the same meshes, instances, interface triangles and textures, in the
+//   same order) through the game's own Lambert and interface shaders, all uploaded once,
+//   and nothing else: no logic, collection, sorting or buffers made per frame. Frames
+//   alternate between the two; the
+//   counters give both medians and their ratio, per level and window size, and how many
+//   opaque fragments pass the depth test per covered pixel in the game's drawing order
+//   (what the software rasteriser shades);
 // - start-up: from nothing to the window, the first presented frame, the first level
-//   loaded and the first touch taken (a tap is queued every frame), at the default
-//   window options;
+//   loaded and the first touch taken (taps queued from the first frame on), at the
+//   default window options;
 // - memory: the peak resident size of a child process playing the first level in the
 //   window, and of one that only opens the window and swaps cleared frames.
 
@@ -32,9 +34,9 @@
 #include <vector>
 
 #include "bench/game_fixture.h"
+#include "bench/window_server.h"
 #include "game/framework/input_system.h"
 #include "platform/sdl/sdl_backend.h"
-#include "tests/e2e/window_xvfb.h"
 
 namespace {
 
@@ -50,20 +52,7 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// One X server for the whole run, with room for a 1080 x 1920 window; null with a reason.
-tidyup_test::Xvfb* Server(std::string* why) {
-    static std::unique_ptr<tidyup_test::Xvfb> server;
-    static std::string failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        server = std::make_unique<tidyup_test::Xvfb>();
-        if (!server->Start(&failure, "1200x2000x24")) server.reset();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    *why = failure;
-    return server.get();
-}
+using bench_window::Server;
 
 eng::WindowOptions Unpaced(int w, int h) {
     eng::WindowOptions o;
@@ -78,70 +67,10 @@ eng::WindowOptions Unpaced(int w, int h) {
 
 // ---------------------------------------------------------------- the bare loop
 
-GLuint Compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    return s;
-}
-
 GLuint Program(const std::string& vs, const std::string& fs) {
-    GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vs.c_str()), f = Compile(GL_FRAGMENT_SHADER, fs.c_str());
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    return ok ? p : 0;
+    std::string error;
+    return eng::LinkGlProgram(vs, fs, &error);
 }
-
-const char* kLambertVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aModel;
-layout(location = 7) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec4 vColor;
-#ifdef TEXTURED
-out vec2 vUv;
-#endif
-void main() {
-    vNormal = mat3(aModel) * aNormal;
-    vColor = aColor;
-#ifdef TEXTURED
-    vUv = aUv;
-#endif
-    gl_Position = uViewProj * (aModel * vec4(aPos, 1.0));
-}
-)";
-
-// The textured one is the same with the texture's colour multiplied in first.
-const char* kLambertFs = R"(
-precision highp float;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-in vec3 vNormal;
-in vec4 vColor;
-out vec4 fragColor;
-#ifdef TEXTURED
-uniform sampler2D uTex;
-in vec2 vUv;
-#endif
-void main() {
-    vec4 c = vColor;
-#ifdef TEXTURED
-    c *= texture(uTex, vUv);
-#endif
-    c.rgb *= uAmbient + uLightColor * max(dot(normalize(vNormal), uToLight), 0.0);
-    fragColor = c;
-}
-)";
 
 // Counts the fragments that pass the depth test: each adds one step of red.
 const char* kCountFs = R"(#version 300 es
@@ -150,43 +79,18 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0 / 255.0, 0.0, 0.0, 1.0); }
 )";
 
-const char* kUiVs = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFs = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTex;
-uniform bool uAlpha;
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    vec4 t = texture(uTex, vUv);
-    fragColor = uAlpha ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
-}
-)";
-
 // Replays a recorded frame: everything uploaded once, then per frame only the draws.
 class BareLoop {
 public:
     BareLoop(const eng::GlRenderer::FrameRecord& record, int width, int height)
         : record_(record), width_(width), height_(height) {
-        const std::string plain = "#version 300 es\n", textured = plain + "#define TEXTURED\n";
-        lambert_[0] = Program(plain + kLambertVs, plain + kLambertFs);
-        lambert_[1] = Program(textured + kLambertVs, textured + kLambertFs);
-        ui_ = Program(kUiVs, kUiFs);
-        count_ = Program(plain + kLambertVs, kCountFs);
+        // The game's own lit shader: ambient and one directional light, nothing more.
+        lambert_[0] = Program(eng::WorldVertexShader(eng::kLit), eng::WorldFragmentShader(eng::kLit));
+        lambert_[1] = Program(eng::WorldVertexShader(eng::kLit | eng::kTextured),
+                              eng::WorldFragmentShader(eng::kLit | eng::kTextured));
+        // The interface's triangles go through the game's own interface shaders.
+        ui_ = Program(eng::UiVertexShader(), eng::UiFragmentShader());
+        count_ = Program(eng::WorldVertexShader(0), kCountFs);
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &white_);
         glBindTexture(GL_TEXTURE_2D, white_);
@@ -356,7 +260,7 @@ public:
         glUseProgram(ui_);
         glUniform2f(glGetUniformLocation(ui_, "uScreen"), float(width_), float(height_));
         glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
-        const GLint alpha = glGetUniformLocation(ui_, "uAlpha");
+        const GLint mode = glGetUniformLocation(ui_, "uMode");
         for (size_t i = 0; i < record_.ui.size(); ++i) {
             const auto& u = record_.ui[i];
             if (u.scissor) {
@@ -365,7 +269,7 @@ public:
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
-            glUniform1i(alpha, u.fontAlpha ? 1 : 0);
+            glUniform1i(mode, u.fontAlpha ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, u.texture ? u.texture : white_);
             glBindVertexArray(uiVaos_[i]);
             glDrawArrays(GL_TRIANGLES, 0, GLsizei(u.vertices.size()));
@@ -413,9 +317,13 @@ private:
         const MeshBuffers& m = MeshFor(src.mesh);
         b.indexCount = m.indexCount;
         b.instances = GLsizei(src.models.size());
+        // As the game lays instances out: model matrix, normal matrix, colour.
         std::vector<float> inst;
         for (size_t i = 0; i < src.models.size(); ++i) {
+            float normal[9];
+            src.models[i].NormalMatrix(normal);
             inst.insert(inst.end(), src.models[i].m, src.models[i].m + 16);
+            inst.insert(inst.end(), normal, normal + 9);
             const eng::Color c = src.colors[i];
             inst.insert(inst.end(), {c.r, c.g, c.b, c.a});
         }
@@ -435,11 +343,19 @@ private:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBindBuffer(GL_ARRAY_BUFFER, ivbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(inst.size() * sizeof(float)), inst.data(), GL_STATIC_DRAW);
-        const GLsizei istride = 20 * sizeof(float);
-        for (int c = 0; c < 5; ++c) {
-            glEnableVertexAttribArray(GLuint(3 + c));
-            glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, istride, (void*)(size_t(c) * 16));
-            glVertexAttribDivisor(GLuint(3 + c), 1);
+        const GLsizei istride = 29 * sizeof(float);
+        struct Part {
+            GLuint location;
+            GLint size;
+            size_t offset; // floats
+        };
+        const Part parts[] = {{3, 4, 0},  {4, 4, 4},  {5, 4, 8},  {6, 4, 12},
+                              {7, 3, 16}, {8, 3, 19}, {9, 3, 22}, {10, 4, 25}};
+        for (const Part& p : parts) {
+            glEnableVertexAttribArray(p.location);
+            glVertexAttribPointer(p.location, p.size, GL_FLOAT, GL_FALSE, istride,
+                                  (void*)(p.offset * sizeof(float)));
+            glVertexAttribDivisor(p.location, 1);
         }
         glBindVertexArray(0);
         return b;

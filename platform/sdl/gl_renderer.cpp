@@ -18,8 +18,7 @@ constexpr float kLowDetailPixels = 0.5f;
 
 constexpr GLuint kModelAttrib = 3, kNormalAttrib = 7, kColorAttrib = 10;
 
-// Variant bits; each turns on the part of the world shader under its define.
-enum VariantBit : unsigned { kLit = 1, kShadowed = 2, kTextured = 4, kFontAlpha = 8 };
+// The define of each ShaderVariant bit, in bit order.
 const char* const kVariantDefines[] = {"LIT", "SHADOWED", "TEXTURED", "FONT_ALPHA"};
 
 // Every mesh of the world: the defines of the variant pick lighting, the shadow lookup,
@@ -181,49 +180,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const std::string& src, std::string* error) {
-    GLuint s = glCreateShader(type);
-    const char* text = src.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader compile failed: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-unsigned Link(const std::string& vs, const std::string& fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader link failed: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 // The defines of a variant, after the version line.
 std::string VariantHeader(unsigned variant) {
     std::string h = "#version 300 es\n";
@@ -286,7 +242,66 @@ struct Hasher {
     }
 };
 
+unsigned Compile(GLenum type, const std::string& src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
 } // namespace
+
+unsigned LinkGlProgram(const std::string& vs, const std::string& fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+const char* UiVertexShader() {
+    return kUiVs;
+}
+
+const char* UiFragmentShader() {
+    return kUiFs;
+}
+
+std::string WorldVertexShader(unsigned variant) {
+    return VariantHeader(variant) + kWorldVs;
+}
+
+std::string WorldFragmentShader(unsigned variant) {
+    return VariantHeader(variant) + kWorldFs;
+}
 
 // What one instance of an instanced draw carries: the model matrix, the normal matrix
 // and the colour, as the vertex attributes from location 3 on read them.
@@ -369,8 +384,7 @@ GlRenderer::WorldProgram* GlRenderer::World(unsigned variant) {
     WorldProgram& w = gl_->world[variant & 15u];
     if (w.id || w.failed) return w.id ? &w : nullptr;
     std::string error;
-    const std::string header = VariantHeader(variant);
-    w.id = Link(header + kWorldVs, header + kWorldFs, &error);
+    w.id = LinkGlProgram(WorldVertexShader(variant), WorldFragmentShader(variant), &error);
     if (!w.id) {
         w.failed = true;
         Log::Error("A world shader variant did not build; its meshes are not drawn: " + error);
@@ -401,9 +415,9 @@ bool GlRenderer::Init(std::string* error) {
         if (error) *error = "the lit shader did not build";
         return false;
     }
-    p.depth = Link(kDepthVs, kDepthFs, error);
-    p.id = p.depth ? Link(kIdVs, kIdFs, error) : 0;
-    p.ui = p.id ? Link(kUiVs, kUiFs, error) : 0;
+    p.depth = LinkGlProgram(kDepthVs, kDepthFs, error);
+    p.id = p.depth ? LinkGlProgram(kIdVs, kIdFs, error) : 0;
+    p.ui = p.id ? LinkGlProgram(kUiVs, kUiFs, error) : 0;
     if (!p.ui) return false;
     auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
     p.depthViewProj = loc(p.depth, "uViewProj");
@@ -444,6 +458,15 @@ bool GlRenderer::Init(std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Instance numbers are read back from the window's own buffers: they need 8 bits a channel.
+    GLint bits[3] = {0, 0, 0};
+    const GLenum channels[3] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                                GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (int i = 0; i < 3; ++i)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, channels[i], &bits[i]);
+    canMeasureCoverage_ = bits[0] >= 8 && bits[1] >= 8 && bits[2] >= 8;
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &uiVao_);
@@ -881,7 +904,7 @@ bool GlRenderer::UpdateVisibility(Pass& pass, Visibility& vis, int width, int he
     }
     const bool still = pass.opaqueHash == vis.seen;
     vis.seen = pass.opaqueHash;
-    if (!still || total == 0 || total >= (1u << 24) - 1) return false;
+    if (!still || !canMeasureCoverage_ || total == 0 || total >= (1u << 24) - 1) return false;
 
     // Each instance's number into the back buffer, which the real frame then overwrites.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -909,13 +932,18 @@ bool GlRenderer::UpdateVisibility(Pass& pass, Visibility& vis, int width, int he
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
         number += b.count;
     }
-    std::vector<uint8_t> px(size_t(pass.vw) * size_t(pass.vh) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(pass.vx, pass.vy, pass.vw, pass.vh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // Read in bands, so a big window needs no picture-sized buffer.
     std::vector<uint8_t> seen(total, 0);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        const size_t id = size_t(px[i]) | size_t(px[i + 1]) << 8 | size_t(px[i + 2]) << 16;
-        if (id > 0 && id <= total) seen[id - 1] = 1;
+    const int band = std::max(1, (1 << 16) / pass.vw);
+    std::vector<uint8_t> px(size_t(pass.vw) * size_t(band) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int y = 0; y < pass.vh; y += band) {
+        const int rows = std::min(band, pass.vh - y);
+        glReadPixels(pass.vx, pass.vy + y, pass.vw, rows, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        for (size_t i = 0; i < size_t(pass.vw) * size_t(rows) * 4; i += 4) {
+            const size_t id = size_t(px[i]) | size_t(px[i + 1]) << 8 | size_t(px[i + 2]) << 16;
+            if (id > 0 && id <= total) seen[id - 1] = 1;
+        }
     }
     vis.hidden.assign(total, 0);
     for (size_t i = 0; i < total; ++i)

@@ -27,6 +27,22 @@
 
 namespace eng {
 
+// Builds a program from the sources of its two stages; 0, with the compiler's or linker's
+// words in `error`, when either fails. Needs a current context.
+unsigned LinkGlProgram(const std::string& vertex, const std::string& fragment, std::string* error);
+// The interface's shaders: positions in screen pixels (uniform uScreen), the texture (uTex)
+// times the vertex colour, or with uMode 1 the texture's red as the colour's coverage.
+const char* UiVertexShader();
+const char* UiFragmentShader();
+
+// The parts of the world's shader, each under its define; a variant is a set of them.
+enum ShaderVariant : unsigned { kLit = 1, kShadowed = 2, kTextured = 4, kFontAlpha = 8 };
+// The world's shaders in a variant: vertices at locations 0-2 (position, normal, uv),
+// instances from 3 on (model matrix at 3, normal matrix at 7, colour at 10); uniforms
+// uViewProj, uToLight, uLightColor, uAmbient, uTex and the shadow ones.
+std::string WorldVertexShader(unsigned variant);
+std::string WorldFragmentShader(unsigned variant);
+
 class GlRenderer {
 public:
     struct Stats {
@@ -134,6 +150,7 @@ private:
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     unsigned whiteTex_ = 0, fontTex_ = 0;
     unsigned instanceVbo_ = 0;
+    bool canMeasureCoverage_ = false;
     std::vector<Instance> instances_;    // of every camera of the frame
     std::vector<Visibility> visibility_; // by camera
     const FontAtlas* fontUploaded_ = nullptr;
