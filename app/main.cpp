@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/debug/script_driver.h"
-#include "game/framework/boot_scene.h"
+#include "game/flow/boot_scene.h"
 #include "platform/audio/audio.h"
 #include "platform/core/backend.h"
 #include "platform/core/debug_panel.h"

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "game/config/config_vars.h"
-#include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/tovan.h"
+#include "game/publishing/framework_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"

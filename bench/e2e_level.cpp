@@ -13,11 +13,11 @@
 
 #include "game/config/config_vars.h"
 #include "game/debug/script_driver.h"
-#include "game/framework/boot_scene.h"
+#include "game/flow/boot_scene.h"
+#include "game/flow/level_controller.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/game_state_system.h"
 #include "game/framework/tovan.h"
-#include "game/levels/level_controller.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -40,7 +40,6 @@ std::string Script() {
 
 void ResetProcess() {
     game::ResetFrameworkState();
-    game::ResetLevelControllerState();
     eng::services::ResetToLocalStandIns();
     game::ConfigVars::ResetInstance();
     eng::Input::Reset();

@@ -22,17 +22,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/config/config_vars.h"
 #include "game/debug/script_driver.h"
-#include "game/framework/boot_scene.h"
+#include "game/flow/boot_scene.h"
+#include "game/flow/level_controller.h"
+#include "game/flow/level_spawn_boxes.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/tovan.h"
-#include "game/levels/level_controller.h"
-#include "game/levels/level_spawn_boxes.h"
 #include "game/levels/level_system.h"
-#include "game/levels/template_builders.h"
-#include "game/placement/base_box_grid.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -142,7 +142,6 @@ private:
 
 inline void ResetProcess() {
     game::ResetFrameworkState();
-    game::ResetLevelControllerState();
     eng::services::ResetToLocalStandIns();
     game::ConfigVars::ResetInstance();
     eng::Input::Reset();

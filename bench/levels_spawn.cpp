@@ -9,12 +9,12 @@
 #include <memory>
 #include <unistd.h>
 
+#include "game/flow/level_spawn.h"
+#include "game/flow/level_spawn_boxes.h"
+#include "game/flow/level_spawn_scene.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/framework_state.h"
 #include "game/levels/level_loader.h"
-#include "game/levels/level_spawn.h"
-#include "game/levels/level_spawn_boxes.h"
-#include "game/levels/level_spawn_scene.h"
-#include "game/levels/template_builders.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"

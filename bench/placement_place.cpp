@@ -12,9 +12,11 @@
 #include <optional>
 #include <unistd.h>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/framework_state.h"
@@ -22,8 +24,6 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_system.h"
-#include "game/levels/template_builders.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "game/placement/input_manager.h"
 #include "game/placement/input_rules.h"

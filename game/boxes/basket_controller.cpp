@@ -28,12 +28,12 @@ void BasketObject::CopyFrom(const ObjectTypeTemplate& record) {
 // ---- BasketController ----
 
 void BasketController::OnEnable() {
-    EventManager::RegisterHandler(this, &BasketController::OnBasketsReady);
-    EventManager::RegisterHandler(this, &BasketController::OnSpawn);
-    EventManager::RegisterHandler(this, &BasketController::OnObjectNotExist);
-    EventManager::RegisterHandler(this, &BasketController::OnDespawn);
-    EventManager::RegisterHandler(this, &BasketController::OnExpired);
-    EventManager::RegisterHandler(this, &BasketController::OnFreeze);
+    handlers_ += EventManager::RegisterHandler(this, &BasketController::OnBasketsReady);
+    handlers_ += EventManager::RegisterHandler(this, &BasketController::OnSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &BasketController::OnObjectNotExist);
+    handlers_ += EventManager::RegisterHandler(this, &BasketController::OnDespawn);
+    handlers_ += EventManager::RegisterHandler(this, &BasketController::OnExpired);
+    handlers_ += EventManager::RegisterHandler(this, &BasketController::OnFreeze);
     if (eng::GameObject* label = Label.get()) label->SetActive(false);
     isOn = false;
     isExpired = false;
@@ -41,12 +41,7 @@ void BasketController::OnEnable() {
 }
 
 void BasketController::OnDisable() {
-    EventManager::UnregisterHandler(this, &BasketController::OnBasketsReady);
-    EventManager::UnregisterHandler(this, &BasketController::OnSpawn);
-    EventManager::UnregisterHandler(this, &BasketController::OnObjectNotExist);
-    EventManager::UnregisterHandler(this, &BasketController::OnDespawn);
-    EventManager::UnregisterHandler(this, &BasketController::OnExpired);
-    EventManager::UnregisterHandler(this, &BasketController::OnFreeze);
+    handlers_.Clear();
 }
 
 void BasketController::InitializeOnSpawn(const eng::Quat& localRotation, eng::Transform* parentTransform,
@@ -157,7 +152,7 @@ void BasketController::OnSpawn(const SpawnObjectPoolableEvent& e) {
     NoObjectShake();
     if (isKeyBasket) {
         isKeyBasket = false;
-        Constants::isKeyHasBox = false;
+        Constants::isKeyHasBox() = false;
         EventManager::Send(LockedBasketKeyFound::Create(keyObject.get()));
     }
 }
@@ -207,14 +202,13 @@ void BasketController::DeInitializeOnDespawn() {
 
 void BasketPoolManager::Initialize() {
     BaseInGamePoolController<ObjectGridDataContainer>::Initialize();
-    EventManager::RegisterHandler(this, &BasketPoolManager::OnSpawnOnBasket);
-    EventManager::RegisterHandler(this, &BasketPoolManager::OnDespawnOnBasket);
+    handlers_ += EventManager::RegisterHandler(this, &BasketPoolManager::OnSpawnOnBasket);
+    handlers_ += EventManager::RegisterHandler(this, &BasketPoolManager::OnDespawnOnBasket);
 }
 
 void BasketPoolManager::DeInitialize() {
     BaseInGamePoolController<ObjectGridDataContainer>::DeInitialize();
-    EventManager::UnregisterHandler(this, &BasketPoolManager::OnSpawnOnBasket);
-    EventManager::UnregisterHandler(this, &BasketPoolManager::OnDespawnOnBasket);
+    handlers_.Clear();
 }
 
 void BasketPoolManager::OnSpawnOnBasket(const SpawnOnBasketEvent& e) {

@@ -13,6 +13,7 @@
 
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_events.h"
+#include "game/framework/event_manager.h"
 #include "game/framework/pool_controllers.h"
 #include "game/levels/level_templates.h"
 #include "game/placement/object_data.h"
@@ -140,6 +141,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // Makes the copies: one per SpawnOnBasketEvent, taken from the scene pool.
@@ -160,6 +164,9 @@ public:
     void DeInitialize() override;
 
     eng::Random random;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/config/config_vars.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
-#include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
-#include "game/placement/base_box_grid.h"
+#include "game/levels/room_table.h"
+#include "game/meta/timed_content_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data.h"
 #include "platform/camera/camera.h"
@@ -33,20 +35,8 @@ eng::Camera* GameCamera() {
 }
 
 std::vector<eng::Handle<BasketManager>>& EnabledStrips() {
-    static std::vector<eng::Handle<BasketManager>> strips;
-    return strips;
+    return GameWide<BasketManager::State>().enabledStrips;
 }
-
-const bool kResetRegistered = [] {
-    AddFrameworkStateReset([] {
-        BasketManager::isInputBlocked = false;
-        BasketManager::timedBasketChallengeRunning = {};
-        BasketManager::anyTimedChallengeRunning = {};
-        BasketManager::selectedObjects().clear();
-        EnabledStrips().clear();
-    });
-    return true;
-}();
 } // namespace
 
 BasketManager::BasketManager(const BasketManager& o)
@@ -76,16 +66,16 @@ void BasketManager::Awake() {
 }
 
 void BasketManager::OnEnable() {
-    EventManager::RegisterHandler(this, &BasketManager::OnLevelLoad);
-    EventManager::RegisterHandler(this, &BasketManager::OnToggleSpawn);
-    EventManager::RegisterHandler(this, &BasketManager::OnGameWon);
-    EventManager::RegisterHandler(this, &BasketManager::OnGameFail);
-    EventManager::RegisterHandler(this, &BasketManager::OnLevelUnloaded);
-    EventManager::RegisterHandler(this, &BasketManager::OnFrozenExpired);
-    EventManager::RegisterHandler(this, &BasketManager::OnBoxControlInput);
-    EventManager::RegisterHandler(this, &BasketManager::OnBoxControlReset);
-    EventManager::RegisterHandler(this, &BasketManager::OnBoxReady);
-    EventManager::RegisterHandler(this, &BasketManager::OnBoxUnready);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnLevelLoad);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnToggleSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnGameFail);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnLevelUnloaded);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnFrozenExpired);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxControlInput);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxControlReset);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxReady);
+    handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxUnready);
     EnabledStrips().emplace_back(this);
     if (InputSystem* input = Tovan::FindRegistered<InputSystem>()) {
         eng::Handle<BasketManager> self(this);
@@ -106,16 +96,7 @@ void BasketManager::OnEnable() {
 }
 
 void BasketManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &BasketManager::OnLevelLoad);
-    EventManager::UnregisterHandler(this, &BasketManager::OnToggleSpawn);
-    EventManager::UnregisterHandler(this, &BasketManager::OnGameWon);
-    EventManager::UnregisterHandler(this, &BasketManager::OnGameFail);
-    EventManager::UnregisterHandler(this, &BasketManager::OnLevelUnloaded);
-    EventManager::UnregisterHandler(this, &BasketManager::OnFrozenExpired);
-    EventManager::UnregisterHandler(this, &BasketManager::OnBoxControlInput);
-    EventManager::UnregisterHandler(this, &BasketManager::OnBoxControlReset);
-    EventManager::UnregisterHandler(this, &BasketManager::OnBoxReady);
-    EventManager::UnregisterHandler(this, &BasketManager::OnBoxUnready);
+    handlers_.Clear();
     auto& strips = EnabledStrips();
     strips.erase(
         std::remove_if(strips.begin(), strips.end(),
@@ -164,7 +145,7 @@ int BasketManager::HighestLevelNumber() const {
 }
 
 bool BasketManager::TimedBasketChallengeRunning() const {
-    return timedBasketChallengeRunning && timedBasketChallengeRunning();
+    return Seams::Get<ITimedContent>().timedBasketChallengeRunning();
 }
 
 // ---- level load and layout ----
@@ -221,72 +202,39 @@ void BasketManager::SetPosition(bool spawnOn) {
 }
 
 eng::Vec3 BasketManager::GetPosition() const {
+    // The editor field each BasketSpot names, in BasketSpot order.
+    static constexpr eng::Vec3 BasketManager::*kSpots[kBasketSpotCount] = {
+        &BasketManager::normalPos,
+        &BasketManager::dooredFridgePos,
+        &BasketManager::doubleDoorFridgePos,
+        &BasketManager::makeUpPos,
+        &BasketManager::makeUpPos2,
+        &BasketManager::bathroomPos1,
+        &BasketManager::bathroomPos2,
+        &BasketManager::closetPosition,
+        &BasketManager::toolboxPosition,
+        &BasketManager::laundry1Position,
+        &BasketManager::m_PetroomBasketPosition,
+        &BasketManager::pantry1Position,
+        &BasketManager::toyroom1Position,
+        &BasketManager::newBathroom1Position,
+        &BasketManager::summerHouse1Position,
+        &BasketManager::newMakeUp1Position,
+    };
     const LevelData* level = CurrentLevel();
     if (!level) return normalPos;
     if (level->gameLevelType == GameLevelType::CHALLENGE) return m_ChallengeLevelBasketPrefabPosition;
-    switch (level->GetLevelType()) {
-    case LevelType::Fridge3:
-        return dooredFridgePos;
-    case LevelType::MakeUp1:
-        return makeUpPos;
-    case LevelType::MakeUp2:
-        return makeUpPos2;
-    case LevelType::Fridge4:
-        return doubleDoorFridgePos;
-    case LevelType::Bathroom1:
-        return bathroomPos1;
-    case LevelType::Bathroom2:
-        return bathroomPos2;
-    case LevelType::Closet1:
-    case LevelType::Closet2:
-    case LevelType::Closet3:
-    case LevelType::Closet4:
-        return closetPosition;
-    case LevelType::ToolBox1:
-        return toolboxPosition;
-    case LevelType::Laundry1:
-        return laundry1Position;
-    case LevelType::Petroom1:
-        return m_PetroomBasketPosition;
-    case LevelType::Pantry1:
-        return pantry1Position;
-    case LevelType::Toyroom1:
-        return toyroom1Position;
-    case LevelType::New_Bathroom1:
-        return newBathroom1Position;
-    case LevelType::Summer_House1:
-        return summerHouse1Position;
-    case LevelType::New_MakeUp1:
-        return newMakeUp1Position;
-    default:
-        return normalPos;
-    }
+    return this->*kSpots[int(RoomOf(level->GetLevelType()).basketSpot)];
 }
 
 eng::Vec3 BasketManager::GetBaseScale() const {
     const LevelData* level = CurrentLevel();
-    switch (level ? level->GetLevelType() : LevelType::Fridge1) {
-    case LevelType::MakeUp1:
-    case LevelType::MakeUp2:
-        return {0.47f, 1.0f, 0.63f};
-    case LevelType::Laundry1:
-    case LevelType::Petroom1:
-    case LevelType::Pantry1:
-    case LevelType::Toyroom1:
-    case LevelType::New_Bathroom1:
-        return {0.45f, 0.5f, 0.5f};
-    case LevelType::Summer_House1:
-    case LevelType::New_MakeUp1:
-        return {0.4f, 0.4f, 0.45f};
-    default:
-        return {0.38f, 0.45f, 0.45f};
-    }
+    return RoomOf(level ? level->GetLevelType() : LevelType::Fridge1).basketScale;
 }
 
 float BasketManager::GetSlideConstant() const {
     const LevelData* level = CurrentLevel();
-    const LevelType t = level ? level->GetLevelType() : LevelType::Fridge1;
-    return t == LevelType::Fridge3 || t == LevelType::Bathroom2 ? 0.9f : 1.0f;
+    return RoomOf(level ? level->GetLevelType() : LevelType::Fridge1).basketSlide;
 }
 
 void BasketManager::SetNewPosition(const eng::Vec3& position) {
@@ -447,7 +395,7 @@ std::optional<eng::Vec3> BasketManager::RaycastStrip(eng::Vec2 screen) const {
 }
 
 void BasketManager::TouchDown(std::optional<eng::Vec3> stripHit) {
-    if (isInputBlocked || newBasketSystem) return;
+    if (isInputBlocked() || newBasketSystem) return;
     if (!stripHit || isGameEnded || isTutorial) {
         downBasket = nullptr;
         return;
@@ -456,14 +404,14 @@ void BasketManager::TouchDown(std::optional<eng::Vec3> stripHit) {
 }
 
 void BasketManager::TouchUp(std::optional<eng::Vec3> stripHit) {
-    if (isInputBlocked || newBasketSystem) return;
+    if (isInputBlocked() || newBasketSystem) return;
     BasketController* selected = selectedBasket.get();
     if (TimedBasketChallengeRunning() && selected && selected->isOn) return;
     if (!stripHit || isGameEnded || isTutorial) return;
     BasketController* up = ClosestBasketController(*stripHit);
     upBasket = up;
     if (!up || up->IsExpired() || up != downBasket.get()) return;
-    const bool anyTimed = anyTimedChallengeRunning && anyTimedChallengeRunning();
+    const bool anyTimed = Seams::Get<ITimedContent>().anyTimedChallengeRunning();
     if (selected && selected->isTimedBasket && !selected->isPickedTimed && anyTimed &&
         (selected->isOn || up != selected))
         return;
@@ -478,7 +426,7 @@ void BasketManager::TouchUp(std::optional<eng::Vec3> stripHit) {
 }
 
 void BasketManager::Drag(std::optional<eng::Vec3> stripHit) {
-    if (isInputBlocked || TimedBasketChallengeRunning()) return;
+    if (isInputBlocked() || TimedBasketChallengeRunning()) return;
     if (auto* box = GetComponent<eng::BoxCollider>()) box->SetEnabled(true);
     if (!stripHit || isGameEnded || isTutorial) return;
     if (!touch) {
@@ -542,8 +490,7 @@ void BasketManager::OnFrozenExpired(const OnFrozenItemExpired& e) {
 // ---- outline ----
 
 std::vector<eng::Handle<BasketController>>& BasketManager::selectedObjects() {
-    static std::vector<eng::Handle<BasketController>> list;
-    return list;
+    return GameWide<State>().selected;
 }
 
 void BasketManager::ClearAllSelections() {
@@ -564,19 +511,15 @@ void BasketManager::ToggleSelection(BasketController* basket, bool forceSelectio
 // ---- BasketMovementManager ----
 
 void BasketMovementManager::OnEnable() {
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxOpenMovement);
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxCloseMovement);
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelWin);
-    EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelEndButton);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxOpenMovement);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnBoxCloseMovement);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelWin);
+    handlers_ += EventManager::RegisterHandler(this, &BasketMovementManager::OnLevelEndButton);
 }
 
 void BasketMovementManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnBoxOpenMovement);
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnBoxCloseMovement);
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnLevelWin);
-    EventManager::UnregisterHandler(this, &BasketMovementManager::OnLevelEndButton);
+    handlers_.Clear();
 }
 
 BasketManager* BasketMovementManager::Strip() {

@@ -15,6 +15,8 @@
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
+#include "game/framework/event_manager.h"
+#include "game/framework/game_wide.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_events.h"
 #include "game/placement/cell_grid.h"
@@ -79,11 +81,13 @@ public:
         m_DefaultBasketPrefabRotation{0, 90, 0}; // the row across a camera looking along +z
 
     // Features that take over the screen set it (unboxing, cleaning, capsule toys).
-    static inline bool isInputBlocked = false;
-    // Whether a timed challenge of the basket kind runs; none until it exists.
-    static inline std::function<bool()> timedBasketChallengeRunning;
-    // Whether any timed challenge runs.
-    static inline std::function<bool()> anyTimedChallengeRunning;
+    static bool& isInputBlocked() { return GameWide<State>().inputBlocked; }
+    // Game-wide, held by the engine.
+    struct State {
+        bool inputBlocked = false;
+        std::vector<eng::Handle<BasketController>> selected;
+        std::vector<eng::Handle<BasketManager>> enabledStrips;
+    };
     // Every enabled strip answers these; the basket spawner invokes them.
     static void InvokeResetBasketPrefab();
     static void InvokeSetPropertiesForWeightChallenge();
@@ -151,6 +155,9 @@ private:
     eng::Routine MiddlePickAfterLoad();
 
     std::vector<eng::Connection> inputConnections_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // Moves the strip aside while a hanger box is open and slides it away at level end.
@@ -184,6 +191,9 @@ private:
     void Move(BoxType type);
     void EndLevel();
     eng::Handle<BasketManager> strip_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -2,20 +2,24 @@
 
 #include <algorithm>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_events.h"
 #include "game/config/config_vars.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/framework_state.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/vibration_system.h"
-#include "game/levels/level_spawn.h"
+#include "game/levels/level_scene_seam.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_system.h"
-#include "game/levels/template_builders.h"
-#include "game/placement/base_box_grid.h"
+#include "game/levels/room_table.h"
+#include "game/meta/weight_challenge_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/input_rules.h"
+#include "game/placement/touch_grid_seam.h"
+#include "game/ui/toast_seam.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/preferences.h"
@@ -62,31 +66,7 @@ int FloorOfBox(const LevelData& level, int boxIndex) {
     return -1;
 }
 
-void ResetBoxStatics() {
-    BoxConroller::isShownIceBoxTutorial = false;
-    BoxHooks::Reset();
-}
-
 } // namespace
-
-void BoxHooks::Reset() {
-    currentGrid = nullptr;
-    setCurrentGrid = nullptr;
-    showToast = nullptr;
-    onBoxAutoFilled.DisconnectAll();
-    findObjectTemplate = nullptr;
-    onChallengeBoxSetPosition.DisconnectAll();
-    onWeightAmountTextUpdate.DisconnectAll();
-    onSetRankingPoint.DisconnectAll();
-    showCompletionEmoji = nullptr;
-}
-
-ObjectGridDataContainer* BoxHooks::FindObjectTemplate(const std::string& name) {
-    if (findObjectTemplate) return findObjectTemplate(name);
-    std::shared_ptr<SceneTemplates> templates = SceneTemplates::Current();
-    const eng::GameObject* object = templates ? templates->Object(name) : nullptr;
-    return object ? object->GetComponentInChildren<ObjectGridDataContainer>(true) : nullptr;
-}
 
 void BoxConroller::OnCloned(const eng::CloneMap& map) {
     parentTransform = map.Remap(parentTransform);
@@ -136,7 +116,6 @@ void BoxConroller::FindKindComponents() {
 // ---------------------------------------------------------------- lifecycle
 
 void BoxConroller::Awake() {
-    AddFrameworkStateReset(&ResetBoxStatics);
     if (!pickCollider) pickCollider = GetComponent<eng::Collider>();
     if (!parentTransform) {
         const BaseBoxGrid* grid = GetComponentInParent<BaseBoxGrid>(true);
@@ -146,23 +125,23 @@ void BoxConroller::Awake() {
 }
 
 void BoxConroller::OnEnable() {
-    EventManager::RegisterHandler(this, &BoxConroller::OnBoxOpen);
-    EventManager::RegisterHandler(this, &BoxConroller::OnBoxControlReset);
-    EventManager::RegisterHandler(this, &BoxConroller::OnGridSetReady);
-    EventManager::RegisterHandler(this, &BoxConroller::OnTimedContentDone);
-    EventManager::RegisterHandler(this, &BoxConroller::OnTimedContentLost);
-    EventManager::RegisterHandler(this, &BoxConroller::OnKeyFound);
-    EventManager::RegisterHandler(this, &BoxConroller::OnCloseFridgeDoor);
-    EventManager::RegisterHandler(this, &BoxConroller::OnFridgeDoorOpen);
-    EventManager::RegisterHandler<PlatformSpawnedEvent>(this, [this](const PlatformSpawnedEvent& e) {
-        if (eng::GameObject* platform = e.SpawnedPlatform.get()) OnPlatformSpawned(platform->transform());
-    });
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnBoxOpen);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnBoxControlReset);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnGridSetReady);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnTimedContentDone);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnTimedContentLost);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnKeyFound);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnCloseFridgeDoor);
+    handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnFridgeDoorOpen);
+    handlers_ +=
+        EventManager::RegisterHandler<PlatformSpawnedEvent>(this, [this](const PlatformSpawnedEvent& e) {
+            if (eng::GameObject* platform = e.SpawnedPlatform.get()) OnPlatformSpawned(platform->transform());
+        });
     if (boxEdgeHolderObject) {
         eng::RoutineScheduler::Main().Delay(
             kEdgeHolderDelay,
             [this] {
-                const PlatformSpawnController* spawner = PlatformSpawnController::instance.get();
-                if (eng::GameObject* platform = spawner ? spawner->spawnedPlatform.get() : nullptr)
+                if (eng::GameObject* platform = Seams::Get<ILevelScene>().SpawnedPlatform())
                     OnPlatformSpawned(platform->transform());
             },
             this);
@@ -170,15 +149,7 @@ void BoxConroller::OnEnable() {
 }
 
 void BoxConroller::OnDisable() {
-    EventManager::UnregisterHandler(this, &BoxConroller::OnBoxOpen);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnBoxControlReset);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnGridSetReady);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnTimedContentDone);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnTimedContentLost);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnKeyFound);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnCloseFridgeDoor);
-    EventManager::UnregisterHandler(this, &BoxConroller::OnFridgeDoorOpen);
-    EventManager::UnregisterHandler<PlatformSpawnedEvent>(this);
+    handlers_.Clear();
     eng::RoutineScheduler::Main().StopAll(this);
 }
 
@@ -269,7 +240,7 @@ eng::Routine BoxConroller::PreFill(int boxIndex) {
         co_return;
     }
     const BasketData& basket = level->BasketObjects[size_t(floor)];
-    ObjectGridDataContainer* object = BoxHooks::FindObjectTemplate(basket.BasketObject);
+    ObjectGridDataContainer* object = Seams::Get<ILevelScene>().FindObjectTemplate(basket.BasketObject);
     if (!object) {
         eng::Log::ErrorF("Pre-filled box {0}: no object \"{1}\"; it stays empty", name(),
                          basket.BasketObject);
@@ -293,7 +264,8 @@ eng::Routine BoxConroller::PreFill(int boxIndex) {
                 columns.push_back(j * l + c);
             // A block already taken (a separator, an earlier object) is passed over, not counted.
             if (!InputRules::IsFootprintFree(cells, rows, columns, 0, h)) continue;
-            BoxHooks::onBoxAutoFilled.Emit(GridIndex{k * w, j * l}, grid, object);
+            // The copies count against the basket of the floor, whatever id the template says.
+            GameWide<BoxSignals>().onBoxAutoFilled.Emit(GridIndex{k * w, j * l}, grid, object, floor);
             --n;
         }
 }
@@ -308,13 +280,13 @@ void BoxConroller::WeightChallengeCheck() {
         if (grid) grid->gameObject()->SetActive(false);
         return;
     }
-    BoxHooks::SetCurrentGrid(grid);
+    Seams::Get<ITouchGrid>().SetCurrentGrid(grid);
     travelDuration = 0;
     midPosDuration = 0;
     if (auto* renderer = GetComponent<eng::MeshRenderer>()) renderer->SetEnabled(false);
     if (eng::BoxCollider* front = m_FrontCollider.get()) front->SetEnabled(false);
     EventManager::Send(BoxOpenEvent::Create(this, grid));
-    BoxHooks::onChallengeBoxSetPosition.Emit(this);
+    Seams::Get<IWeightChallenge>().OnChallengeBoxSetPosition(this);
 }
 
 // ---------------------------------------------------------------- the open flow
@@ -323,7 +295,7 @@ void BoxConroller::OnBoxOpen(const BoxOpenEvent& e) {
     if (e.BoxController != this) return;
     if (isLockedBox) {
         EventManager::Send(KeyNotFoundEvent::Create());
-        BoxHooks::ShowToast(kFindTheKeyText);
+        Seams::Get<IToast>().ShowPanel(kFindTheKeyText);
         return;
     }
     BoxIceLayer* ice = iceBoxController.get();
@@ -369,22 +341,9 @@ void BoxConroller::OnBoxOpen(const BoxOpenEvent& e) {
 }
 
 eng::Vec3 BoxConroller::AdjustForLevelType(eng::Vec3 target, LevelType type, const eng::Vec3& shift) {
-    switch (type) {
-    case LevelType::Fridge2:
-        target.y += 1;
-        break;
-    case LevelType::Fridge3:
-        target = target + shift;
-        break;
-    case LevelType::Fridge4:
-        target.x -= 2.5f;
-        break;
-    case LevelType::MakeUp2:
-        target = target + eng::Vec3{-2, 0.9f, -0.65f};
-        break;
-    default:
-        break;
-    }
+    const RoomRow& room = RoomOf(type);
+    if (room.boxOpenOffset != eng::Vec3::Zero()) target = target + room.boxOpenOffset;
+    if (room.boxOpenAddsShift) target = target + shift;
     return target;
 }
 
@@ -452,7 +411,8 @@ void BoxConroller::ResetBoxPosition() {
     if (isTimedBox)
         if (BoxTimedDisplay* timed = timedContentInfoController.get()) timed->Open();
     BaseBoxGrid* grid = baseBoxGripd();
-    const bool current = grid && BoxHooks::CurrentGrid() == grid && zoomType == BoxZoomType::CameraMovement;
+    const bool current =
+        grid && Seams::Get<ITouchGrid>().CurrentGrid() == grid && zoomType == BoxZoomType::CameraMovement;
     if (!current && IsAtRest()) return;
 
     eng::Handle<BoxConroller> self(this);
@@ -506,9 +466,9 @@ void BoxConroller::OnKeyFound(const LockedBasketKeyFound& e) {
 
 void BoxConroller::KeyUnlock(eng::GameObject* key) {
     // One key opens one locked box: the first to get here claims it.
-    if (!isLockedBox || Constants::isKeyHasBox) return;
-    Constants::isKeyHasBox = true;
-    EventManager::Send(BoxControlResetEvent::Create(BoxHooks::CurrentGrid()));
+    if (!isLockedBox || Constants::isKeyHasBox()) return;
+    Constants::isKeyHasBox() = true;
+    EventManager::Send(BoxControlResetEvent::Create(Seams::Get<ITouchGrid>().CurrentGrid()));
     if (InputSystem* input = Tovan::FindRegistered<InputSystem>()) input->CloseInput();
     isLockedBox = false;
 
@@ -549,7 +509,7 @@ eng::Routine BoxConroller::IceTutorialHint() {
     if (eng::Transform* root = parentTransform.get())
         if (IceBoxTutorialHint* hint = root->gameObject()->GetComponentInChildren<IceBoxTutorialHint>(true))
             hint->gameObject()->SetActive(true);
-    isShownIceBoxTutorial = true;
+    isShownIceBoxTutorial() = true;
     co_await eng::WaitSeconds(0.01f);
     if (Pref(kFirstIceBoxLevelPref) == 0) EventManager::Send(TutorialShowEvent::Create());
 }

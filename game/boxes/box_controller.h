@@ -22,6 +22,8 @@
 
 #include "game/boxes/box_hooks.h"
 #include "game/boxes/box_zoom_type.h"
+#include "game/framework/event_manager.h"
+#include "game/framework/game_wide.h"
 #include "game/levels/level_data.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -109,8 +111,11 @@ public:
     eng::Handle<BoxSticker> stickerController;
     eng::Vec3 _firstBoxPosition;
 
-    // Set once an ice box has shown its tutorial hint.
-    static inline bool isShownIceBoxTutorial = false;
+    struct State {
+        bool shownIceBoxTutorial = false;
+    };
+    // Set once an ice box has shown its tutorial hint; game-wide, held by the engine.
+    static bool& isShownIceBoxTutorial() { return GameWide<State>().shownIceBoxTutorial; }
 
     // ---- set-up by the box spawner ----
     // A lock whose visuals are missing is logged as an error and the box is left plain.
@@ -173,6 +178,9 @@ private:
     bool IsAtRest() const;
 
     mutable eng::Handle<BaseBoxGrid> grid_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -5,25 +5,20 @@
 // inactive ones). The real component derives from the base here; a box without one
 // behaves as a plain box of that respect.
 //
-// Seams: BoxHooks holds one slot per outside service the boxes call. An unset slot does
-// nothing (a getter returns null), so boxes work, and are tested, before those services
-// exist. Slots that hold callables are set by the service's owner when it starts and
-// cleared when it ends; multicast slots are signals, their connections end with the
-// subscriber.
+// The services the boxes call beyond these are seams of their own features (the touch
+// grid, the toast, the level scene, the rank, the weight challenge, the completion emoji).
 
 #include <functional>
 #include <string>
 
 #include "game/levels/level_data.h"
 #include "game/placement/cell_grid.h"
-#include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
 
 namespace game {
 
 class BaseBoxGrid;
-class BoxConroller;
 class ObjectGridDataContainer;
 
 // Chains with a padlock (rewarded-video lock) or a key-lock (key lock).
@@ -73,40 +68,11 @@ public:
 // fridge door opens.
 class IceBoxTutorialHint : public eng::Component {};
 
-struct BoxHooks {
-    // The touch layer's current grid: the box last opened (InputManager.GlobalBaseBoxGrid).
-    static inline std::function<BaseBoxGrid*()> currentGrid;
-    static inline std::function<void(BaseBoxGrid*)> setCurrentGrid;
-    // A short toast message ("Find the key!").
-    static inline std::function<void(const std::string&)> showToast;
+// Game-wide signals of the boxes (GameWide<BoxSignals>()); connections end with their holder.
+struct BoxSignals {
     // Places a copy of `object` with its (row, column) anchor at `anchor` on floor 0 of
-    // the grid; the pre-filled box's fill.
-    static inline eng::Signal<GridIndex, BaseBoxGrid*, ObjectGridDataContainer*> onBoxAutoFilled;
-    // The object template of an object type, by its name in the level; null when unknown.
-    // Unset: the shared scene templates are asked.
-    static inline std::function<ObjectGridDataContainer*(const std::string&)> findObjectTemplate;
-    // The weight challenge takes its box; a placed or taken-back object adds or removes weight.
-    static inline eng::Signal<BoxConroller*> onChallengeBoxSetPosition;
-    static inline eng::Signal<float> onWeightAmountTextUpdate;
-    // Rank points for cells placed (positive) or taken back (negative).
-    static inline eng::Signal<float, ObjectGridDataContainer*> onSetRankingPoint;
-    // The completion emoji over a world point (a row, a column or the whole box filled).
-    static inline std::function<void(const eng::Vec3&)> showCompletionEmoji;
-
-    static BaseBoxGrid* CurrentGrid() { return currentGrid ? currentGrid() : nullptr; }
-    static void SetCurrentGrid(BaseBoxGrid* grid) {
-        if (setCurrentGrid) setCurrentGrid(grid);
-    }
-    static void ShowToast(const std::string& text) {
-        if (showToast) showToast(text);
-    }
-    static ObjectGridDataContainer* FindObjectTemplate(const std::string& name);
-    static void ShowCompletionEmoji(const eng::Vec3& at) {
-        if (showCompletionEmoji) showCompletionEmoji(at);
-    }
-
-    // Every slot back to unset (each test starts clean); registered with the framework reset.
-    static void Reset();
+    // the grid, supplied by the basket with that id; the pre-filled box's fill.
+    eng::Signal<GridIndex, BaseBoxGrid*, ObjectGridDataContainer*, int> onBoxAutoFilled;
 };
 
 } // namespace game

@@ -54,11 +54,11 @@ void IceBoxController::OnCloned(const eng::CloneMap& map) {
 }
 
 void IceBoxController::Awake() {
-    EventManager::RegisterHandler(this, &IceBoxController::OnDoorOpened);
+    handlers_ += EventManager::RegisterHandler(this, &IceBoxController::OnDoorOpened);
 }
 
 void IceBoxController::OnDestroy() {
-    EventManager::UnregisterHandler(this, &IceBoxController::OnDoorOpened);
+    handlers_.Clear();
 }
 
 void IceBoxController::Initialize() {

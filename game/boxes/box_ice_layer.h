@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/boxes/box_hooks.h"
+#include "game/framework/event_manager.h"
 #include "platform/core/handle.h"
 #include "platform/render/material.h"
 
@@ -66,6 +67,9 @@ private:
 
     bool broken_ = false;
     std::vector<eng::MaterialPtr> savedMaterials_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -56,19 +56,15 @@ void FindKeyHintUI::Awake() {
 }
 
 void FindKeyHintUI::OnEnable() {
-    EventManager::RegisterHandler(this, &FindKeyHintUI::OnKeyBasket);
-    EventManager::RegisterHandler(this, &FindKeyHintUI::OnFirstInput);
-    EventManager::RegisterHandler(this, &FindKeyHintUI::OnLevelLoad);
-    EventManager::RegisterHandler(this, &FindKeyHintUI::OnPlayingEnd);
-    EventManager::RegisterHandler(this, &FindKeyHintUI::OnKeyFound);
+    handlers_ += EventManager::RegisterHandler(this, &FindKeyHintUI::OnKeyBasket);
+    handlers_ += EventManager::RegisterHandler(this, &FindKeyHintUI::OnFirstInput);
+    handlers_ += EventManager::RegisterHandler(this, &FindKeyHintUI::OnLevelLoad);
+    handlers_ += EventManager::RegisterHandler(this, &FindKeyHintUI::OnPlayingEnd);
+    handlers_ += EventManager::RegisterHandler(this, &FindKeyHintUI::OnKeyFound);
 }
 
 void FindKeyHintUI::OnDisable() {
-    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnKeyBasket);
-    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnFirstInput);
-    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnLevelLoad);
-    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnPlayingEnd);
-    EventManager::UnregisterHandler(this, &FindKeyHintUI::OnKeyFound);
+    handlers_.Clear();
 }
 
 void FindKeyHintUI::HideAll() {

@@ -4,6 +4,7 @@
 // Bought, it hides its buttons and shows the marker over the key basket; it goes away
 // when the key is found, when play ends and when the next level loads.
 
+#include "game/framework/event_manager.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 
@@ -62,6 +63,9 @@ private:
     void FindTheKey();
     void HideAll();
     void ShowButtons(bool coins);
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -139,11 +139,11 @@ void RewardedBoxRenderController::OnDisable() {
 
 void RewardedBoxFXPoolController::Initialize() {
     BaseInGamePoolController::Initialize();
-    EventManager::RegisterHandler(this, &RewardedBoxFXPoolController::OnRequested);
+    handlers_ += EventManager::RegisterHandler(this, &RewardedBoxFXPoolController::OnRequested);
 }
 
 void RewardedBoxFXPoolController::DeInitialize() {
-    EventManager::UnregisterHandler(this, &RewardedBoxFXPoolController::OnRequested);
+    handlers_.Clear();
     eng::RoutineScheduler::Main().StopAll(this);
     BaseInGamePoolController::DeInitialize();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "game/boxes/box_hooks.h"
+#include "game/framework/event_manager.h"
 #include "game/framework/pool_controllers.h"
 #include "game/levels/level_data.h"
 #include "platform/anim/animator.h"
@@ -84,6 +85,9 @@ public:
 private:
     void OnRequested(const RewardedBoxParticleRequestedEvent& e);
     eng::Routine ShowAfterDelay(eng::Vec3 position);
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

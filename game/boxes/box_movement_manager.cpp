@@ -1,5 +1,6 @@
 #include "game/boxes/box_movement_manager.h"
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/framework/camera_system.h"
@@ -7,7 +8,6 @@
 #include "game/framework/framework_state.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
-#include "game/placement/base_box_grid.h"
 #include "platform/core/log.h"
 #include "platform/tween/tween.h"
 
@@ -15,36 +15,22 @@ namespace game {
 
 namespace {
 
-void ResetMovementStatics() {
-    BoxMovementManager::isAnyBoxOpen = false;
-    BoxMovementManager::OnAllBoxesClosed.DisconnectAll();
-    BoxMovementManager::OnBoxOpened.DisconnectAll();
-}
-
 void Call(const std::function<void()>& fn) {
     if (fn) fn();
 }
 
 } // namespace
 
-void BoxMovementManager::Awake() {
-    AddFrameworkStateReset(&ResetMovementStatics);
-}
-
 void BoxMovementManager::OnEnable() {
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnBoxOpenMovement);
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnBoxCloseMovement);
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelWin);
-    EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelEndCameraPositionRequested);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnBoxOpenMovement);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnBoxCloseMovement);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelWin);
+    handlers_ += EventManager::RegisterHandler(this, &BoxMovementManager::OnLevelEndCameraPositionRequested);
 }
 
 void BoxMovementManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnBoxOpenMovement);
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnBoxCloseMovement);
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnLevelWin);
-    EventManager::UnregisterHandler(this, &BoxMovementManager::OnLevelEndCameraPositionRequested);
+    handlers_.Clear();
 }
 
 eng::Transform* BoxMovementManager::CameraTransform() {
@@ -71,7 +57,7 @@ void BoxMovementManager::OnBoxCloseMovement(const BoxCloseMovementEvent& e) {
 }
 
 void BoxMovementManager::BoxToFront(const BoxOpenMovementEvent& e) {
-    isAnyBoxOpen = true;
+    isAnyBoxOpen() = true;
     BaseBoxGrid* grid = e.BoxController->baseBoxGripd();
     if (grid) {
         grid->isBoxOpen = true;
@@ -93,7 +79,7 @@ void BoxMovementManager::BoxToFront(const BoxOpenMovementEvent& e) {
     eng::Handle<BaseBoxGrid> gridHandle(grid);
     s.OnComplete([gridHandle] {
         BaseBoxGrid* g = gridHandle.get();
-        if (!OnBoxOpened.empty()) OnBoxOpened.Emit(g);
+        if (!OnBoxOpened().empty()) OnBoxOpened().Emit(g);
         if (g) g->isBoxInTransition = false;
     });
 }
@@ -104,7 +90,7 @@ void BoxMovementManager::BoxBack(const BoxCloseMovementEvent& e) {
     if (!(box.putBackPosition == eng::Vec3::Zero())) target = target + box.putBackPosition;
     eng::Vec3 angles = box.putBackRotation == eng::Vec3::Zero() ? e.Angle : box.putBackRotation;
 
-    isAnyBoxOpen = false;
+    isAnyBoxOpen() = false;
     BaseBoxGrid* grid = box.baseBoxGripd();
     if (grid) {
         grid->isBoxOpen = false;
@@ -127,12 +113,12 @@ void BoxMovementManager::BoxBack(const BoxCloseMovementEvent& e) {
     eng::Handle<BaseBoxGrid> gridHandle(grid);
     s.OnComplete([gridHandle] {
         if (BaseBoxGrid* g = gridHandle.get()) g->isBoxInTransition = false;
-        if (!isAnyBoxOpen) OnAllBoxesClosed.Emit();
+        if (!isAnyBoxOpen()) OnAllBoxesClosed().Emit();
     });
 }
 
 void BoxMovementManager::CameraToBox(const BoxOpenMovementEvent& e) {
-    isAnyBoxOpen = true;
+    isAnyBoxOpen() = true;
     if (isGameEnd) return;
     eng::Transform* camera = CameraTransform();
     if (!camera) {
@@ -147,14 +133,14 @@ void BoxMovementManager::CameraToBox(const BoxOpenMovementEvent& e) {
 }
 
 void BoxMovementManager::CameraBack(const BoxCloseMovementEvent& e) {
-    isAnyBoxOpen = false;
+    isAnyBoxOpen() = false;
     if (isGameEnd) return;
     if (eng::Transform* camera = CameraTransform()) {
         eng::tween::Kill(camera);
         eng::tween::Move(camera, defaultCameraWorldPosition, e.Duration)
             .SetDelay(kCameraBackDelay)
             .OnComplete([] {
-                if (!isAnyBoxOpen) OnAllBoxesClosed.Emit();
+                if (!isAnyBoxOpen()) OnAllBoxesClosed().Emit();
             });
         eng::tween::Rotate(camera, defaultCameraAngle, e.Duration).SetDelay(kCameraBackDelay);
     }

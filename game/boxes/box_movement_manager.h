@@ -11,6 +11,8 @@
 // LevelWinEvent camera moves are refused, callbacks included.
 
 #include "game/boxes/box_zoom_type.h"
+#include "game/framework/event_manager.h"
+#include "game/framework/game_wide.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -32,12 +34,18 @@ public:
     // The camera waits this long before flying back.
     static constexpr float kCameraBackDelay = 0.3f;
 
+    // Game-wide, held by the engine.
+    struct State {
+        eng::Signal<> allBoxesClosed;
+        eng::Signal<BaseBoxGrid*> boxOpened;
+        bool anyBoxOpen = false;
+    };
     // A close has completed and no box is open (the sliding door listens).
-    static inline eng::Signal<> OnAllBoxesClosed;
+    static eng::Signal<>& OnAllBoxesClosed() { return GameWide<State>().allBoxesClosed; }
     // A box's whole open sequence has completed.
-    static inline eng::Signal<BaseBoxGrid*> OnBoxOpened;
+    static eng::Signal<BaseBoxGrid*>& OnBoxOpened() { return GameWide<State>().boxOpened; }
     // Set by every open request, cleared by every close request.
-    static inline bool isAnyBoxOpen = false;
+    static bool& isAnyBoxOpen() { return GameWide<State>().anyBoxOpen; }
 
     // The camera pose when the level finished loading.
     eng::Vec3 defaultCameraWorldPosition;
@@ -54,7 +62,6 @@ public:
     eng::Transform* CameraTransform();
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -65,6 +72,9 @@ private:
     void CameraBack(const BoxCloseMovementEvent& e);
 
     eng::Handle<eng::Transform> _cameraTransform;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

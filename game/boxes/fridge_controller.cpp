@@ -10,7 +10,7 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_templates.h"
-#include "game/levels/template_builders.h"
+#include "game/levels/template_mesh.h"
 #include "game/placement/input_events.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_io.h"
@@ -38,17 +38,14 @@ void FridgeConroller::Awake() {
 }
 
 void FridgeConroller::OnEnable() {
-    EventManager::RegisterHandler(this, &FridgeConroller::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &FridgeConroller::OnLevelUnloaded);
-    EventManager::RegisterHandler(this, &FridgeConroller::OnFridgeInput);
-    EventManager::RegisterHandler(this, &FridgeConroller::OnCloseFridgeDoor);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeConroller::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeConroller::OnLevelUnloaded);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeConroller::OnFridgeInput);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeConroller::OnCloseFridgeDoor);
 }
 
 void FridgeConroller::OnDisable() {
-    EventManager::UnregisterHandler(this, &FridgeConroller::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &FridgeConroller::OnLevelUnloaded);
-    EventManager::UnregisterHandler(this, &FridgeConroller::OnFridgeInput);
-    EventManager::UnregisterHandler(this, &FridgeConroller::OnCloseFridgeDoor);
+    handlers_.Clear();
     eng::StopAllRoutines(this);
 }
 
@@ -216,8 +213,19 @@ FridgeConroller* BuildDoor(eng::Engine& engine, eng::Transform* platform, const 
     eng::GameObject* wing = nullptr;
     if (!record.secondWing.empty()) {
         wing = BuildWing(engine, platform, "Door2", record.secondWing.front());
-        // The second wing turns with the first; only the first takes the tap.
-        if (auto* c = wing->GetComponent<eng::BoxCollider>()) c->SetEnabled(false);
+        // The second wing turns with the first; only the first takes the tap, over both
+        // closed wings, so nothing behind the second can be tapped before the door opens.
+        auto* own = door->GetComponent<eng::BoxCollider>();
+        if (auto* c = wing->GetComponent<eng::BoxCollider>(); c && own) {
+            const eng::Vec3 offset = wing->transform()->localPosition() - door->transform()->localPosition();
+            const eng::Vec3 lo =
+                eng::Vec3::Min(own->center() - own->size() * 0.5f, offset + c->center() - c->size() * 0.5f);
+            const eng::Vec3 hi =
+                eng::Vec3::Max(own->center() + own->size() * 0.5f, offset + c->center() + c->size() * 0.5f);
+            own->SetCenter((lo + hi) * 0.5f);
+            own->SetSize(hi - lo);
+            c->SetEnabled(false);
+        }
     }
     eng::GameObject* effect = nullptr;
     if (record.closeParticle) {
@@ -241,11 +249,11 @@ FridgeConroller* BuildDoor(eng::Engine& engine, eng::Transform* platform, const 
 }
 
 void FridgeDoorFitter::OnEnable() {
-    EventManager::RegisterHandler(this, &FridgeDoorFitter::OnPlatformSpawned);
+    handlers_ += EventManager::RegisterHandler(this, &FridgeDoorFitter::OnPlatformSpawned);
 }
 
 void FridgeDoorFitter::OnDisable() {
-    EventManager::UnregisterHandler(this, &FridgeDoorFitter::OnPlatformSpawned);
+    handlers_.Clear();
 }
 
 void FridgeDoorFitter::OnPlatformSpawned(const PlatformSpawnedEvent& e) {

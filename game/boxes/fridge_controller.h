@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/framework/event_manager.h"
 #include "game/levels/level_data.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
@@ -70,6 +71,9 @@ protected:
 
 private:
     eng::Routine CloseSequence();
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // One door wing of a platform: the hinge in the platform's space, the panel's size (it
@@ -147,6 +151,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

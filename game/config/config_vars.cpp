@@ -2,14 +2,17 @@
 
 #include <memory>
 
-#include "game/config/config_state.h"
+#include "game/framework/game_wide.h"
 
 namespace game {
 
 namespace {
+// Held by the engine: a fresh engine reads the four start-up flags again.
+struct ConfigVarsSlot {
+    std::unique_ptr<ConfigVars> instance;
+};
 std::unique_ptr<ConfigVars>& Slot() {
-    static std::unique_ptr<ConfigVars> instance;
-    return instance;
+    return GameWide<ConfigVarsSlot>().instance;
 }
 } // namespace
 
@@ -20,10 +23,7 @@ ConfigVars::ConfigVars()
 
 ConfigVars& ConfigVars::Instance() {
     auto& slot = Slot();
-    if (!slot) {
-        RegisterConfigStateReset();
-        slot.reset(new ConfigVars());
-    }
+    if (!slot) slot.reset(new ConfigVars());
     return *slot;
 }
 

@@ -1,6 +1,8 @@
 #include "game/config/remote_configuration_system.h"
 
-#include "game/levels/level_system.h"
+#include "game/config/remote_record_seam.h"
+#include "game/framework/game_wide.h"
+#include "game/framework/level_progress_seam.h"
 #include "platform/core/log.h"
 
 namespace game {
@@ -122,7 +124,7 @@ void RemoteConfigurationSystem::SetStarRatios(std::string_view text) {
     auto stored = SetRecord(PassConditionValues, text,
                             game::PassConditionValues({50, 75, 100}, false, 5, 10, {80, 90, 100}),
                             rk::PassConditionValues.key, "PassConditionValues");
-    if (stored) Tovan::GetSystem<PassConditionSystem>()->SetDefaultPassCondition();
+    if (stored) Seams::Get<IRemoteRecordListener>().RecordStored(rk::PassConditionValues.key);
 }
 
 void RemoteConfigurationSystem::SetUndoCost(std::string_view text) {
@@ -287,10 +289,7 @@ void RemoteConfigurationSystem::CheckGroceryText(std::string_view key, std::stri
 }
 
 int RemoteConfigurationSystem::LevelBasedCurrencyEarn() {
-    if (!levelSystem_) levelSystem_ = Tovan::GetSystem<LevelSystem>();
-    LevelSystem* levels = levelSystem_.get();
-    if (!levels || !levels->currentLevel) return LevelCurrencyEarn;
-    return levels->IsCurrentLevelBonus() ? LevelCurrencyEarnBonus : LevelCurrencyEarn;
+    return Seams::Get<ILevelProgress>().IsCurrentLevelBonus() ? LevelCurrencyEarnBonus : LevelCurrencyEarn;
 }
 
 } // namespace game

@@ -13,20 +13,18 @@
 #include <string_view>
 #include <type_traits>
 
+#include "game/config/ad_records.h"
+#include "game/config/economy_records.h"
+#include "game/config/meta_records.h"
+#include "game/config/pass_condition_records.h"
 #include "game/config/remote_keys.h"
-#include "game/economy/economy_records.h"
+#include "game/config/social_records.h"
+#include "game/config/ui_records.h"
+#include "game/config/undo_button_cost.h"
 #include "game/framework/tovan.h"
-#include "game/levels/pass_condition_system.h"
-#include "game/meta/meta_records.h"
-#include "game/placement/undo_button_cost.h"
-#include "game/publishing/ad_records.h"
-#include "game/social/social_records.h"
-#include "game/ui/ui_records.h"
 #include "platform/json/json.h"
 
 namespace game {
-
-class LevelSystem;
 
 template <class T> using SharedRecord = std::shared_ptr<const T>;
 
@@ -286,8 +284,6 @@ private:
         property = std::make_shared<const T>(std::move(parsed));
         return property;
     }
-
-    eng::Handle<LevelSystem> levelSystem_;
 };
 
 } // namespace game

@@ -1,7 +1,7 @@
 #include "game/config/remote_keys.h"
 
+#include "game/config/meta_records.h"
 #include "game/framework/constants.h"
-#include "game/meta/meta_records.h"
 #include "platform/json/json.h"
 #include "platform/services/remote_values.h"
 

@@ -1,16 +1,23 @@
 #pragma once
 // What gameplay code uses of the debug options and the automatic level solver.
 
+#include "game/framework/game_wide.h"
+
 namespace game {
 
 class LevelData;
 
 // Switches of the debug panel read by the fit rules.
 struct GameplayDebugOptions {
+    // Game-wide, held by the engine.
+    struct State {
+        bool newInputOn = true;
+        bool midInputOn = false;
+    };
     // Cleared with the remote input improvement on, no placement fits.
-    static inline bool NewInputOn = true;
+    static bool& NewInputOn() { return GameWide<State>().newInputOn; }
     // With the remote input improvement on, the centred search runs first.
-    static inline bool MidInputOn = false;
+    static bool& MidInputOn() { return GameWide<State>().midInputOn; }
 
     // The debug level jump: current and highest level number (and the preference copy)
     // become `levelNumber`, then that level loads.

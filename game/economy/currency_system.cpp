@@ -81,15 +81,13 @@ CurrencyData* CurrencySystem::GetCurrency(const std::string& key) {
 }
 
 void CurrencySystem::Initialize() {
-    EventManager::RegisterHandler(this, &CurrencySystem::OnShopIsCurrencyEnough);
-    EventManager::RegisterHandler(this, &CurrencySystem::OnKeyIsCurrencyEnough);
-    EventManager::RegisterHandler(this, &CurrencySystem::OnCurrencySpent);
+    handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnShopIsCurrencyEnough);
+    handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnKeyIsCurrencyEnough);
+    handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnCurrencySpent);
 }
 
 void CurrencySystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &CurrencySystem::OnShopIsCurrencyEnough);
-    EventManager::UnregisterHandler(this, &CurrencySystem::OnKeyIsCurrencyEnough);
-    EventManager::UnregisterHandler(this, &CurrencySystem::OnCurrencySpent);
+    handlers_.Clear();
 }
 
 namespace {

@@ -127,6 +127,9 @@ private:
     void OnShopIsCurrencyEnough(const shop::IsCurrencyEnoughEvent& e);
     void OnKeyIsCurrencyEnough(const currency::IsCurrencyEnoughEvent& e);
     void OnCurrencySpent(const CurrencySpentEvent& e);
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -1,6 +1,5 @@
 #include "game/economy/iap_system.h"
 
-#include "game/config/config_state.h"
 #include "game/config/remote_configuration_system.h"
 #include "platform/core/log.h"
 #include "platform/services/enum_name.h"
@@ -12,7 +11,6 @@ void IAPSystem::ExternalInitialize() {
     auto& store = eng::services::PurchaseService::GetInstance();
     if (storeStarted_ || store.IsInitialized()) return;
     storeStarted_ = true;
-    RegisterConfigStateReset(); // IsNoAds is process-wide
 
     const std::string productId = Tovan::GetSystem<RemoteConfigurationSystem>()->NoAdsValues->NoAdsProductID;
     eng::services::StoreListener listener;
@@ -20,7 +18,7 @@ void IAPSystem::ExternalInitialize() {
         eng::Log::WarningF("The store did not start: {0}", eng::services::NameOf(reason));
     };
     listener.processPurchase = [productId](const eng::services::Product& product) {
-        if (product.definitionId == productId) IsNoAds = true;
+        if (product.definitionId == productId) IsNoAds() = true;
     };
     store.Initialize({{productId, eng::services::ProductType::NonConsumable}}, std::move(listener), this);
 }

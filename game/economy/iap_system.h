@@ -4,6 +4,7 @@
 // processing come with the economy's own work.
 
 #include "game/framework/event_manager.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
 
 namespace game {
@@ -13,8 +14,11 @@ struct NoAdsBuyEvent : Event<NoAdsBuyEvent> {};
 
 class IAPSystem : public BaseSystem<IAPSystem> {
 public:
-    // True once the no-ads product is owned.
-    static inline bool IsNoAds = false;
+    struct State {
+        bool isNoAds = false;
+    };
+    // True once the no-ads product is owned; game-wide, held by the engine.
+    static bool& IsNoAds() { return GameWide<State>().isNoAds; }
 
     // Starts the store with the no-ads product of the remote record, unless it is already started.
     void ExternalInitialize();

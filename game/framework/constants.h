@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/framework/game_wide.h"
 #include "game/framework/serialized_dictionary.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -44,10 +45,15 @@ struct Constants {
     // The frozen-basket material's blend property (materials address properties by name).
     static constexpr const char* FREEZE_BLEND_ID = "Blend";
 
+    // Game-wide, held by the engine (game_wide.h): a fresh engine starts with these values.
+    struct State {
+        int cashMultiplier = 1;
+        bool isKeyHasBox = false;
+    };
     // Coin multiplier of level-end amounts: 2 while double cash runs.
-    static inline int cashMultiplier = 1;
+    static int& cashMultiplier() { return GameWide<State>().cashMultiplier; }
     // A found key is already claimed by a locked box.
-    static inline bool isKeyHasBox = false;
+    static bool& isKeyHasBox() { return GameWide<State>().isKeyHasBox; }
 
     static const std::map<ItemGroup, eng::Color>& ItemGroupColors();
     // "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA"; every component 0 when it does not parse.

@@ -5,11 +5,11 @@
 namespace game {
 
 void EventTestListener::OnEnable() {
-    EventManager::RegisterHandler(this, &EventTestListener::OnStart);
+    handlers_ += EventManager::RegisterHandler(this, &EventTestListener::OnStart);
 }
 
 void EventTestListener::OnDisable() {
-    EventManager::UnregisterHandler(this, &EventTestListener::OnStart);
+    handlers_.Clear();
 }
 
 void EventTestListener::OnStart(const StartEvent& e) {

@@ -2,6 +2,7 @@
 // The bus pattern in two components: a listener that registers while enabled and an
 // invoker that sends once when it starts.
 
+#include "game/framework/event_manager.h"
 #include "game/framework/events.h"
 #include "platform/core/object.h"
 
@@ -15,6 +16,9 @@ public:
 
 private:
     void OnStart(const StartEvent& e);
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 class EventTestInvoker : public eng::Component {

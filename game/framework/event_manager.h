@@ -9,6 +9,12 @@
 //
 // Handlers are an owner object and a member function, or an owner and a lambda (told apart
 // by an optional tag). A handler whose owner was destroyed is never called and is dropped.
+//
+// RegisterHandler returns a token for the registration. A component keeps its tokens in
+// one EventTokens member and clears it where its handlers stop (OnDisable, DeInitialize):
+//     handlers_ += EventManager::RegisterHandler(this, &BoxConroller::OnBoxOpen);   // OnEnable
+//     handlers_.Clear();                                                             // OnDisable
+// A token left unkept changes nothing: the handler then lives as long as its owner.
 
 #include <algorithm>
 #include <cstdint>
@@ -83,24 +89,69 @@ struct LambdaTag {};
 
 } // namespace detail
 
+// One registration. Remove() takes the handler off the bus; a repeated registration, which
+// the bus ignores, gives an empty token, so removing it leaves the first one in place.
+class EventToken {
+public:
+    EventToken() = default;
+    explicit EventToken(std::function<void()> remove) : remove_(std::move(remove)) {}
+    EventToken(EventToken&&) noexcept = default;
+    EventToken& operator=(EventToken&&) noexcept = default;
+    EventToken(const EventToken&) = delete;
+    EventToken& operator=(const EventToken&) = delete;
+
+    void Remove() {
+        if (auto remove = std::exchange(remove_, nullptr)) remove();
+    }
+    explicit operator bool() const { return static_cast<bool>(remove_); }
+
+private:
+    std::function<void()> remove_;
+};
+
+// The registrations of one owner, removed together by Clear() or when it is destroyed. A
+// copy (a cloned component) starts with none, and assigning leaves each its own.
+class EventTokens {
+public:
+    EventTokens() = default;
+    EventTokens(const EventTokens&) {}
+    EventTokens& operator=(const EventTokens&) { return *this; }
+    ~EventTokens() { Clear(); }
+
+    EventTokens& operator+=(EventToken token) {
+        if (token) tokens_.push_back(std::move(token));
+        return *this;
+    }
+    void Clear() {
+        std::vector<EventToken> tokens = std::move(tokens_);
+        tokens_.clear();
+        for (EventToken& t : tokens)
+            t.Remove();
+    }
+    size_t size() const { return tokens_.size(); }
+
+private:
+    std::vector<EventToken> tokens_;
+};
+
 class EventManager {
 public:
     // A member function of an engine object; a second registration of the same pair is ignored.
     template <EventType T, class Obj, class C>
     requires std::is_base_of_v<eng::Object, Obj> && std::is_base_of_v<C, Obj>
-    static void RegisterHandler(Obj* owner, void (C::*method)(const T&)) {
-        if (!owner || !method) return;
+    static EventToken RegisterHandler(Obj* owner, void (C::*method)(const T&)) {
+        if (!owner || !method) return {};
         C* target = owner;
-        Add<T>(MethodIdentity(owner, method), owner->Life(),
-               [target, method](const T& e) { (target->*method)(e); });
+        return Add<T>(MethodIdentity(owner, method), owner->Life(),
+                      [target, method](const T& e) { (target->*method)(e); });
     }
 
     // A lambda owned by an object; `tag` tells several lambdas of one owner apart.
     template <EventType T>
-    static void RegisterHandler(eng::Object* owner, std::function<void(const T&)> fn,
-                                const void* tag = nullptr) {
-        if (!owner || !fn) return;
-        Add<T>(LambdaIdentity(owner, tag), owner->Life(), std::move(fn));
+    static EventToken RegisterHandler(eng::Object* owner, std::function<void(const T&)> fn,
+                                      const void* tag = nullptr) {
+        if (!owner || !fn) return {};
+        return Add<T>(LambdaIdentity(owner, tag), owner->Life(), std::move(fn));
     }
 
     template <EventType T, class Obj, class C>
@@ -171,18 +222,27 @@ private:
     }
 
     template <class T>
-    static void Add(const detail::HandlerIdentity& id, std::shared_ptr<eng::LifeState> life,
-                    std::function<void(const T&)> call) {
+    static EventToken Add(const detail::HandlerIdentity& id, std::shared_ptr<eng::LifeState> life,
+                          std::function<void(const T&)> call) {
         auto& holder = detail::EventHandlers<T>::Get();
         DropDead(holder.handlers);
         for (const auto& e : holder.handlers)
-            if (e->id == id) return;
+            if (e->id == id) return {};
         auto entry = std::make_shared<detail::HandlerEntry<T>>();
         entry->id = id;
         entry->life = std::move(life);
         entry->call = std::move(call);
         entry->seq = holder.nextSeq++;
+        std::weak_ptr<detail::HandlerEntry<T>> mine = entry;
         holder.handlers.push_back(std::move(entry));
+        // By the entry itself, so a token outliving a reset of the bus removes nothing new.
+        return EventToken([mine] {
+            auto entry = mine.lock();
+            if (!entry) return;
+            auto& list = detail::EventHandlers<T>::Get().handlers;
+            auto it = std::find(list.begin(), list.end(), entry);
+            if (it != list.end()) list.erase(it);
+        });
     }
 
     template <class T> static void Remove(const detail::HandlerIdentity& id) {

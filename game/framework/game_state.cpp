@@ -1,20 +1,20 @@
 #include "game/framework/game_state.h"
 
+#include "game/economy/grocery_shop_seam.h"
 #include "game/framework/game_state_scheduler.h"
-#include "game/framework/tovan.h"
-#include "game/framework/window_state_windows.h"
-#include "game/framework/window_system.h"
+#include "game/framework/game_state_seam.h"
+#include "game/framework/game_wide.h"
 
 namespace game {
 
 namespace {
 
-template <class W> void ShowWindow() {
-    IWindowExtentions::Show(Tovan::GetSystem<WindowSystem>()->ForceGet<W>());
+void Show(StateScreen screen) {
+    Seams::Get<IStateScreens>().Show(screen);
 }
 
-template <class W> void HideWindow() {
-    if (W* w = Tovan::GetSystem<WindowSystem>()->Get<W>()) w->Disappear({}, {}, true);
+void Hide(StateScreen screen) {
+    Seams::Get<IStateScreens>().Hide(screen);
 }
 
 eng::Routine WaitOneFrame() {
@@ -42,17 +42,17 @@ void GameInitialState::InvokeStateStartEvent() {
     EventManager::Send(GameInitialEvent::Create(this));
 }
 void GameInitialState::OnStateStart() {
-    ShowWindow<MainMenuWindow>();
+    Show(StateScreen::MainMenu);
 }
 void GameInitialState::OnStateStop() {
-    HideWindow<MainMenuWindow>();
+    Hide(StateScreen::MainMenu);
 }
 
 void GameReadyState::InvokeStateStartEvent() {
     EventManager::Send(GameReadyEvent::Create(this));
 }
 void GameReadyState::OnStateStart() {
-    SeparateRoutineScheduler::Get().Start(WaitOneFrame());
+    SeparateRoutineScheduler::Start(WaitOneFrame());
 }
 void GameReadyState::OnStateStop() {
     SeparateRoutineScheduler::Get().StopAll();
@@ -62,11 +62,11 @@ void GamePlayingState::InvokeStateStartEvent() {
     EventManager::Send(GamePlayingEvent::Create(this));
 }
 void GamePlayingState::OnStateStart() {
-    ShowWindow<GamePlayWindow>();
+    Show(StateScreen::GamePlay);
 }
 void GamePlayingState::OnStateStop() {
     EventManager::Send(GamePlayingEndEvent::Create());
-    HideWindow<GamePlayWindow>();
+    Hide(StateScreen::GamePlay);
 }
 
 void GamePausedState::InvokeStateStartEvent() {
@@ -77,18 +77,18 @@ void GameWonState::InvokeStateStartEvent() {
     EventManager::Send(GameWonEvent::Create(this));
 }
 void GameWonState::OnStateStop() {
-    HideWindow<GameWonWindow>();
-    if (hideGroceryShopWindow) hideGroceryShopWindow();
+    Hide(StateScreen::GameWon);
+    Seams::Get<IGroceryShop>().HideGroceryShopWindow();
 }
 
 void GameFailedState::InvokeStateStartEvent() {
     EventManager::Send(GameFailedEvent::Create(this));
 }
 void GameFailedState::OnStateStart() {
-    ShowWindow<GameFailedWindow>();
+    Show(StateScreen::GameFailed);
 }
 void GameFailedState::OnStateStop() {
-    HideWindow<GameFailedWindow>();
+    Hide(StateScreen::GameFailed);
 }
 
 std::shared_ptr<BaseGameState> MakeGameState(const std::string& kindName) {

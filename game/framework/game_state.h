@@ -69,10 +69,6 @@ protected:
 // The won window itself is shown by the level-end sequence.
 class GameWonState : public BaseGameState {
 public:
-    // Set by the shop feature: hides whichever grocery shop window is live (the seasonal
-    // one while the seasonal event runs). Nothing while unset.
-    std::function<void()> hideGroceryShopWindow;
-
 protected:
     void InvokeStateStartEvent() override;
     void OnStateStop() override;

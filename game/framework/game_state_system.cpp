@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/framework/game_state_scheduler.h"
+#include "game/framework/game_wide.h"
+#include "game/framework/level_progress_seam.h"
 #include "game/levels/level_events.h"
 #include "platform/assets/assets.h"
 #include "platform/json/json.h"
@@ -92,11 +94,11 @@ void GameStateSystem::Initialize() {
     eng::Log::InfoF("Current state: {0}", current ? current->KindName() : std::string("none"));
     if (current) current->StartState();
 
-    EventManager::RegisterHandler(this, &GameStateSystem::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &GameStateSystem::OnLevelLoaded);
 }
 
 void GameStateSystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &GameStateSystem::OnLevelLoaded);
+    handlers_.Clear();
 }
 
 void GameStateSystem::OnLevelLoaded(const LevelLoadedEvent&) {
@@ -126,8 +128,8 @@ void GameStateSystem::MoveToState(const std::type_info& next, bool force) {
     BaseGameState* current = CurrentGameState();
     if (!current || !current->IsStateActive()) return;
     if (current->DelayForNextState() > 0) {
-        SeparateRoutineScheduler::Get().Start(DelayedMoveRoutine(eng::Handle<GameStateSystem>(this),
-                                                                 current->DelayForNextState(), &next, force));
+        SeparateRoutineScheduler::Start(DelayedMoveRoutine(eng::Handle<GameStateSystem>(this),
+                                                           current->DelayForNextState(), &next, force));
         return;
     }
     MoveToStateInstantly(next, force);
@@ -150,7 +152,8 @@ void GameStateSystem::StartGame() {
 }
 
 void GameStateSystem::WinGame() {
-    if (isBonusLevel && isBonusLevel()) EventManager::Send(BonusLevelCompletedEvent::Create());
+    if (Seams::Get<ILevelProgress>().IsCurrentLevelBonus())
+        EventManager::Send(BonusLevelCompletedEvent::Create());
     ++gamesWon;
     MoveToState<GameWonState>();
     EventManager::Send(RequestRateUsEvent::Create());

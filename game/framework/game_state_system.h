@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "game/framework/event_manager.h"
 #include "game/framework/game_state.h"
 #include "game/framework/save_system.h"
 #include "game/framework/tovan.h"
@@ -29,9 +30,6 @@ public:
     // ---- editor values; an empty list is filled from the settings asset at start
     std::vector<std::shared_ptr<BaseGameState>> gameStates;
     bool useHistoryForInitialState = false;
-
-    // Set by the level system: whether the current level is a bonus level. False while unset.
-    std::function<bool()> isBonusLevel;
 
     // None yet: becomes the initial state (pushed on the history). Null only when the list
     // lacks an initial state.
@@ -101,6 +99,9 @@ private:
     int gamesFailed = 0;
     bool isNewUser = true;
     std::vector<std::string> gameStateHistory;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

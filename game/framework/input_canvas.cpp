@@ -1,8 +1,9 @@
 #include "game/framework/input_canvas.h"
 
-#include "game/config/config_vars.h"
 #include "game/framework/camera_system.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
+#include "game/framework/input_tuning_seam.h"
 #include "platform/input/input.h"
 
 namespace game {
@@ -22,8 +23,7 @@ eng::ui::Canvas* InputCanvas::canvas() {
 }
 
 bool InputCanvas::ImprovementFlagOn() {
-    const ConfigVars& vars = ConfigVars::Instance();
-    return vars.IsInputImprovementOnv2() || vars.IsSnapInputImprovementOnv2();
+    return Seams::Get<IInputTuning>().DragImprovementOn();
 }
 
 void InputCanvas::OnPointerDown(eng::ui::PointerEventData& e) {

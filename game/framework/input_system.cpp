@@ -10,21 +10,13 @@
 
 namespace game {
 
-namespace {
-// Tests run many games in one process; a screen left blocked must not leak into the next.
-const bool kFlagResetRegistered =
-    (AddFrameworkStateReset([] { InputManagerFlags::isInputManagerBlocked = false; }), true);
-} // namespace
-
 void InputSystem::Initialize() {
-    (void)kFlagResetRegistered;
-    EventManager::RegisterHandler(this, &InputSystem::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &InputSystem::OnLevelUnloaded);
+    handlers_ += EventManager::RegisterHandler(this, &InputSystem::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &InputSystem::OnLevelUnloaded);
 }
 
 void InputSystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &InputSystem::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &InputSystem::OnLevelUnloaded);
+    handlers_.Clear();
 }
 
 void InputSystem::Start() {
@@ -57,7 +49,7 @@ void InputSystem::EndGesture() {
 }
 
 void InputSystem::FirstInputCheck() {
-    if (isFirstInputGiven || InputManagerFlags::isInputManagerBlocked) return;
+    if (isFirstInputGiven || InputManagerFlags::isInputManagerBlocked()) return;
     isFirstInputGiven = true;
     if (GameStateSystem* states = Tovan::GetSystem<GameStateSystem>()) states->StartGame();
     EventManager::Send(FirstInputEvent::Create());

@@ -86,6 +86,9 @@ private:
     // The pointer's last known position: the down's, moved by the drag deltas (a drag's
     // begin repeats the delta of its first drag call, so only the drag calls count).
     eng::Vec2 lastPosition_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/framework/game_wide.h"
+#include "game/framework/level_progress_seam.h"
 #include "game/framework/window_system.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -83,7 +85,7 @@ void SceneSystem::Start() {
 
 eng::Routine SceneSystem::OpenFirstLevelAtEndOfFrame() {
     co_await eng::EndOfFrame();
-    if (openSessionFirstLevel) openSessionFirstLevel();
+    Seams::Get<ILevelProgress>().OpenSessionFirstLevel();
 }
 
 void SceneSystem::LoadScene(const std::string& sceneName, int sceneOrderIndex, LoadingType loadingType,

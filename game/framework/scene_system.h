@@ -61,9 +61,6 @@ public:
     std::vector<SceneReference> gameScenes;
     bool makeLastAdditiveSceneActive = false;
 
-    // Set by the level system: opens the session's first level. Nothing while unset.
-    std::function<void()> openSessionFirstLevel;
-
     const std::vector<SceneReference>& GameScenes() const override { return gameScenes; }
     // Framed by the loading window unless the type is None. An invalid name loads nothing:
     // unframed, a warning and no callback; framed, an error, and the callback still runs

@@ -14,8 +14,8 @@ void SwipeManager::SetSwipe(SwipeType targetSwipeType, float targetSensitivity) 
 
 void SwipeManager::OnEnable() {
     setSwipeLink_ =
-        OnSetSwipe.Connect([this](SwipeType type, float sensitivity) { SetSwipe(type, sensitivity); });
-    setWorkingLink_ = OnSetWorkingSwipe.Connect([this](bool on) { SetSwipeWorking(on); });
+        OnSetSwipe().Connect([this](SwipeType type, float sensitivity) { SetSwipe(type, sensitivity); });
+    setWorkingLink_ = OnSetWorkingSwipe().Connect([this](bool on) { SetSwipeWorking(on); });
 }
 
 void SwipeManager::OnDisable() {
@@ -49,12 +49,12 @@ void SwipeManager::InputStep() {
 void SwipeManager::Execute() {
     _canSwipe = false;
     _isDragging = false;
-    OnSwipeExecute.Emit(_direction, _direction);
+    OnSwipeExecute().Emit(_direction, _direction);
 }
 
 void SwipeManager::Release() {
     _canSwipe = true;
-    OnInputRelease.Emit();
+    OnInputRelease().Emit();
 }
 
 } // namespace game

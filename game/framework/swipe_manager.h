@@ -4,6 +4,7 @@
 // screen along it. Users configure and switch it only through the static hooks and
 // listen on OnSwipeExecute (direction, direction) and OnInputRelease.
 
+#include "game/framework/game_wide.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
@@ -16,11 +17,17 @@ class SwipeManager : public eng::Component {
 public:
     ENG_CLONEABLE(SwipeManager)
 
-    // Shared by every reader.
-    static inline eng::Signal<float, float> OnSwipeExecute;
-    static inline eng::Signal<> OnInputRelease;
-    static inline eng::Signal<SwipeType, float> OnSetSwipe;
-    static inline eng::Signal<bool> OnSetWorkingSwipe;
+    // Shared by every reader; game-wide, held by the engine.
+    struct Signals {
+        eng::Signal<float, float> swipeExecute;
+        eng::Signal<> inputRelease;
+        eng::Signal<SwipeType, float> setSwipe;
+        eng::Signal<bool> setWorkingSwipe;
+    };
+    static eng::Signal<float, float>& OnSwipeExecute() { return GameWide<Signals>().swipeExecute; }
+    static eng::Signal<>& OnInputRelease() { return GameWide<Signals>().inputRelease; }
+    static eng::Signal<SwipeType, float>& OnSetSwipe() { return GameWide<Signals>().setSwipe; }
+    static eng::Signal<bool>& OnSetWorkingSwipe() { return GameWide<Signals>().setWorkingSwipe; }
 
     SwipeManager() = default;
     // Copies the editor values, not the hook connections.

@@ -8,8 +8,6 @@
 #include "game/framework/popup_notice.h"
 #include "game/framework/popup_safe_area.h"
 #include "game/framework/window_loading.h"
-#include "game/framework/window_state_windows.h"
-#include "game/ui/ui_types.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
@@ -206,21 +204,8 @@ void BuildNode(eng::GameObject& go, const Json& node, std::vector<Deferred>& def
 
 // ---- the framework's own components ----
 
-template <class W>
-eng::Component* MakeFadingWindow(eng::GameObject& go, const Json& v, eng::GameObject& root) {
-    W* w = go.AddComponent<W>();
-    UiTemplates::ApplyWindowValues(*w, v, root);
-    w->fadeInSeconds = std::max(0.0f, Number(v, "fadeInSeconds", w->fadeInSeconds));
-    w->fadeOutSeconds = std::max(0.0f, Number(v, "fadeOutSeconds", w->fadeOutSeconds));
-    return w;
-}
-
 void RegisterBuiltInTypes() {
     UiTemplates::RegisterType<LoadingWindow>("LoadingWindow");
-    UiTemplates::RegisterType("MainMenuWindow", MakeFadingWindow<MainMenuWindow>);
-    UiTemplates::RegisterType("GamePlayWindow", MakeFadingWindow<GamePlayWindow>);
-    UiTemplates::RegisterType("GameWonWindow", MakeFadingWindow<GameWonWindow>);
-    UiTemplates::RegisterType("GameFailedWindow", MakeFadingWindow<GameFailedWindow>);
     UiTemplates::RegisterType("StaticMainCanvas",
                               [](eng::GameObject& go, const Json& v, eng::GameObject& root) {
                                   auto* w = go.AddComponent<StaticMainCanvas>();
@@ -251,7 +236,6 @@ void RegisterBuiltInTypes() {
         p->okButton = Ref<eng::ui::Button>(v, "okButton", root);
         return static_cast<eng::Component*>(p);
     });
-    RegisterInterfaceTypes();
 }
 
 void RegisterListed(const std::string& listAddress) {

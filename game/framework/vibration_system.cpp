@@ -4,7 +4,6 @@
 
 namespace game {
 
-double VibrationSystem::lastHapticTime = 0;
 
 void VibrationSystem::SavedFields(SavedFieldVisitor& v) {
     v(SaveKeys::Vibration::IsVibrationEnabled, isVibrationEnabled);
@@ -14,7 +13,7 @@ void VibrationSystem::Initialize() {
     isSupported = eng::Haptics::isSupported();
     // Game time starts again with each run; a time kept from an earlier one would mute
     // every throttled haptic until this run caught up with it.
-    lastHapticTime = 0;
+    lastHapticTime() = 0;
 }
 
 void VibrationSystem::TriggerHapticIfEnabled(HapticPreset type) {
@@ -24,9 +23,9 @@ void VibrationSystem::TriggerHapticIfEnabled(HapticPreset type) {
 void VibrationSystem::TriggerHaptic(HapticPreset type) {
     if (!isVibrationEnabled) return;
     const double now = gameObject()->engine().time().time;
-    if (now - lastHapticTime > kHapticInterval) {
+    if (now - lastHapticTime() > kHapticInterval) {
         TriggerHapticIfEnabled(type);
-        lastHapticTime = now;
+        lastHapticTime() = now;
     }
 }
 

@@ -3,6 +3,7 @@
 // vibration off (a saved setting).
 
 #include "game/framework/event_manager.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
 #include "platform/haptics/haptics.h"
 
@@ -42,7 +43,11 @@ public:
     bool ChangeVibrationStatus();
 
     // Shared by every caller of TriggerHaptic.
-    static double lastHapticTime;
+    struct State {
+        double lastHapticTime = 0;
+    };
+    // Game-wide, held by the engine.
+    static double& lastHapticTime() { return GameWide<State>().lastHapticTime; }
 
 protected:
     // Reads the device's support once.

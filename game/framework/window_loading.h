@@ -1,12 +1,11 @@
 #pragma once
 // The full-screen overlay shown while scenes and levels load, and how a load is framed by it.
 
+#include "game/framework/loading_types.h"
 #include "game/framework/window_base.h"
 #include "platform/core/handle.h"
 
 namespace game {
-
-enum class LoadingType { None = 0, InAndOut = 1, InOnly = 2, OutOnly = 3 };
 
 class LoadingWindow;
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "game/framework/event_manager.h"
-#include "game/framework/window_loading.h"
+#include "game/framework/loading_types.h"
 #include "game/levels/level_data.h"
 
 namespace game {

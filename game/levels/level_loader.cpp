@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "game/framework/framework_state.h"
+#include "game/framework/game_wide.h"
 #include "game/levels/level_json.h"
 #include "game/levels/level_solution.h"
 #include "platform/core/background_task.h"
@@ -335,23 +335,16 @@ struct PendingContent {
     eng::BackgroundTask<LevelContent> task;
 };
 
+// Held by the running engine, so a fresh engine never takes an earlier one's read.
 PendingContent& Pending() {
-    static PendingContent pending;
-    return pending;
+    return GameWide<PendingContent>();
 }
 
 LevelContent ReadContent(const std::filesystem::path& assetsRoot);
 
-// Each test starts without a preload of an earlier one.
-const bool kPendingResetRegistered = [] {
-    AddFrameworkStateReset([] { Pending().task = {}; });
-    return true;
-}();
-
 } // namespace
 
 void LevelContent::Preload(const std::filesystem::path& assetsRoot) {
-    (void)kPendingResetRegistered;
     Pending().root = assetsRoot;
     Pending().task = eng::BackgroundTask<LevelContent>([assetsRoot] { return ReadContent(assetsRoot); });
 }

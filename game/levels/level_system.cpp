@@ -8,9 +8,13 @@
 #include "game/framework/framework_state.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_state_system.h"
+#include "game/framework/game_wide.h"
+#include "game/framework/level_progress_seam.h"
 #include "game/framework/scene_system.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_loader.h"
+#include "game/levels/level_number_rules.h"
+#include "game/levels/room_table.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
@@ -18,9 +22,6 @@
 namespace game {
 
 namespace {
-
-// Tests run many games in one process; the seasonal mode must not leak into the next.
-const bool kFlagResetRegistered = (AddFrameworkStateReset([] { Features::IsInHalloween = false; }), true);
 
 // The whole piece must be a whole number: no blanks, no sign but '-'.
 bool ParseWholeNumber(std::string_view piece, int& out) {
@@ -89,9 +90,7 @@ LevelSystem::LevelSystem()
     : shopExcludedConcepts{SetupType::ToolBox,      SetupType::Laundry,   SetupType::Petroom,
                            SetupType::Pantry,       SetupType::Toyroom,   SetupType::New_Bathroom,
                            SetupType::Summer_House, SetupType::New_MakeUp},
-      eventOnlyController_(std::make_unique<EventOnlyController>(*this)) {
-    (void)kFlagResetRegistered;
-}
+      eventOnlyController_(std::make_unique<EventOnlyController>(*this)) {}
 
 void LevelSystem::SetDefaults() {
     currentLevelNumber = 1;
@@ -121,37 +120,39 @@ void LevelSystem::SavedFields(SavedFieldVisitor& v) {
 
 void LevelSystem::Initialize() {
     InitializeNewRewardedOffer();
-    EventManager::RegisterHandler(this, &LevelSystem::OnGameWon);
-    EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenEntered);
-    EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenExited);
+    handlers_ += EventManager::RegisterHandler(this, &LevelSystem::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenEntered);
+    handlers_ += EventManager::RegisterHandler(this, &LevelSystem::OnHalloweenExited);
     WireSeams();
 }
 
 void LevelSystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &LevelSystem::OnGameWon);
-    EventManager::UnregisterHandler(this, &LevelSystem::OnHalloweenEntered);
-    EventManager::UnregisterHandler(this, &LevelSystem::OnHalloweenExited);
+    handlers_.Clear();
     eng::StopAllRoutines(this);
 }
 
+namespace {
+// The level system as the framework reaches it: this system while it lives.
+class LevelProgressSeam : public ILevelProgress {
+public:
+    explicit LevelProgressSeam(LevelSystem* levels) : levels_(levels) {}
+    void OpenSessionFirstLevel() override {
+        if (LevelSystem* s = levels_.get()) s->OpenSessionFirstLevel();
+    }
+    bool IsCurrentLevelBonus() const override {
+        LevelSystem* s = levels_.get();
+        return s && s->IsCurrentLevelBonus();
+    }
+
+private:
+    eng::Handle<LevelSystem> levels_;
+};
+} // namespace
+
 // The scene system opens the first level and the state machine asks about bonus levels
-// through seams; systems beside this one are found without being made.
+// through the levels' seam.
 void LevelSystem::WireSeams() {
-    eng::Handle<LevelSystem> self(this);
-    eng::Engine& engine = gameObject()->engine();
-    SceneSystem* scenes = Tovan::FindRegistered<SceneSystem>();
-    if (!scenes) scenes = engine.FindObjectOfType<SceneSystem>();
-    if (scenes)
-        scenes->openSessionFirstLevel = [self] {
-            if (LevelSystem* s = self.get()) s->OpenSessionFirstLevel();
-        };
-    GameStateSystem* states = Tovan::FindRegistered<GameStateSystem>();
-    if (!states) states = engine.FindObjectOfType<GameStateSystem>();
-    if (states)
-        states->isBonusLevel = [self] {
-            LevelSystem* s = self.get();
-            return s && s->IsCurrentLevelBonus();
-        };
+    Seams::Provide<ILevelProgress>(std::make_unique<LevelProgressSeam>(this));
 }
 
 void LevelSystem::InitializeNewRewardedOffer() {
@@ -260,7 +261,7 @@ const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::HalloweenLevels() {
 }
 
 const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::RemoteLevels() {
-    return Features::IsInHalloween ? HalloweenLevels() : MainLevels();
+    return Features::IsInHalloween() ? HalloweenLevels() : MainLevels();
 }
 
 std::shared_ptr<BaseLevel> LevelSystem::LevelAt(const std::vector<std::shared_ptr<BaseLevel>>& list,
@@ -273,52 +274,39 @@ std::shared_ptr<BaseLevel> LevelSystem::LevelAt(const std::vector<std::shared_pt
 
 int LevelSystem::GetLevelIndex() {
     const int count = int(RemoteLevels().size());
-    if (count <= 1) return 0;
-    const int n = currentLevelNumber;
-    if (n < 1) {
-        eng::Log::WarningF("The current level number {0} is below 1; level 1 is played", n);
+    const int loopIndex =
+        count > 1 && currentLevelNumber >= count ? ConfigVars::Instance().levelLoopFromIndex() : 0;
+    const LoopedIndex at = LoopedLevelIndex(currentLevelNumber, count, loopIndex);
+    if (at.raisedToFirst) {
+        eng::Log::WarningF("The current level number {0} is below 1; level 1 is played", currentLevelNumber);
         currentLevelNumber = 1;
-        return 1;
     }
-    if (n < count) return n;
-
-    int loop = ConfigVars::Instance().levelLoopFromIndex();
-    int span = count - 1 - loop;
-    if (loop < 0 || span <= 0) {
-        // No level lies after the loop index: a modulo by zero or less. Loop the whole list.
-        if (!loopWarned_ || warnedLoopIndex_ != loop) {
-            eng::Log::WarningF(
-                "\"level_loop_index\" {0} leaves no level to loop in a list of {1}; the levels loop "
-                "from the first",
-                loop, count - 1);
-            loopWarned_ = true;
-            warnedLoopIndex_ = loop;
-        }
-        loop = 0;
-        span = count - 1;
+    if (at.wholeListLoops && (!loopWarned_ || warnedLoopIndex_ != loopIndex)) {
+        eng::Log::WarningF(
+            "\"level_loop_index\" {0} leaves no level to loop in a list of {1}; the levels loop "
+            "from the first",
+            loopIndex, count - 1);
+        loopWarned_ = true;
+        warnedLoopIndex_ = loopIndex;
     }
-    return loop + 1 + (n - loop - 1) % span;
+    return at.index;
 }
 
 void LevelSystem::IncreaseLevel() {
-    if (IsCurrentLevelBonus()) {
-        const int count = int(moneyBonusLevels.Levels.size());
-        if (bonusCurrentLevelNumber < count - 1)
-            ++bonusCurrentLevelNumber;
-        else
-            bonusCurrentLevelNumber = 1;
-        ++bonusHighestLevelNumber;
-        return;
-    }
-    eng::Log::Info("Increase Level");
-    if (Features::IsInHalloween) {
-        SetHalloweenLevelNumber(HalloweenLevelNumber() + HalloweenIncreaseAmount);
-        return;
-    }
-    // It may reach one past the last level; the next look-up wraps it.
-    if (currentLevelNumber < int(RemoteLevels().size())) ++currentLevelNumber;
-    ++highestLevelNumber;
-    WriteHighestLevelPreference(highestLevelNumber);
+    const bool bonus = IsCurrentLevelBonus();
+    if (!bonus) eng::Log::Info("Increase Level");
+    const WinKind kind = bonus                       ? WinKind::Bonus
+                         : Features::IsInHalloween() ? WinKind::Seasonal
+                                                     : WinKind::Normal;
+    const LevelNumbers next = AdvanceOnWin(
+        {currentLevelNumber, highestLevelNumber, bonusCurrentLevelNumber, bonusHighestLevelNumber}, kind,
+        kind == WinKind::Normal ? int(RemoteLevels().size()) : 0, int(moneyBonusLevels.Levels.size()));
+    currentLevelNumber = next.current;
+    highestLevelNumber = next.highest;
+    bonusCurrentLevelNumber = next.bonusCurrent;
+    bonusHighestLevelNumber = next.bonusHighest;
+    if (kind == WinKind::Seasonal) SetHalloweenLevelNumber(HalloweenLevelNumber() + HalloweenIncreaseAmount);
+    if (kind == WinKind::Normal) WriteHighestLevelPreference(highestLevelNumber);
 }
 
 void LevelSystem::SetLevelIndex(int levelIndex) {
@@ -397,23 +385,21 @@ std::shared_ptr<BaseLevel> LevelSystem::GetHighestWeightChallengeLevel(int level
 
 bool LevelSystem::IsLevelSetupPlayable(const ILevel& level) {
     using C = NewRewardedOfferLevelConstants;
-    switch (level.GetLevelType()) {
-    case LevelType::MakeUp1:
+    switch (RoomOf(level.GetLevelType()).offer) {
+    case SetupOffer::Makeup1:
         return C::IsMakeup1Active();
-    case LevelType::MakeUp2:
+    case SetupOffer::Makeup2:
         return C::IsMakeup2Active();
-    case LevelType::Bathroom1:
+    case SetupOffer::Bathroom1:
         return C::IsBathroom1Active();
-    case LevelType::Bathroom2:
+    case SetupOffer::Bathroom2:
         return C::IsBathroom2Active();
-    case LevelType::Closet1:
-    case LevelType::Closet2:
-    case LevelType::Closet3:
-    case LevelType::Closet4:
+    case SetupOffer::Closet:
         return C::IsClosetActive();
-    default:
-        return true;
+    case SetupOffer::None:
+        break;
     }
+    return true;
 }
 
 bool LevelSystem::SetLevel() {
@@ -437,7 +423,7 @@ bool LevelSystem::SetLevel() {
     // Positions already skipped: meeting one again means the walk has come round.
     std::vector<char> skipped;
     for (;;) {
-        const bool seasonal = Features::IsInHalloween;
+        const bool seasonal = Features::IsInHalloween();
         std::shared_ptr<BaseLevel> candidate =
             seasonal ? GetHighestHalloweenLevelData() : GetHighestLevelData();
         if (!candidate) {
@@ -566,7 +552,7 @@ void LevelSystem::LevelUnLoaded() {
 
 std::shared_ptr<LevelData> LevelSystem::GetCurrentBaseLevelData() {
     if (currentLevel) return std::dynamic_pointer_cast<LevelData>(currentLevel);
-    if (Features::IsInHalloween)
+    if (Features::IsInHalloween())
         return std::dynamic_pointer_cast<LevelData>(LevelAt(HalloweenLevels(), HalloweenLevelNumber()));
     return std::dynamic_pointer_cast<LevelData>(LevelAt(RemoteLevels(), GetLevelIndex()));
 }
@@ -578,7 +564,7 @@ SetupType LevelSystem::CurrentSetupType() {
 
 SetupType LevelSystem::NextSetupType() {
     std::shared_ptr<BaseLevel> level =
-        Features::IsInHalloween ? GetHighestHalloweenLevelData() : GetHighestLevelData();
+        Features::IsInHalloween() ? GetHighestHalloweenLevelData() : GetHighestLevelData();
     return level ? level->GetSetupType() : CurrentSetupType();
 }
 

@@ -16,10 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "game/framework/event_manager.h"
 #include "game/framework/save_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/window_loading.h"
-#include "game/levels/level_controller.h"
+#include "game/levels/level_controller_seam.h"
 #include "game/levels/level_data.h"
 #include "game/levels/seasonal_mode.h"
 #include "platform/core/handle.h"
@@ -252,6 +253,9 @@ private:
     // The loop index last warned about, so a bad value is told once, not on every look-up.
     int warnedLoopIndex_ = -1;
     bool loopWarned_ = false;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -22,11 +22,11 @@ int ClampPercent(int64_t value, int max) {
 } // namespace
 
 void PassConditionSystem::Initialize() {
-    EventManager::RegisterHandler(this, &PassConditionSystem::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &PassConditionSystem::OnLevelLoaded);
 }
 
 void PassConditionSystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &PassConditionSystem::OnLevelLoaded);
+    handlers_.Clear();
 }
 
 void PassConditionSystem::SavedFields(SavedFieldVisitor& v) {

@@ -88,11 +88,11 @@ void BaseStarPanel::ResetUI() {
 // ---------------------------------------------------------------- panel
 
 void InGameStarPanel::OnEnable() {
-    EventManager::RegisterHandler(this, &InGameStarPanel::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &InGameStarPanel::OnGamePlayingStarted);
-    EventManager::RegisterHandler(this, &InGameStarPanel::OnGameWon);
-    EventManager::RegisterHandler(this, &InGameStarPanel::OnStarProgressUpdate);
-    EventManager::RegisterHandler(this, &InGameStarPanel::OnStartUnlockAnimation);
+    handlers_ += EventManager::RegisterHandler(this, &InGameStarPanel::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &InGameStarPanel::OnGamePlayingStarted);
+    handlers_ += EventManager::RegisterHandler(this, &InGameStarPanel::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &InGameStarPanel::OnStarProgressUpdate);
+    handlers_ += EventManager::RegisterHandler(this, &InGameStarPanel::OnStartUnlockAnimation);
     inputConnections_.list.clear();
     if (auto* input = Tovan::GetSystem<InputSystem>()) {
         eng::Handle<InGameStarPanel> self(this);
@@ -108,11 +108,7 @@ void InGameStarPanel::OnEnable() {
 }
 
 void InGameStarPanel::OnDisable() {
-    EventManager::UnregisterHandler(this, &InGameStarPanel::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &InGameStarPanel::OnGamePlayingStarted);
-    EventManager::UnregisterHandler(this, &InGameStarPanel::OnGameWon);
-    EventManager::UnregisterHandler(this, &InGameStarPanel::OnStarProgressUpdate);
-    EventManager::UnregisterHandler(this, &InGameStarPanel::OnStartUnlockAnimation);
+    handlers_.Clear();
     inputConnections_.list.clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "game/framework/event_manager.h"
 #include "game/levels/pass_condition_system.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -118,6 +119,9 @@ private:
         Subscriptions& operator=(const Subscriptions&) { return *this; }
     };
     Subscriptions inputConnections_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // The bar as the game shows it: its own canvas at the right edge of the screen.

@@ -10,19 +10,15 @@
 namespace game {
 
 void StarSystem::Initialize() {
-    EventManager::RegisterHandler(this, &StarSystem::OnLevelUnloaded);
-    EventManager::RegisterHandler(this, &StarSystem::OnSpawnObject);
-    EventManager::RegisterHandler(this, &StarSystem::OnDespawnObject);
-    EventManager::RegisterHandler(this, &StarSystem::OnGridCount);
-    EventManager::RegisterHandler(this, &StarSystem::OnLevelWin);
+    handlers_ += EventManager::RegisterHandler(this, &StarSystem::OnLevelUnloaded);
+    handlers_ += EventManager::RegisterHandler(this, &StarSystem::OnSpawnObject);
+    handlers_ += EventManager::RegisterHandler(this, &StarSystem::OnDespawnObject);
+    handlers_ += EventManager::RegisterHandler(this, &StarSystem::OnGridCount);
+    handlers_ += EventManager::RegisterHandler(this, &StarSystem::OnLevelWin);
 }
 
 void StarSystem::DeInitialize() {
-    EventManager::UnregisterHandler(this, &StarSystem::OnLevelUnloaded);
-    EventManager::UnregisterHandler(this, &StarSystem::OnSpawnObject);
-    EventManager::UnregisterHandler(this, &StarSystem::OnDespawnObject);
-    EventManager::UnregisterHandler(this, &StarSystem::OnGridCount);
-    EventManager::UnregisterHandler(this, &StarSystem::OnLevelWin);
+    handlers_.Clear();
 }
 
 float StarSystem::Progress(int placedCells, int countedCells) {

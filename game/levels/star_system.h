@@ -4,6 +4,7 @@
 // progress may exceed 1), and the number of star thresholds it has reached. Told after
 // every placement and take-back with StarProgressUpdateEvent.
 
+#include "game/framework/event_manager.h"
 #include "game/framework/tovan.h"
 
 namespace game {
@@ -48,6 +49,9 @@ private:
     int currentGridPlacedInNet = 0;
     int currentAllGrids = 0;
     float currentProgressInLevel = 0;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -4,27 +4,19 @@
 
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
-#include "game/framework/framework_state.h"
+#include "game/economy/grocery_shop_seam.h"
+#include "game/framework/game_state_seam.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
-#include "game/framework/window_system.h"
 #include "game/levels/level_system.h"
 #include "game/levels/seasonal_mode.h"
-#include "game/ui/game_won_window.h"
+#include "game/meta/level_offer_seam.h"
+#include "game/meta/seasonal_event_seam.h"
+#include "game/social/painter_seam.h"
 
 namespace game {
 
 namespace {
-
-void ResetHooks() {
-    LevelEndRouteHooks::showLevelOffer = {};
-    LevelEndRouteHooks::showGroceryShop = {};
-    LevelEndRouteHooks::seasonalCompletion = {};
-    LevelEndRouteHooks::showPainter = {};
-    LevelEndRouteHooks::isGroceryAvailableInThisLevel = {};
-    LevelEndRouteHooks::isGroceryOfferAvailable = {};
-}
-
-const bool kResetRegistered = (AddFrameworkStateReset(ResetHooks), true);
 
 bool IsOfferLevel(NextStepDecider decider, int h) {
     static constexpr int kTimed[] = {7, 12, 17, 27, 32};
@@ -35,8 +27,7 @@ bool IsOfferLevel(NextStepDecider decider, int h) {
 }
 
 void HideWonWindow() {
-    if (auto* windows = Tovan::FindRegistered<WindowSystem>())
-        if (auto* won = windows->Get<GameWonWindow>()) won->Disappear();
+    Seams::Get<IStateScreens>().Hide(StateScreen::GameWon);
 }
 
 } // namespace
@@ -96,7 +87,7 @@ NextStepInputs LevelEndNextStep::ReadInputs(bool offerShownSinceLevelLoad) {
             if (const auto* data = dynamic_cast<const LevelData*>(level.get()))
                 in.gameLevelType = data->gameLevelType;
         }
-        in.seasonalEventDone = Features::IsInHalloween &&
+        in.seasonalEventDone = Features::IsInHalloween() &&
                                levels->HalloweenLevelNumber() >= int(levels->HalloweenLevels().size());
     }
     in.newSetupOffersActive = ConfigVars::Instance().IsNewSetupOffersActive();
@@ -107,9 +98,8 @@ NextStepInputs LevelEndNextStep::ReadInputs(bool offerShownSinceLevelLoad) {
             in.painterFirstLevelIndex = painter->FirstLevelIndex;
         }
     }
-    in.groceryAvailableInThisLevel = LevelEndRouteHooks::isGroceryAvailableInThisLevel &&
-                                     LevelEndRouteHooks::isGroceryAvailableInThisLevel();
-    in.groceryOfferAvailable = LevelEndRouteHooks::isGroceryOfferAvailable;
+    in.groceryAvailableInThisLevel = Seams::Get<IGroceryShop>().isGroceryAvailableInThisLevel();
+    in.groceryOfferAvailable = [] { return Seams::Get<IGroceryShop>().isGroceryOfferAvailable(); };
     return in;
 }
 
@@ -118,28 +108,27 @@ void LevelEndNextStep::LoadNextLevel() {
 }
 
 void LevelEndNextStep::Run(const NextStep& step) {
-    // Copies: a hook may replace the hooks while it runs.
     switch (step.route) {
     case NextStepRoute::ShowLevelOffer:
-        if (auto hook = LevelEndRouteHooks::showLevelOffer; hook && hook(step.offerType)) {
+        if (Seams::Get<ILevelOffers>().ShowLevelOffer(step.offerType)) {
             HideWonWindow();
             return;
         }
         break;
     case NextStepRoute::ShowGroceryShop:
-        if (auto hook = LevelEndRouteHooks::showGroceryShop; hook && hook()) {
+        if (Seams::Get<IGroceryShop>().ShowGroceryShop()) {
             HideWonWindow();
             return;
         }
         break;
     case NextStepRoute::SeasonalCompletion:
-        if (auto hook = LevelEndRouteHooks::seasonalCompletion; hook && hook()) {
+        if (Seams::Get<ISeasonalEvent>().SeasonalCompletion()) {
             HideWonWindow();
             return;
         }
         break;
     case NextStepRoute::ShowPainter:
-        if (auto hook = LevelEndRouteHooks::showPainter; hook && hook([] { LoadNextLevel(); })) return;
+        if (Seams::Get<IPainter>().ShowPainter([] { LoadNextLevel(); })) return;
         break;
     case NextStepRoute::LoadNextLevel:
         break;

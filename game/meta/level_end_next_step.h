@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "game/levels/level_data.h"
+#include "game/meta/level_offer_seam.h"
 
 namespace game {
 
@@ -18,9 +19,6 @@ enum class NextStepRoute { ShowLevelOffer, ShowGroceryShop, SeasonalCompletion, 
 
 // The three places that decide; they differ in the offer step and the grocery test.
 enum class NextStepDecider { TimedPanel, Roulette, LevelOffer };
-
-// The room setups the level offer asks about.
-enum class OfferPopupType { Makeup1 = 0, Makeup2 = 1, Bathroom1 = 2, Bathroom2 = 3, Closet = 4 };
 
 // The offer type of a level type; none for the types without an offer (fridge, tool box ...).
 std::optional<OfferPopupType> OfferTypeFor(LevelType type);
@@ -52,22 +50,9 @@ struct NextStep {
 // A level type without an offer type skips the offer step instead of ending with no route.
 NextStep DecideNextStep(NextStepDecider decider, const NextStepInputs& in);
 
-// Where the features that a route leads to plug in. Each answers whether it took the road on;
-// a route whose feature is missing or declines loads the next level.
-struct LevelEndRouteHooks {
-    static inline std::function<bool(OfferPopupType)> showLevelOffer;
-    static inline std::function<bool()> showGroceryShop;
-    static inline std::function<bool()> seasonalCompletion;
-    // Calls the argument once the painter has closed.
-    static inline std::function<bool(std::function<void()> onClosed)> showPainter;
-    // The grocery shop's two answers; without a shop it never follows a level.
-    static inline std::function<bool()> isGroceryAvailableInThisLevel;
-    static inline std::function<bool()> isGroceryOfferAvailable;
-};
-
 class LevelEndNextStep {
 public:
-    // From the level system, the remote values and the hooks.
+    // From the level system, the remote values and the grocery shop's seam.
     static NextStepInputs ReadInputs(bool offerShownSinceLevelLoad = false);
     static void Run(const NextStep& step);
     static void LoadNextLevel();

@@ -73,7 +73,7 @@ eng::ui::CanvasGroup* RewardTimedPanel::canvasGroup() {
 
 void RewardTimedPanel::Awake() {
     EnsureParts();
-    EventManager::RegisterHandler(this, &RewardTimedPanel::HandleLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &RewardTimedPanel::HandleLevelLoaded);
 }
 
 void RewardTimedPanel::Start() {
@@ -81,7 +81,7 @@ void RewardTimedPanel::Start() {
 }
 
 void RewardTimedPanel::OnDestroy() {
-    EventManager::UnregisterHandler(this, &RewardTimedPanel::HandleLevelLoaded);
+    handlers_.Clear();
 }
 
 void RewardTimedPanel::HandleLevelLoaded(const OnLevelLoaded&) {
@@ -158,7 +158,7 @@ void RewardTimedPanel::Appear(float time) {
     auto* stars = Tovan::FindRegistered<StarSystem>();
     progress_ = stars ? stars->CurrentProgressInLevel() : 0.0f;
     earn_ = LevelEarn();
-    cashMultiplier_ = Constants::cashMultiplier;
+    cashMultiplier_ = Constants::cashMultiplier();
 
     const float delay = remote ? remote->NoThanksAppearDuration : 2.0f;
     popRoutine_ = eng::StartRoutine(this, PopPlainButton(delay));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/framework/event_manager.h"
 #include "game/meta/level_end_next_step.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
@@ -109,6 +110,9 @@ private:
     NextStep nextStep_;
     eng::Tween motion_;
     eng::RoutineHandle popRoutine_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

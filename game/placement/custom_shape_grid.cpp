@@ -110,11 +110,11 @@ eng::Routine CustomShapeGrid::ShowTutorialObj() {
 
 void CustomShapeGrid::OnEnable() {
     BaseBoxGrid::OnEnable();
-    EventManager::RegisterHandler(this, &CustomShapeGrid::OnCustomShapeInput);
+    shapeHandlers_ += EventManager::RegisterHandler(this, &CustomShapeGrid::OnCustomShapeInput);
 }
 
 void CustomShapeGrid::OnDisable() {
-    EventManager::UnregisterHandler(this, &CustomShapeGrid::OnCustomShapeInput);
+    shapeHandlers_.Clear();
     BaseBoxGrid::OnDisable();
 }
 

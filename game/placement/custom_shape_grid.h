@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/placement/base_box_grid.h"
+#include "game/boxes/base_box_grid.h"
+#include "game/framework/event_manager.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/routine/routine.h"
@@ -99,6 +100,9 @@ private:
     void CountSlot(int sign);
 
     eng::Handle<class ObjectSpawnManager> _objectSpawnManager;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens shapeHandlers_;
 };
 
 class CustomItemBox : public eng::Component {

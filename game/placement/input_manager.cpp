@@ -1,27 +1,46 @@
 #include "game/placement/input_manager.h"
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
-#include "game/boxes/box_hooks.h"
 #include "game/boxes/fridge_controller.h"
 #include "game/config/config_vars.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/constants.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_events.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/custom_shape_grid.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data.h"
+#include "game/placement/touch_grid_seam.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 
 namespace game {
+
+namespace {
+// The open grid as the boxes see it: the manager's while it lives.
+class OpenGridSeam : public ITouchGrid {
+public:
+    explicit OpenGridSeam(InputManager* manager) : manager_(manager) {}
+    BaseBoxGrid* CurrentGrid() const override {
+        InputManager* m = manager_.get();
+        return m ? m->GlobalBaseBoxGrid.get() : nullptr;
+    }
+    void SetCurrentGrid(BaseBoxGrid* grid) override {
+        if (InputManager* m = manager_.get()) m->GlobalBaseBoxGrid = grid;
+    }
+
+private:
+    eng::Handle<InputManager> manager_;
+};
+} // namespace
 
 namespace {
 
@@ -46,42 +65,25 @@ bool DragOnPositionUpdates() {
 void InputManager::OnEnable() {
     if (CameraSystem* cameras = Tovan::FindRegistered<CameraSystem>()) mainCamera = cameras->MainCamera();
     RegisterInputs();
-    EventManager::RegisterHandler(this, &InputManager::OnBoxReady);
-    EventManager::RegisterHandler(this, &InputManager::OnBoxControlReset);
-    EventManager::RegisterHandler(this, &InputManager::OnBoxUnready);
-    EventManager::RegisterHandler(this, &InputManager::OnRewardedBoxRefused);
-    EventManager::RegisterHandler(this, &InputManager::OnKeyNotFound);
-    EventManager::RegisterHandler(this, &InputManager::OnIceBoxClicked);
-    EventManager::RegisterHandler(this, &InputManager::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &InputManager::OnGameWon);
-    EventManager::RegisterHandler(this, &InputManager::OnGameFailed);
-    EventManager::RegisterHandler(this, &InputManager::OnTimedContentDone);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnBoxReady);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnBoxControlReset);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnBoxUnready);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnRewardedBoxRefused);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnKeyNotFound);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnIceBoxClicked);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnGameFailed);
+    handlers_ += EventManager::RegisterHandler(this, &InputManager::OnTimedContentDone);
     // The boxes read and set the open grid through their seam.
-    eng::Handle<InputManager> self(this);
-    BoxHooks::currentGrid = [self]() -> BaseBoxGrid* {
-        InputManager* m = self.get();
-        return m ? m->GlobalBaseBoxGrid.get() : nullptr;
-    };
-    BoxHooks::setCurrentGrid = [self](BaseBoxGrid* grid) {
-        if (InputManager* m = self.get()) m->GlobalBaseBoxGrid = grid;
-    };
+    Seams::Provide<ITouchGrid>(std::make_unique<OpenGridSeam>(this));
 }
 
 void InputManager::OnDisable() {
     UnregisterInputs();
     eng::StopRoutine(pause_);
-    EventManager::UnregisterHandler(this, &InputManager::OnBoxReady);
-    EventManager::UnregisterHandler(this, &InputManager::OnBoxControlReset);
-    EventManager::UnregisterHandler(this, &InputManager::OnBoxUnready);
-    EventManager::UnregisterHandler(this, &InputManager::OnRewardedBoxRefused);
-    EventManager::UnregisterHandler(this, &InputManager::OnKeyNotFound);
-    EventManager::UnregisterHandler(this, &InputManager::OnIceBoxClicked);
-    EventManager::UnregisterHandler(this, &InputManager::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &InputManager::OnGameWon);
-    EventManager::UnregisterHandler(this, &InputManager::OnGameFailed);
-    EventManager::UnregisterHandler(this, &InputManager::OnTimedContentDone);
-    BoxHooks::currentGrid = nullptr;
-    BoxHooks::setCurrentGrid = nullptr;
+    handlers_.Clear();
+    Seams::Provide<ITouchGrid>(nullptr);
 }
 
 InputSystem* InputManager::Hub() {
@@ -169,7 +171,7 @@ bool InputManager::Raycast(eng::Camera* camera, eng::Vec2 screenPoint, eng::Rayc
 }
 
 void InputManager::TouchAt(eng::Vec2 screenPoint, bool drag) {
-    if (isInputManagerBlocked) return;
+    if (isInputManagerBlocked()) return;
     isTapAndHolding = true;
     eng::RaycastHit hit;
     if (!Raycast(Camera(), screenPoint, &hit) || isGameEnded) return;
@@ -184,7 +186,9 @@ void InputManager::Dispatch(const eng::RaycastHit& hit, bool drag) {
     }
     // A bowl's touch that the cell test took still goes on to the fridge and the door.
     if (IsGridInputAvailable(hit, drag) && !dynamic_cast<CustomShapeGrid*>(GlobalBaseBoxGrid.get())) {
-        if (!IsBoxActive) IsDoorInput(hit);
+        // With no box out, a closed fridge still takes its tap: a box opened first (one
+        // standing beside it) must not leave the fridge shut for the rest of the level.
+        if (!IsBoxActive && !IsFridgeInputAvailable(hit)) IsDoorInput(hit);
         return;
     }
     if (IsFridgeInputAvailable(hit)) return;

@@ -14,7 +14,8 @@
 
 #include <vector>
 
-#include "game/placement/base_box_grid.h"
+#include "game/boxes/base_box_grid.h"
+#include "game/framework/event_manager.h"
 #include "game/placement/input_manager_flags.h"
 #include "game/placement/side_controller.h"
 #include "platform/core/handle.h"
@@ -130,6 +131,9 @@ private:
     eng::Handle<InputSystem> inputSystem_;
     std::vector<eng::Connection> inputConnections_;
     eng::RoutineHandle pause_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/placement/level_grid_manager.h"
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_events.h"
 #include "game/framework/event_manager.h"
@@ -9,7 +10,6 @@
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
-#include "game/placement/base_box_grid.h"
 
 namespace game {
 
@@ -41,23 +41,17 @@ void LevelGridManager::Awake() {
 }
 
 void LevelGridManager::OnEnable() {
-    EventManager::RegisterHandler(this, &LevelGridManager::OnGridCount);
-    EventManager::RegisterHandler(this, &LevelGridManager::OnFilledGrid);
-    EventManager::RegisterHandler(this, &LevelGridManager::OnLevelWin);
-    EventManager::RegisterHandler(this, &LevelGridManager::OnLevelUnloaded);
-    EventManager::RegisterHandler(this, &LevelGridManager::OnBoxReady);
-    EventManager::RegisterHandler(this, &LevelGridManager::OnRewardedVideoSuccess);
-    EventManager::RegisterHandler(this, &LevelGridManager::OnLevelEndButtonClicked);
+    handlers_ += EventManager::RegisterHandler(this, &LevelGridManager::OnGridCount);
+    handlers_ += EventManager::RegisterHandler(this, &LevelGridManager::OnFilledGrid);
+    handlers_ += EventManager::RegisterHandler(this, &LevelGridManager::OnLevelWin);
+    handlers_ += EventManager::RegisterHandler(this, &LevelGridManager::OnLevelUnloaded);
+    handlers_ += EventManager::RegisterHandler(this, &LevelGridManager::OnBoxReady);
+    handlers_ += EventManager::RegisterHandler(this, &LevelGridManager::OnRewardedVideoSuccess);
+    handlers_ += EventManager::RegisterHandler(this, &LevelGridManager::OnLevelEndButtonClicked);
 }
 
 void LevelGridManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &LevelGridManager::OnGridCount);
-    EventManager::UnregisterHandler(this, &LevelGridManager::OnFilledGrid);
-    EventManager::UnregisterHandler(this, &LevelGridManager::OnLevelWin);
-    EventManager::UnregisterHandler(this, &LevelGridManager::OnLevelUnloaded);
-    EventManager::UnregisterHandler(this, &LevelGridManager::OnBoxReady);
-    EventManager::UnregisterHandler(this, &LevelGridManager::OnRewardedVideoSuccess);
-    EventManager::UnregisterHandler(this, &LevelGridManager::OnLevelEndButtonClicked);
+    handlers_.Clear();
 }
 
 PassConditionSystem* LevelGridManager::passConditionSystem() {

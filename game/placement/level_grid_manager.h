@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "game/framework/event_manager.h"
 #include "game/framework/tovan.h"
 #include "platform/core/handle.h"
 
@@ -76,6 +77,9 @@ private:
     int boxTapCount = 0;
     bool levelWon_ = false;
     bool sendingLevelEnd_ = false;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

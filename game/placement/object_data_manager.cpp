@@ -11,19 +11,15 @@
 namespace game {
 
 void ObjectDataManager::OnEnable() {
-    EventManager::RegisterHandler(this, &ObjectDataManager::OnLevelUnload);
-    EventManager::RegisterHandler(this, &ObjectDataManager::OnBasketsLoad);
-    EventManager::RegisterHandler(this, &ObjectDataManager::OnSpawn);
-    EventManager::RegisterHandler(this, &ObjectDataManager::OnDespawn);
-    EventManager::RegisterHandler(this, &ObjectDataManager::OnLevelWin);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectDataManager::OnLevelUnload);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectDataManager::OnBasketsLoad);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectDataManager::OnSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectDataManager::OnDespawn);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectDataManager::OnLevelWin);
 }
 
 void ObjectDataManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &ObjectDataManager::OnLevelUnload);
-    EventManager::UnregisterHandler(this, &ObjectDataManager::OnBasketsLoad);
-    EventManager::UnregisterHandler(this, &ObjectDataManager::OnSpawn);
-    EventManager::UnregisterHandler(this, &ObjectDataManager::OnDespawn);
-    EventManager::UnregisterHandler(this, &ObjectDataManager::OnLevelWin);
+    handlers_.Clear();
 }
 
 LevelSystem* ObjectDataManager::levelSystem() {

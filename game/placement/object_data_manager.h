@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "game/framework/event_manager.h"
 #include "game/framework/tovan.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
@@ -45,6 +46,9 @@ private:
     std::map<int, int> objectCounts;
     eng::Handle<LevelSystem> _levelSystem;
     bool levelWon_ = false; // a win was announced in this level
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/boxes/box_events.h"
+#include "game/framework/event_manager.h"
 #include "game/placement/cell_grid.h"
 #include "game/placement/input_rules.h"
 #include "game/placement/object_data.h"
@@ -73,9 +74,10 @@ public:
     // ---- the ways in and out ----
     void Place(const BoxGridInputEvent& e);
     void Take(const BoxGridInputEvent& e);
-    // A pre-filled box's object with its (row, column) anchor on floor 0; keyed on the
-    // template's own id, the player's pick is left alone.
-    void PlaceItemsAuto(GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object);
+    // A pre-filled box's object with its (row, column) anchor on floor 0, counted against
+    // the basket `objectId`. The player's pick and gesture are left alone: the cells are
+    // filled, none stays targeted.
+    void PlaceItemsAuto(GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object, int objectId);
 
     // Marks rows x columns on floors z .. z + H - 1 filled and floor 0 targeted, adds the
     // floors to `floors`; returns the centre of the footprint on floor z (grid-local).
@@ -127,6 +129,9 @@ private:
 
     eng::Handle<ObjectDataManager> objectDataManager_;
     std::vector<eng::Connection> connections_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

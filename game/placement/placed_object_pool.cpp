@@ -1,9 +1,9 @@
 #include "game/placement/placed_object_pool.h"
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_events.h"
 #include "game/framework/event_manager.h"
 #include "game/levels/level_events.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/placement_events.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/tween.h"
@@ -12,13 +12,12 @@ namespace game {
 
 void ObjectPoolManager::Initialize() {
     BaseInGamePoolController::Initialize();
-    EventManager::RegisterHandler(this, &ObjectPoolManager::OnSpawnObjectPoolable);
-    EventManager::RegisterHandler(this, &ObjectPoolManager::OnDespawnObjectPoolable);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectPoolManager::OnSpawnObjectPoolable);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectPoolManager::OnDespawnObjectPoolable);
 }
 
 void ObjectPoolManager::DeInitialize() {
-    EventManager::UnregisterHandler(this, &ObjectPoolManager::OnSpawnObjectPoolable);
-    EventManager::UnregisterHandler(this, &ObjectPoolManager::OnDespawnObjectPoolable);
+    handlers_.Clear();
     BaseInGamePoolController::DeInitialize();
 }
 
@@ -69,15 +68,13 @@ void ObjectPoolManager::OnDespawnObjectPoolable(const DespawnObjectPoolableEvent
 // ---------------------------------------------------------------- undo count
 
 void ObjectUndoCountController::OnEnable() {
-    EventManager::RegisterHandler(this, &ObjectUndoCountController::OnToggleSpawn);
-    EventManager::RegisterHandler(this, &ObjectUndoCountController::OnDespawn);
-    EventManager::RegisterHandler(this, &ObjectUndoCountController::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectUndoCountController::OnToggleSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectUndoCountController::OnDespawn);
+    handlers_ += EventManager::RegisterHandler(this, &ObjectUndoCountController::OnLevelLoaded);
 }
 
 void ObjectUndoCountController::OnDisable() {
-    EventManager::UnregisterHandler(this, &ObjectUndoCountController::OnToggleSpawn);
-    EventManager::UnregisterHandler(this, &ObjectUndoCountController::OnDespawn);
-    EventManager::UnregisterHandler(this, &ObjectUndoCountController::OnLevelLoaded);
+    handlers_.Clear();
 }
 
 void ObjectUndoCountController::OnToggleSpawn(const ToggleSpawnEvent& e) {

@@ -4,6 +4,7 @@
 // grid forget it and parks the copy again. The undo counter counts take-backs made in
 // one use of the take-back mode.
 
+#include "game/framework/event_manager.h"
 #include "game/framework/pool_controllers.h"
 #include "game/placement/object_data.h"
 #include "platform/core/handle.h"
@@ -39,6 +40,9 @@ public:
 
     // The template of the last spawn.
     eng::Handle<ObjectGridDataContainer> objectTemplate;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 class ObjectUndoCountController : public eng::Component {
@@ -55,6 +59,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_events.h"
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/tovan.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/object_data.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
@@ -34,8 +34,8 @@ void SideController::InternalInitiaize() {
     collider->SetEnabled(false);
     if (!objectGridDataContainer)
         objectGridDataContainer = GetComponentInParent<ObjectGridDataContainer>(true);
-    EventManager::RegisterHandler(this, &SideController::OnToggleSpawn);
-    EventManager::RegisterHandler(this, &SideController::OnObjectPick);
+    handlers_ += EventManager::RegisterHandler(this, &SideController::OnToggleSpawn);
+    handlers_ += EventManager::RegisterHandler(this, &SideController::OnObjectPick);
     listening_ = true;
     eng::tween::Kill(eng::TweenId(this));
     eng::Sequence delay = eng::tween::NewSequence();
@@ -52,8 +52,7 @@ void SideController::InternalInitiaize() {
 void SideController::InternalDeinitilize() {
     eng::tween::Kill(eng::TweenId(this));
     if (!listening_) return;
-    EventManager::UnregisterHandler(this, &SideController::OnToggleSpawn);
-    EventManager::UnregisterHandler(this, &SideController::OnObjectPick);
+    handlers_.Clear();
     listening_ = false;
 }
 

@@ -3,6 +3,7 @@
 // the neighbouring cell on that side, so a drag along a row of objects keeps placing next
 // to them; in take-back mode it lands on the touched object's own cell.
 
+#include "game/framework/event_manager.h"
 #include "game/placement/cell_grid.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -59,6 +60,9 @@ protected:
 
 private:
     bool listening_ = false;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 class LeftSideController : public SideController {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "game/config/ad_records.h"
 #include "game/framework/event_manager.h"
-#include "game/publishing/ad_records.h"
 #include "platform/json/json.h"
 #include "platform/services/ads.h"
 

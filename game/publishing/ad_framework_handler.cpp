@@ -4,11 +4,11 @@
 #include <array>
 
 #include "game/config/config_vars.h"
-#include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/save_system.h"
 #include "game/framework/window_system.h"
+#include "game/publishing/framework_system.h"
 #include "game/ui/toast_message_window.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -88,7 +88,7 @@ void AdFrameworkHandler::InitializeMonetization() {
 void AdFrameworkHandler::OnAdsInitialized() {
     initialized = true;
     // Rewarded videos keep working for owners of no-ads; nothing else of the ads does.
-    if (IAPSystem::IsNoAds) return;
+    if (IAPSystem::IsNoAds()) return;
     auto& ads = eng::services::AdService::GetInstance();
     if (!clickConnected_) {
         clickConnected_ = true;
@@ -99,20 +99,16 @@ void AdFrameworkHandler::OnAdsInitialized() {
 
 void AdFrameworkHandler::ListenEvents() {
     BaseFrameworkHandler::ListenEvents();
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnShowRewardedVideo);
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnRewardedVideoReady);
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnRewardedWatch);
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnAdIsNotReady);
-    EventManager::RegisterHandler(this, &AdFrameworkHandler::OnGamePlaying);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnShowRewardedVideo);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnRewardedVideoReady);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnRewardedWatch);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnAdIsNotReady);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnGamePlaying);
 }
 
 void AdFrameworkHandler::UnlistenEvents() {
     BaseFrameworkHandler::UnlistenEvents();
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnShowRewardedVideo);
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnRewardedVideoReady);
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnRewardedWatch);
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnAdIsNotReady);
-    EventManager::UnregisterHandler(this, &AdFrameworkHandler::OnGamePlaying);
+    adHandlers_.Clear();
 }
 
 int AdFrameworkHandler::rewardedVideoCount() const {

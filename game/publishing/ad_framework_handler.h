@@ -8,10 +8,11 @@
 #include <functional>
 #include <string>
 
-#include "game/config/base_framework_handler.h"
+#include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/levels/level_events.h"
 #include "game/publishing/ad_events.h"
+#include "game/publishing/base_framework_handler.h"
 #include "platform/services/ads.h"
 
 namespace game {
@@ -78,6 +79,9 @@ private:
 
     bool rewardedInFlight_ = false;
     bool clickConnected_ = false;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens adHandlers_;
 };
 
 } // namespace game

@@ -1,12 +1,12 @@
 #include "game/publishing/framework_handlers.h"
 
 #include "game/config/config_vars.h"
-#include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/app_system.h"
 #include "game/framework/sound_system.h"
 #include "game/levels/level_system.h"
+#include "game/publishing/framework_system.h"
 #include "platform/core/engine.h"
 #include "platform/services/ad_overlay.h"
 #include "platform/services/ads.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "game/config/base_framework_handler.h"
 #include "game/publishing/ad_framework_handler.h"
+#include "game/publishing/base_framework_handler.h"
 
 namespace game {
 

@@ -4,19 +4,13 @@
 
 #include "game/config/remote_configuration_system.h"
 #include "game/framework/event_manager.h"
-#include "game/framework/framework_state.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_system.h"
+#include "game/social/photo_offer_seam.h"
 #include "game/social/social_events.h"
 
 namespace game {
-
-namespace {
-const bool kResetRegistered = [] {
-    AddFrameworkStateReset([] { SocialMediaUIManager::showOfferPopup = nullptr; });
-    return true;
-}();
-} // namespace
 
 bool SocialMediaUIManager::IsSocialMediaActive() const {
     auto* store = Tovan::GetSystem<RemoteConfigurationSystem>();
@@ -27,21 +21,17 @@ bool SocialMediaUIManager::IsSocialMediaActive() const {
 }
 
 void SocialMediaUIManager::OnEnable() {
-    (void)kResetRegistered;
-    EventManager::RegisterHandler(this, &SocialMediaUIManager::OnOfferRequested);
+    handlers_ += EventManager::RegisterHandler(this, &SocialMediaUIManager::OnOfferRequested);
 }
 
 void SocialMediaUIManager::OnDisable() {
-    EventManager::UnregisterHandler(this, &SocialMediaUIManager::OnOfferRequested);
+    handlers_.Clear();
 }
 
 void SocialMediaUIManager::OnOfferRequested(const SocialMediaLevelEndOfferRequestedEvent& e) {
     answer_ = e.AnswerCallback;
     completed_ = e.CompletedCallback;
-    if (showOfferPopup)
-        showOfferPopup(*this);
-    else
-        Answer(false);
+    if (!Seams::Get<IPhotoOffer>().ShowOfferPopup(*this)) Answer(false);
 }
 
 void SocialMediaUIManager::Answer(bool accepted) {

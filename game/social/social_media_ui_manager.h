@@ -1,12 +1,13 @@
 #pragma once
 // The photo feed's hub in the scene, as far as the level end needs it: whether the feed
 // is on, and the level-end photo offer. It keeps the offer's two callbacks; the offer
-// pop-up answers through Answer and ends the photo flow through CompletePhotoFlow. While
-// no pop-up is hooked in, an offer is declined at once, so the level end never waits for
-// a pop-up that cannot appear.
+// pop-up (photo_offer_seam.h) answers through Answer and ends the photo flow through
+// CompletePhotoFlow. While no pop-up is provided, an offer is declined at once, so the level end never waits
+// for a pop-up that cannot appear.
 
 #include <functional>
 
+#include "game/framework/event_manager.h"
 #include "platform/core/object.h"
 
 namespace game {
@@ -16,9 +17,6 @@ struct SocialMediaLevelEndOfferRequestedEvent;
 class SocialMediaUIManager : public eng::Component {
 public:
     ENG_CLONEABLE(SocialMediaUIManager)
-
-    // Shows the photo-offer pop-up; unset while the pop-up is not built.
-    static inline std::function<void(SocialMediaUIManager&)> showOfferPopup;
 
     // The remote switch is on and the highest level number has reached the start level.
     bool IsSocialMediaActive() const;
@@ -37,6 +35,9 @@ protected:
 private:
     std::function<void(bool)> answer_;
     std::function<void()> completed_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

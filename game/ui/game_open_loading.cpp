@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "game/config/ui_records.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/scene_system.h"
 #include "game/framework/ui_templates.h"
-#include "game/ui/ui_records.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -36,13 +36,12 @@ GameOpenLoading* GameOpenLoading::Create(eng::Engine& engine) {
 void GameOpenLoading::OnEnable() {
     ChangeValue(0);
     eng::StartRoutine(this, Stepping());
-    EventManager::RegisterHandler(this, &GameOpenLoading::OnLimit);
-    EventManager::RegisterHandler(this, &GameOpenLoading::OnGameSceneLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &GameOpenLoading::OnLimit);
+    handlers_ += EventManager::RegisterHandler(this, &GameOpenLoading::OnGameSceneLoaded);
 }
 
 void GameOpenLoading::OnDisable() {
-    EventManager::UnregisterHandler(this, &GameOpenLoading::OnLimit);
-    EventManager::UnregisterHandler(this, &GameOpenLoading::OnGameSceneLoaded);
+    handlers_.Clear();
 }
 
 void GameOpenLoading::ChangeValue(float value) {

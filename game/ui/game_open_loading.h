@@ -5,6 +5,7 @@
 // later the bar's whole object is gone. From 100 % on it no longer takes touches, so the
 // level's first touch is not lost under the bar's last moments.
 
+#include "game/framework/event_manager.h"
 #include "platform/core/object.h"
 #include "platform/routine/routine.h"
 #include "platform/ui/graphic.h"
@@ -53,6 +54,9 @@ private:
 
     int currentPercentageLimit = 20;
     int currentPercentage = 0;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

@@ -178,7 +178,7 @@ std::string GameWonWindow::TitleFor(int h, bool ranking) {
         if (auto* rt = title->rectTransform())
             rt->SetAnchoredPosition({rt->anchoredPosition().x, on ? kRankTitleY : titlePosition_.y});
     };
-    if (Features::IsInHalloween) {
+    if (Features::IsInHalloween()) {
         rankLayout(false);
         return eng::Format("Level {0} Completed", (levels ? levels->HalloweenLevelNumber() : 1) - 1);
     }
@@ -226,8 +226,9 @@ eng::Routine GameWonWindow::AppearProgress() {
     }
     const int earn = RewardTimedPanel::LevelEarn();
     if (auto* t = currencyText_.get())
-        t->SetText("Earned " +
-                   eng::FormatFixed(RewardTimedPanel::ClaimAmount(1, p, Constants::cashMultiplier, earn), 0));
+        t->SetText(
+            "Earned " +
+            eng::FormatFixed(RewardTimedPanel::ClaimAmount(1, p, Constants::cashMultiplier(), earn), 0));
 
     claimCanvasShowDelay_ = 0;
     RestoreToken();

@@ -7,11 +7,12 @@
 #include "game/economy/economy_events.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/popup_main_canvas.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
+#include "game/meta/ranking_seam.h"
 #include "game/social/social_events.h"
-#include "game/ui/cover_hooks.h"
 #include "platform/camera/camera.h"
 #include "platform/core/screen.h"
 #include "platform/ui/canvas.h"
@@ -47,35 +48,28 @@ StaticMainCanvas* StaticMainCanvasRules::Canvas() {
 }
 
 void StaticMainCanvasRules::OnEnable() {
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnNoAdsBuy);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopOpened);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopClosed);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterOpened);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
-    EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnNoAdsBuy);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopOpened);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnShopClosed);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterOpened);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
+    handlers_ += EventManager::RegisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
     // The HUD fades out while the rank-up pop-up is open.
     eng::Handle<StaticMainCanvasRules> self(this);
     rankActive_ =
-        RankingManagerHooks::OnRakingSystemUIActive().Connect([self](float duration, eng::Ease ease) {
+        Seams::Get<IRankingManager>().OnRakingSystemUIActive.Connect([self](float duration, eng::Ease ease) {
             if (StaticMainCanvas* c = self ? self->Canvas() : nullptr) c->HideCanvas(duration, ease);
         });
     rankPassive_ =
-        RankingManagerHooks::OnRakingSystemUIPassive().Connect([self](float duration, eng::Ease ease) {
+        Seams::Get<IRankingManager>().OnRakingSystemUIPassive.Connect([self](float duration, eng::Ease ease) {
             if (StaticMainCanvas* c = self ? self->Canvas() : nullptr) c->ShowCanvas(duration, ease);
         });
 }
 
 void StaticMainCanvasRules::OnDisable() {
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnNoAdsBuy);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnShopOpened);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnShopClosed);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnPainterOpened);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnPainterClosed);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnSocialOpened);
-    EventManager::UnregisterHandler(this, &StaticMainCanvasRules::OnSocialClosed);
+    handlers_.Clear();
     rankActive_.Disconnect();
     rankPassive_.Disconnect();
 }
@@ -121,7 +115,7 @@ void StaticMainCanvasRules::FitGameViewAboveBanner() {
 
 void StaticMainCanvasRules::OnLevelLoaded(const LevelLoadedEvent& e) {
     HudLevelFacts f;
-    f.noAds = IAPSystem::IsNoAds;
+    f.noAds = IAPSystem::IsNoAds();
     f.bannerOff = ConfigVars::Instance().bannerOff;
     if (!remoteConfigurationSystem_)
         remoteConfigurationSystem_.Reset(Tovan::GetSystem<RemoteConfigurationSystem>());

@@ -83,6 +83,9 @@ private:
 
     eng::Handle<RemoteConfigurationSystem> remoteConfigurationSystem_;
     eng::Connection rankActive_, rankPassive_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

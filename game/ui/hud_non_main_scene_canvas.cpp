@@ -24,13 +24,12 @@ eng::ui::CanvasGroup* NonMainSceneCanvas::Group() {
 }
 
 void NonMainSceneCanvas::OnEnable() {
-    EventManager::RegisterHandler(this, &NonMainSceneCanvas::OnSocialOpened);
-    EventManager::RegisterHandler(this, &NonMainSceneCanvas::OnSocialClosed);
+    handlers_ += EventManager::RegisterHandler(this, &NonMainSceneCanvas::OnSocialOpened);
+    handlers_ += EventManager::RegisterHandler(this, &NonMainSceneCanvas::OnSocialClosed);
 }
 
 void NonMainSceneCanvas::OnDisable() {
-    EventManager::UnregisterHandler(this, &NonMainSceneCanvas::OnSocialOpened);
-    EventManager::UnregisterHandler(this, &NonMainSceneCanvas::OnSocialClosed);
+    handlers_.Clear();
 }
 
 void NonMainSceneCanvas::OnSocialOpened(const SocialMediaWindowOpenedEvent&) {

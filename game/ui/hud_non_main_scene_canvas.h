@@ -3,6 +3,7 @@
 // permanent canvases, and step aside (invisible, not catching touches) while the social app
 // covers the screen.
 
+#include "game/framework/event_manager.h"
 #include "platform/core/object.h"
 #include "platform/ui/canvas.h"
 
@@ -31,6 +32,9 @@ private:
 
     eng::Handle<eng::ui::Canvas> _canvas;
     eng::Handle<eng::ui::CanvasGroup> _canvasGroup;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

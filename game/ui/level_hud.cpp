@@ -36,15 +36,13 @@ int HighestLevelNumber() {
 // ---- level panel ----
 
 void LevelPanel::OnEnable() {
-    EventManager::RegisterHandler(this, &LevelPanel::OnLevelLoaded);
-    EventManager::RegisterHandler(this, &LevelPanel::OnGamePlaying);
-    EventManager::RegisterHandler(this, &LevelPanel::OnFridgeInput);
+    handlers_ += EventManager::RegisterHandler(this, &LevelPanel::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &LevelPanel::OnGamePlaying);
+    handlers_ += EventManager::RegisterHandler(this, &LevelPanel::OnFridgeInput);
 }
 
 void LevelPanel::OnDisable() {
-    EventManager::UnregisterHandler(this, &LevelPanel::OnLevelLoaded);
-    EventManager::UnregisterHandler(this, &LevelPanel::OnGamePlaying);
-    EventManager::UnregisterHandler(this, &LevelPanel::OnFridgeInput);
+    handlers_.Clear();
 }
 
 void LevelPanel::SetTextEnabled(bool enabled) {
@@ -61,7 +59,7 @@ void LevelPanel::OnLevelLoaded(const LevelLoadedEvent& e) {
     auto* levels = Tovan::FindRegistered<LevelSystem>();
     int number = e.HighestLevelNumber;
     if (levels)
-        number = Features::IsInHalloween ? levels->HalloweenLevelNumber() : levels->highestLevelNumber;
+        number = Features::IsInHalloween() ? levels->HalloweenLevelNumber() : levels->highestLevelNumber;
     levelText->SetText(eng::Format("{0} {1}", kLevelWord, number));
 }
 
@@ -84,17 +82,15 @@ void RestartButton::Awake() {
     newTutorialActive = ConfigVars::Instance().NewTutorialActive() == 1;
     auto* states = Tovan::FindRegistered<GameStateSystem>();
     gameObject()->SetActive(states && states->IsGamePlaying() && IsActiveRestartButton());
-    EventManager::RegisterHandler(this, &RestartButton::OnGamePlaying);
-    EventManager::RegisterHandler(this, &RestartButton::OnGamePlayingEnd);
-    EventManager::RegisterHandler(this, &RestartButton::OnRestartPopupHidden);
+    handlers_ += EventManager::RegisterHandler(this, &RestartButton::OnGamePlaying);
+    handlers_ += EventManager::RegisterHandler(this, &RestartButton::OnGamePlayingEnd);
+    handlers_ += EventManager::RegisterHandler(this, &RestartButton::OnRestartPopupHidden);
     if (auto* button = gameObject()->GetComponent<eng::ui::Button>())
         button->onClick.AddListener(this, [this] { _RestartLevel(); });
 }
 
 void RestartButton::OnDestroy() {
-    EventManager::UnregisterHandler(this, &RestartButton::OnGamePlaying);
-    EventManager::UnregisterHandler(this, &RestartButton::OnGamePlayingEnd);
-    EventManager::UnregisterHandler(this, &RestartButton::OnRestartPopupHidden);
+    handlers_.Clear();
 }
 
 void RestartButton::OnDisable() {
@@ -150,7 +146,7 @@ eng::Routine RestartButton::RestartRoutine() {
         else
             levels->ConfigureAndLoadLevel();
     }
-    if (IAPSystem::IsNoAds) co_return;
+    if (IAPSystem::IsNoAds()) co_return;
     auto* remote = Tovan::GetSystem<RemoteConfigurationSystem>();
     if (remote && remote->IsRestartButtonInterActive && remote->IsRestartButtonInterActive->TriggerAd())
         EventManager::Send(ShowInterstitialAdEvent::Create(

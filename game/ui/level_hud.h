@@ -49,6 +49,9 @@ private:
     void OnGamePlaying(const GamePlayingEvent&) { SetTextEnabled(false); }
     void OnFridgeInput(const FridgeControlInputEvent&) { SetTextEnabled(false); }
     void SetTextEnabled(bool enabled);
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 class PlayButton : public eng::Component {
@@ -91,6 +94,9 @@ private:
     bool _isRestartPopupDisappeared = false;
     bool newTutorialActive = false;
     bool waitingForPopup_ = false;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 } // namespace game

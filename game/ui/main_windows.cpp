@@ -3,10 +3,12 @@
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_state_system.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_system.h"
+#include "game/meta/gashapon_seam.h"
+#include "game/meta/ranking_seam.h"
 #include "game/social/social_events.h"
-#include "game/ui/cover_hooks.h"
 #include "platform/ui/ui_tweens.h"
 
 namespace game {
@@ -25,11 +27,11 @@ void MainMenuWindow::Initialize() {
 
 void MainMenuWindow::OnEnable() {
     FadingWindow::OnEnable();
-    EventManager::RegisterHandler(this, &MainMenuWindow::OnGamePlaying);
+    handlers_ += EventManager::RegisterHandler(this, &MainMenuWindow::OnGamePlaying);
 }
 
 void MainMenuWindow::OnDisable() {
-    EventManager::UnregisterHandler(this, &MainMenuWindow::OnGamePlaying);
+    handlers_.Clear();
     FadingWindow::OnDisable();
 }
 
@@ -93,25 +95,24 @@ void GamePlayWindow::OnCloned(const eng::CloneMap& map) {
 
 void GamePlayWindow::OnEnable() {
     FadingWindow::OnEnable();
-    EventManager::RegisterHandler(this, &GamePlayWindow::OnGamePlayingStarted);
-    EventManager::RegisterHandler(this, &GamePlayWindow::OnSocialOpened);
-    EventManager::RegisterHandler(this, &GamePlayWindow::OnSocialClosed);
+    handlers_ += EventManager::RegisterHandler(this, &GamePlayWindow::OnGamePlayingStarted);
+    handlers_ += EventManager::RegisterHandler(this, &GamePlayWindow::OnSocialOpened);
+    handlers_ += EventManager::RegisterHandler(this, &GamePlayWindow::OnSocialClosed);
     eng::Handle<GamePlayWindow> self(this);
-    rankActive_ = RankingManagerHooks::OnRakingSystemUIActive().Connect([self](float d, eng::Ease e) {
+    rankActive_ = Seams::Get<IRankingManager>().OnRakingSystemUIActive.Connect([self](float d, eng::Ease e) {
         if (self) self->HideCanvas(d, e);
     });
-    rankPassive_ = RankingManagerHooks::OnRakingSystemUIPassive().Connect([self](float d, eng::Ease e) {
-        if (self) self->ShowCanvas(d, e);
-    });
-    gashapon_ = GashaponControllerHooks::OnGashaponSetVisible().Connect([self](bool open) {
+    rankPassive_ =
+        Seams::Get<IRankingManager>().OnRakingSystemUIPassive.Connect([self](float d, eng::Ease e) {
+            if (self) self->ShowCanvas(d, e);
+        });
+    gashapon_ = Seams::Get<IGashaponController>().OnGashaponSetVisible.Connect([self](bool open) {
         if (self) self->GamePlayingCanvasSetVisible(open);
     });
 }
 
 void GamePlayWindow::OnDisable() {
-    EventManager::UnregisterHandler(this, &GamePlayWindow::OnGamePlayingStarted);
-    EventManager::UnregisterHandler(this, &GamePlayWindow::OnSocialOpened);
-    EventManager::UnregisterHandler(this, &GamePlayWindow::OnSocialClosed);
+    handlers_.Clear();
     rankActive_.Disconnect();
     rankPassive_.Disconnect();
     gashapon_.Disconnect();

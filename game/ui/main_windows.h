@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "game/framework/event_manager.h"
 #include "game/ui/fading_window.h"
 #include "platform/core/signal.h"
 #include "platform/tween/ease.h"
@@ -59,6 +60,9 @@ private:
     bool playerStarted_ = false;
     bool hidePending_ = false;
     bool pendingDisActivate_ = true;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 class GamePlayWindow : public FadingWindow {
@@ -91,6 +95,9 @@ private:
 
     eng::Connection rankActive_, rankPassive_, gashapon_;
     eng::Tween canvasTween_;
+
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 class GameFailedWindow : public FadingWindow {

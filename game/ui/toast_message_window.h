@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/framework/window_base.h"
+#include "game/ui/toast_seam.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -43,5 +44,11 @@ protected:
 
 // Registers the template type "ToastMessageWindow" (safe to call again).
 void RegisterToastTemplateType();
+
+// The toast as the layers below the interface reach it (toast_seam.h).
+class ToastWindowSeam : public IToast {
+public:
+    void ShowPanel(const std::string& text) override { ToastMessageWindow::Toast(text); }
+};
 
 } // namespace game

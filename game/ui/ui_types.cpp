@@ -6,6 +6,7 @@
 
 #include "game/framework/ui_templates.h"
 #include "game/ui/game_open_loading.h"
+#include "game/ui/game_won_window.h"
 #include "game/ui/level_hud.h"
 #include "game/ui/level_popups.h"
 #include "game/ui/main_windows.h"
@@ -55,6 +56,10 @@ void Register() {
                                   auto* w = AddWindow<GamePlayWindow>(go, v, root);
                                   w->m_MyCanvas = Ref<eng::ui::CanvasGroup>(v, "myCanvas", root);
                                   return static_cast<eng::Component*>(w);
+                              }));
+    UiTemplates::RegisterType("GameWonWindow",
+                              M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+                                  return static_cast<eng::Component*>(AddWindow<GameWonWindow>(go, v, root));
                               }));
     UiTemplates::RegisterType("GameFailedWindow",
                               M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {

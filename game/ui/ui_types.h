@@ -1,7 +1,7 @@
 #pragma once
 // Registers the template component types of the windows, the level HUD, the level pop-ups
-// and the boot bar (safe to call again). The template system calls it after its own types,
-// so the entries here take the place of its plain window makers.
+// and the boot bar (safe to call again). The flow calls it at boot, before any window is
+// built (game/flow/game_seams.h).
 
 namespace game {
 

@@ -92,14 +92,14 @@ TEST_F(BasketCountsTest, AnEmptiedKeyBasketFreesItsKeyOnce) {
     eng::GameObject* key = engine().CreateGameObject("Key");
     basket->keyObject = key;
     basket->SetKey(true);
-    game::Constants::isKeyHasBox = true;
+    game::Constants::isKeyHasBox() = true;
     game::EventManager::Send(game::BasketsSpawnedEvent::Create(std::vector<game::BasketController*>{basket}));
     Place(0);
     EXPECT_EQ(keys, 0);
     Place(0);
     EXPECT_EQ(keys, 1);
     EXPECT_FALSE(basket->isKeyBasket);
-    EXPECT_FALSE(game::Constants::isKeyHasBox);
+    EXPECT_FALSE(game::Constants::isKeyHasBox());
     TakeBack(0);
     Place(0);
     EXPECT_EQ(keys, 1);

@@ -102,7 +102,7 @@ TEST_F(BasketStripTest, TouchesMeetTheStripThroughTheGamesOwnCamera) {
 TEST_F(BasketStripTest, TapsAreIgnoredWhileBlockedEndedOrOnAnExpiredBasket) {
     std::vector<game::BasketController*> row = SpawnStrip(2);
     const std::function<void(bool)> blockers[] = {
-        [](bool on) { game::BasketManager::isInputBlocked = on; },
+        [](bool on) { game::BasketManager::isInputBlocked() = on; },
         [this](bool on) { manager->isGameEnded = on; },
         [this](bool on) { manager->isTutorial = on; },
         [this](bool on) { manager->newBasketSystem = on; },

@@ -6,6 +6,7 @@
 #include "game/framework/constants.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
+#include "seam_fakes.h"
 
 using namespace box_test;
 using game::BoxType;
@@ -23,8 +24,8 @@ void ExpectNear(const eng::Vec3& a, const eng::Vec3& b) {
 
 class BoxControllerTest : public BoxTest {
 protected:
-    BoxControllerTest() { game::Constants::isKeyHasBox = false; }
-    ~BoxControllerTest() override { game::Constants::isKeyHasBox = false; }
+    BoxControllerTest() { game::Constants::isKeyHasBox() = false; }
+    ~BoxControllerTest() override { game::Constants::isKeyHasBox() = false; }
 };
 
 TEST_F(BoxControllerTest, ATapOpensThePlainBoxAndEndsEveryRefusalWithItsEvent) {
@@ -287,7 +288,9 @@ TEST_F(BoxControllerTest, AResetClosesOnlyABoxAwayFromItsRestPose) {
         b.root->transform()->SetLocalPosition(eng::Vec3{0, 1, 0} + c.moveBy);
         b.root->transform()->SetLocalEulerAngles(c.turnTo);
         game::BaseBoxGrid* grid = b.grid;
-        game::BoxHooks::currentGrid = [grid, &c]() { return c.current ? grid : nullptr; };
+        tidyup_test::Provide<tidyup_test::FakeTouchGrid>().current = [grid, &c]() {
+            return c.current ? grid : nullptr;
+        };
         const size_t before = closes->size();
         game::EventManager::Send(game::BoxControlResetEvent::Create(nullptr));
         ASSERT_EQ(closes->size() - before, c.closes ? 1u : 0u);
@@ -303,18 +306,20 @@ TEST_F(BoxControllerTest, PreFillTilesFloorZeroWithItsOwnFloorsObjectAndSkipsTak
     struct Placed {
         GridIndex anchor;
         std::string object;
+        int basket;
         bool operator==(const Placed&) const = default;
     };
     auto* eggs = engine().CreateGameObject("eggs")->AddComponent<game::ObjectGridDataContainer>();
     eggs->ObjectData.Width = 2; // two rows, one column
     auto* jar = engine().CreateGameObject("jar")->AddComponent<game::ObjectGridDataContainer>();
-    game::BoxHooks::findObjectTemplate = [&](const std::string& name) -> game::ObjectGridDataContainer* {
+    tidyup_test::Provide<tidyup_test::FakeLevelScene>().findObject =
+        [&](const std::string& name) -> game::ObjectGridDataContainer* {
         return name == "Eggs" ? eggs : name == "Jar" ? jar : nullptr;
     };
     std::vector<Placed> placed;
-    eng::Connection fill = game::BoxHooks::onBoxAutoFilled.Connect(
-        [&](GridIndex at, game::BaseBoxGrid*, game::ObjectGridDataContainer* object) {
-            placed.push_back({at, object == eggs ? "Eggs" : "Jar"});
+    eng::Connection fill = game::GameWide<game::BoxSignals>().onBoxAutoFilled.Connect(
+        [&](GridIndex at, game::BaseBoxGrid*, game::ObjectGridDataContainer* object, int basket) {
+            placed.push_back({at, object == eggs ? "Eggs" : "Jar", basket});
         });
 
     // Two floors, each with one pre-filled box; the basket of floor i supplies floor i.
@@ -336,17 +341,24 @@ TEST_F(BoxControllerTest, PreFillTilesFloorZeroWithItsOwnFloorsObjectAndSkipsTak
         {"column blocks, then row blocks, while the count lasts",
          0,
          {},
-         {{{0, 0}, "Eggs"},
-          {{2, 0}, "Eggs"},
-          {{0, 1}, "Eggs"},
-          {{2, 1}, "Eggs"},
-          {{0, 2}, "Eggs"},
-          {{2, 2}, "Eggs"}}},
+         {{{0, 0}, "Eggs", 0},
+          {{2, 0}, "Eggs", 0},
+          {{0, 1}, "Eggs", 0},
+          {{2, 1}, "Eggs", 0},
+          {{0, 2}, "Eggs", 0},
+          {{2, 2}, "Eggs", 0}}},
         {"a taken block is passed over",
          0,
          {{3, 1}},
-         {{{0, 0}, "Eggs"}, {{2, 0}, "Eggs"}, {{0, 1}, "Eggs"}, {{0, 2}, "Eggs"}, {{2, 2}, "Eggs"}}},
-        {"the second floor's box takes the second basket only", 1, {}, {{{0, 0}, "Jar"}, {{1, 0}, "Jar"}}},
+         {{{0, 0}, "Eggs", 0},
+          {{2, 0}, "Eggs", 0},
+          {{0, 1}, "Eggs", 0},
+          {{0, 2}, "Eggs", 0},
+          {{2, 2}, "Eggs", 0}}},
+        {"the second floor's box takes the second basket only",
+         1,
+         {},
+         {{{0, 0}, "Jar", 1}, {{1, 0}, "Jar", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,10 +377,11 @@ TEST_F(BoxControllerTest, PreFillTilesFloorZeroWithItsOwnFloorsObjectAndSkipsTak
 
 TEST_F(BoxControllerTest, APreFillWithoutItsLayoutBasketOrObjectLogsAnErrorAndLeavesTheBoxEmpty) {
     int placed = 0;
-    eng::Connection fill = game::BoxHooks::onBoxAutoFilled.Connect(
-        [&](GridIndex, game::BaseBoxGrid*, game::ObjectGridDataContainer*) { ++placed; });
+    eng::Connection fill = game::GameWide<game::BoxSignals>().onBoxAutoFilled.Connect(
+        [&](GridIndex, game::BaseBoxGrid*, game::ObjectGridDataContainer*, int) { ++placed; });
     auto* jar = engine().CreateGameObject("jar")->AddComponent<game::ObjectGridDataContainer>();
-    game::BoxHooks::findObjectTemplate = [&](const std::string& name) {
+    tidyup_test::Provide<tidyup_test::FakeLevelScene>().findObject =
+        [&](const std::string& name) -> game::ObjectGridDataContainer* {
         return name == "Jar" ? jar : nullptr;
     };
     game::CreateBox::BoxInfo box("Shelf", false);
@@ -410,7 +423,7 @@ TEST_F(BoxControllerTest, OneFoundKeyFliesToOneLockedBoxAndUnlocksIt) {
 
     engine().RunSeconds(0.3, 0.1f);
     EXPECT_NE(first.controller->IsLockedBox(), second.controller->IsLockedBox());
-    EXPECT_TRUE(game::Constants::isKeyHasBox);
+    EXPECT_TRUE(game::Constants::isKeyHasBox());
     EXPECT_EQ(resets->size(), 1u);
     Box& unlocked = first.controller->IsLockedBox() ? second : first;
     EXPECT_TRUE(key->activeSelf()); // still flying
@@ -461,10 +474,13 @@ TEST_F(BoxControllerTest, InAWeightChallengeLevelOnlyTheChallengeBoxStaysAndOpen
     SetRemote("is_weight_challenge_enable", true);
     level->gameLevelType = GameLevelType::CHALLENGE;
     game::BaseBoxGrid* current = nullptr;
-    game::BoxHooks::setCurrentGrid = [&current](game::BaseBoxGrid* g) { current = g; };
+    tidyup_test::Provide<tidyup_test::FakeTouchGrid>().set = [&current](game::BaseBoxGrid* g) {
+        current = g;
+    };
     game::BoxConroller* handedOver = nullptr;
-    eng::Connection take =
-        game::BoxHooks::onChallengeBoxSetPosition.Connect([&](game::BoxConroller* box) { handedOver = box; });
+    tidyup_test::Provide<tidyup_test::FakeWeightChallenge>().boxTaken = [&](game::BoxConroller* box) {
+        handedOver = box;
+    };
     auto moves = Collect<game::BoxOpenMovementEvent>();
 
     Box other = MakeBox();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/boxes/box_hooks.h"
@@ -20,10 +21,10 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "platform/physics/physics.h"
 #include "platform/services/remote_values.h"
+#include "seam_fakes.h"
 
 namespace box_test {
 
@@ -169,7 +170,9 @@ protected:
         Record<game::BoxUnreadyEvent>("Unready");
         Record<game::TutorialHideEvent>("TutorialHide");
         Record<game::TutorialShowEvent>("TutorialShow");
-        game::BoxHooks::showToast = [this](const std::string& text) { events.push_back("Toast:" + text); };
+        tidyup_test::Provide<tidyup_test::FakeToast>().show = [this](const std::string& text) {
+            events.push_back("Toast:" + text);
+        };
     }
 
     template <class T> void Record(const std::string& name) {

@@ -8,8 +8,8 @@
 
 #include "boxes/box_fixture.h"
 #include "game/boxes/box_ice_layer.h"
+#include "game/flow/template_builders.h"
 #include "game/levels/level_templates.h"
-#include "game/levels/template_builders.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 

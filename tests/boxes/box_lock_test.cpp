@@ -9,9 +9,9 @@
 
 #include "boxes/box_fixture.h"
 #include "game/boxes/box_lock_visuals.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/constants.h"
 #include "game/levels/level_templates.h"
-#include "game/levels/template_builders.h"
 #include "game/publishing/ad_events.h"
 
 using namespace box_test;
@@ -35,14 +35,14 @@ enum class Ad { NotReady, Completes, Skips, Fails, Pending };
 class BoxLockTest : public BoxTest {
 protected:
     BoxLockTest() {
-        game::Constants::isKeyHasBox = false;
+        game::Constants::isKeyHasBox() = false;
         templates = std::make_shared<game::SceneTemplates>(engine(), Shipped());
         box = engine().Instantiate(templates->Box("Fridge_Shelf_Big"));
         controller = box->GetComponentInChildren<game::BoxConroller>();
         visuals = box->GetComponentInChildren<RewardedBoxRenderController>(true);
         listener = engine().CreateGameObject("listener");
     }
-    ~BoxLockTest() override { game::Constants::isKeyHasBox = false; }
+    ~BoxLockTest() override { game::Constants::isKeyHasBox() = false; }
 
     eng::GameObject* Part(const char* name) const {
         for (eng::Animator* a : {visuals->lockAnimator.get(), visuals->lockKeyAnimator.get(),

@@ -3,6 +3,7 @@
 #include "boxes/box_fixture.h"
 #include "game/framework/camera_system.h"
 #include "platform/camera/camera.h"
+#include "seam_fakes.h"
 
 using namespace box_test;
 using game::BoxMovementManager;
@@ -34,7 +35,7 @@ protected:
         camera_->AddComponent<eng::Camera>();
         camera_->transform()->SetPosition(cameraStart);
         camera_->transform()->SetEulerAngles({10, 0, 0});
-        closed_ = BoxMovementManager::OnAllBoxesClosed.Connect([this] { events.push_back("AllClosed"); });
+        closed_ = BoxMovementManager::OnAllBoxesClosed().Connect([this] { events.push_back("AllClosed"); });
         RecordEvents();
     }
 
@@ -51,7 +52,7 @@ protected:
         LoadLevel();
         engine().RunFrames(1, kDt); // the start pose
         game::BaseBoxGrid* grid = b.grid;
-        game::BoxHooks::currentGrid = [grid] { return grid; };
+        tidyup_test::Provide<tidyup_test::FakeTouchGrid>().current = [grid] { return grid; };
         return b;
     }
 
@@ -80,11 +81,11 @@ TEST_F(BoxMovementTest, ABoxOpensAndClosesInOneLegOrInTwoWithItsOffset) {
         const bool twoLegs = !(c.mid == eng::Vec3::Zero());
         game::BaseBoxGrid* opened = nullptr;
         eng::Connection openedSlot =
-            BoxMovementManager::OnBoxOpened.Connect([&opened](game::BaseBoxGrid* g) { opened = g; });
+            BoxMovementManager::OnBoxOpened().Connect([&opened](game::BaseBoxGrid* g) { opened = g; });
         events.clear();
 
         Tap(b);
-        EXPECT_TRUE(BoxMovementManager::isAnyBoxOpen);
+        EXPECT_TRUE(BoxMovementManager::isAnyBoxOpen());
         EXPECT_TRUE(b.grid->isBoxOpen);
         EXPECT_TRUE(b.grid->isBoxInTransition);
         Run(0.25f);
@@ -101,7 +102,7 @@ TEST_F(BoxMovementTest, ABoxOpensAndClosesInOneLegOrInTwoWithItsOffset) {
 
         events.clear();
         Reset();
-        EXPECT_FALSE(BoxMovementManager::isAnyBoxOpen);
+        EXPECT_FALSE(BoxMovementManager::isAnyBoxOpen());
         EXPECT_FALSE(b.grid->isBoxOpen);
         Run(0.5f);
         // The close ends with a leg from the start plus the offset to the start.

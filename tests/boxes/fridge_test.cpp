@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/boxes/fridge_controller.h"
 #include "game/config/config_vars.h"
-#include "game/framework/boot_scene.h"
+#include "game/flow/boot_scene.h"
+#include "game/flow/level_controller.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/tovan.h"
-#include "game/levels/level_controller.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_spawn_events.h"
 #include "game/levels/level_templates.h"
-#include "game/placement/base_box_grid.h"
 #include "game/placement/input_events.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
@@ -195,6 +195,17 @@ TEST_F(FridgeTest, ShippedDoorsBelongToPlatformsAndCatchTheFirstTap) {
     eng::RaycastHit hit;
     ASSERT_TRUE(eng::Physics::Raycast({camera, (eng::Vec3(0.4f, 2, 0) - camera).Normalized()}, &hit));
     EXPECT_NE(hit.collider->gameObject()->GetComponent<FridgeConroller>(), nullptr);
+    engine().DestroyImmediate(platform);
+
+    // A double door takes the tap on either closed wing: nothing behind it is reachable first.
+    eng::GameObject* twin = engine().CreateGameObject("Fridge_Platform_Double");
+    EventManager::Send(
+        PlatformSpawnedEvent::Create(eng::Handle<eng::GameObject>(twin), eng::Handle<eng::Component>()));
+    for (float x : {-1.2f, -0.3f, 0.3f, 1.2f}) {
+        SCOPED_TRACE(x);
+        ASSERT_TRUE(eng::Physics::Raycast({camera, (eng::Vec3(x, 1, 0) - camera).Normalized()}, &hit));
+        EXPECT_NE(hit.collider->gameObject()->GetComponent<FridgeConroller>(), nullptr);
+    }
 
     // A record with no platform or a broken file is left out with an error.
     DoorTemplates broken;
@@ -209,7 +220,6 @@ class BootedFridgeTest : public FrameworkTest {
 protected:
     BootedFridgeTest() {
         eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        ResetLevelControllerState();
         eng::services::ResetToLocalStandIns();
         ConfigVars::ResetInstance();
         eng::Input::Reset();
@@ -223,7 +233,6 @@ protected:
     }
     ~BootedFridgeTest() override {
         boot.reset();
-        ResetLevelControllerState();
         eng::services::ResetToLocalStandIns();
         ConfigVars::ResetInstance();
         eng::Input::Reset();

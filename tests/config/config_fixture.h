@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
-#include "game/config/framework_system.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/config/remote_keys.h"
 #include "game/framework/tovan.h"
+#include "game/publishing/framework_system.h"
 #include "platform/services/services.h"
 
 class RecordingRemoteStore : public eng::services::RemoteValueStore {

@@ -5,8 +5,8 @@
 
 #include "config/config_fixture.h"
 #include "game/config/config_vars.h"
+#include "game/config/meta_records.h"
 #include "game/framework/constants.h"
-#include "game/meta/meta_records.h"
 #include "platform/json/json.h"
 
 using namespace game;

@@ -10,13 +10,13 @@
 
 #include "config/config_fixture.h"
 #include "game/config/config_vars.h"
+#include "game/config/ui_records.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/app_system.h"
 #include "game/framework/sound_system.h"
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/publishing/framework_handlers.h"
-#include "game/ui/ui_records.h"
 #include "platform/core/log.h"
 
 using namespace game;
@@ -374,7 +374,7 @@ class AdStartTest : public FrameworkSystemTest, public ::testing::WithParamInter
 
 TEST_P(AdStartTest, AdServiceStartsAndLoadsTheBannerUnlessOffOrOwned) {
     values().SetValue("banner_off", GetParam().bannerOff);
-    IAPSystem::IsNoAds = GetParam().noAds;
+    IAPSystem::IsNoAds() = GetParam().noAds;
     auto* ads = dynamic_cast<eng::services::LocalAdService*>(&eng::services::AdService::GetInstance());
     StartFrame();
     EXPECT_FALSE(Ads()->initialized);

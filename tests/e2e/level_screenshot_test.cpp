@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "e2e/window_fixture.h"
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_manager.h"
+#include "game/flow/basket_spawner.h"
+#include "game/flow/level_controller.h"
+#include "game/flow/level_spawn.h"
+#include "game/flow/level_spawn_boxes.h"
+#include "game/flow/level_spawn_scene.h"
+#include "game/flow/template_builders.h"
 #include "game/framework/framework_state.h"
-#include "game/levels/basket_spawner.h"
-#include "game/levels/level_controller.h"
 #include "game/levels/level_loader.h"
-#include "game/levels/level_spawn.h"
-#include "game/levels/level_spawn_boxes.h"
-#include "game/levels/level_spawn_scene.h"
-#include "game/levels/template_builders.h"
-#include "game/placement/base_box_grid.h"
 #include "platform/camera/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -46,7 +46,6 @@ protected:
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         game::ResetFrameworkState();
-        game::ResetLevelControllerState();
         content_ = std::make_shared<game::LevelContent>(game::LevelContent::Load(TIDYUP_ASSETS_DIR));
         auto records = std::shared_ptr<const game::LevelTemplates>(content_, &content_->templates);
         templates_ = std::make_shared<game::SceneTemplates>(*engine_, records);
@@ -70,7 +69,6 @@ protected:
         game::SceneTemplates::SetCurrent(nullptr);
         templates_.reset();
         WindowTest::TearDown();
-        game::ResetLevelControllerState();
         game::ResetFrameworkState();
     }
 

@@ -8,12 +8,15 @@
 
 #include "e2e/window_fixture.h"
 #include "framework/booted_game.h"
+#include "game/flow/game_seams.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/popup_notice.h"
 #include "game/framework/popup_system.h"
 #include "game/framework/tovan.h"
-#include "game/framework/window_state_windows.h"
 #include "game/framework/window_system.h"
+#include "game/ui/fading_window.h"
+#include "game/ui/game_won_window.h"
+#include "game/ui/main_windows.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
 #include "platform/core/paths.h"
@@ -32,6 +35,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        game::ProvideGameSeams();
         process_ = std::make_unique<tidyup_test::FreshGameProcess>("menu_popup");
         AddInterfaceCamera();
     }

@@ -12,6 +12,7 @@
 #include "game/boxes/box_events.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
+#include "game/flow/game_seams.h"
 #include "game/framework/framework_state.h"
 #include "game/framework/tovan.h"
 #include "game/framework/window_system.h"
@@ -49,6 +50,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        game::ProvideGameSeams();
         process_ = std::make_unique<tidyup_test::FreshGameProcess>("won_window");
         AddInterfaceCamera();
     }

@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "game/config/config_vars.h"
-#include "game/framework/boot_scene.h"
+#include "game/flow/boot_scene.h"
+#include "game/flow/level_controller.h"
 #include "game/framework/framework_state.h"
-#include "game/levels/level_controller.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/paths.h"
@@ -26,7 +26,6 @@ namespace tidyup_test {
 // What the game keeps per process from one boot to the next.
 inline void ResetGameProcess() {
     game::ResetFrameworkState();
-    game::ResetLevelControllerState();
     eng::services::ResetToLocalStandIns();
     game::ConfigVars::ResetInstance();
     eng::Input::Reset();

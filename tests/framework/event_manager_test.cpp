@@ -67,6 +67,32 @@ TEST_F(EventManagerTest, NewestFirstOnceEachAndOneUnregisterRemovesADuplicate) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"C2", "A2"}));
 }
 
+TEST_F(EventManagerTest, TokensRemoveTheirOwnRegistrationsAndAnIgnoredRepeatRemovesNothing) {
+    auto l = Make(2); // A and B listen on their own, without tokens
+    EventTokens tokens;
+    tokens += EventManager::RegisterHandler(l[0], &Listener::OnOther);
+    EventToken repeat = EventManager::RegisterHandler(l[1], &Listener::OnPing);
+    EXPECT_FALSE(repeat) << "B already listens: the bus ignores it";
+    tokens += std::move(repeat);
+    EXPECT_EQ(tokens.size(), 1u);
+
+    // A copy, as a cloned component gets, starts with no registrations.
+    EventTokens copy = tokens;
+    EXPECT_EQ(copy.size(), 0u);
+
+    tokens.Clear();
+    Send(1);
+    EventManager::Send(OtherEvent::Create());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"B1", "A1"})) << "A's other handler went, B's first stayed";
+
+    // Kept past a reset of the bus, a token removes nothing registered since.
+    tokens += EventManager::RegisterHandler(l[0], &Listener::OnOther);
+    EventManager::ResetAll();
+    EventManager::RegisterHandler(l[0], &Listener::OnOther);
+    tokens.Clear();
+    EXPECT_EQ(EventManager::HandlerCount<OtherEvent>(), 1u);
+}
+
 TEST_F(EventManagerTest, HandlersOnlyHearTheirExactType) {
     auto l = Make(1);
     EventManager::RegisterHandler(l[0], &Listener::OnOther);

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "game/flow/game_seams.h"
 #include "game/framework/framework_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/paths.h"
@@ -27,6 +28,7 @@ protected:
         eng::Preferences::Instance().Reload();
         game::ResetFrameworkState();
         engine_ = std::make_unique<eng::Engine>();
+        game::ProvideGameSeams();
     }
 
     ~FrameworkTest() override {
@@ -43,6 +45,7 @@ protected:
         game::ResetFrameworkState();
         eng::Preferences::Instance().Reload();
         engine_ = std::make_unique<eng::Engine>();
+        game::ProvideGameSeams();
     }
 
     eng::Engine& engine() { return *engine_; }

@@ -8,11 +8,14 @@
 #include "game/framework/game_state_scheduler.h"
 #include "game/framework/game_state_system.h"
 #include "game/framework/save_system.h"
-#include "game/framework/window_state_windows.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
+#include "game/ui/fading_window.h"
+#include "game/ui/game_won_window.h"
+#include "game/ui/main_windows.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
+#include "seam_fakes.h"
 
 using namespace game;
 
@@ -161,7 +164,7 @@ TEST_F(GameStateTest, LeavingReadyStopsEveryRoutineOfTheSeparateScheduler) {
     eng::RoutineScheduler& separate = SeparateRoutineScheduler::Get();
     TakeEvents();
     LevelLoaded();
-    eng::RoutineHandle feature = separate.Start(WaitLong());
+    eng::RoutineHandle feature = SeparateRoutineScheduler::Start(WaitLong());
     bool called = false;
     separate.Delay(100, [&] { called = true; });
 
@@ -171,12 +174,12 @@ TEST_F(GameStateTest, LeavingReadyStopsEveryRoutineOfTheSeparateScheduler) {
     EXPECT_FALSE(feature.IsRunning());
     EXPECT_EQ(separate.pendingCallCount(), 0u);
 
-    feature = separate.Start(WaitLong());
+    feature = SeparateRoutineScheduler::Start(WaitLong());
     states->StartGame();
     EXPECT_FALSE(feature.IsRunning());
 
     // Other moves leave the scheduler alone.
-    feature = separate.Start(WaitLong());
+    feature = SeparateRoutineScheduler::Start(WaitLong());
     states->WinGame();
     LevelLoaded();
     EXPECT_TRUE(feature.IsRunning());
@@ -208,7 +211,7 @@ TEST_F(GameStateTest, ADelayedStateWaitsBeforeTheMoveButNotForCountsOrTheRateUsR
 
 TEST_F(GameStateTest, ABonusLevelWinIsAnnouncedFirst) {
     Boot();
-    states->isBonusLevel = [] { return true; };
+    tidyup_test::Provide<tidyup_test::FakeLevelProgress>().bonus = [] { return true; };
     LevelLoaded();
     states->StartGame();
     Frames(30); // the gameplay window is up

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
-#include "game/framework/haptic_manager.h"
+#include "game/flow/haptic_manager.h"
 #include "game/framework/save_system.h"
 #include "game/framework/vibration_system.h"
 
@@ -107,7 +107,7 @@ TEST_F(HapticsTest, ThrottledTriggerPlaysOncePerTwentiethOfASecondAcrossCallers)
     RunTo(1.06);
     vibration()->TriggerHaptic(HapticPreset::Warning);
     EXPECT_EQ(rec.presets(), (std::vector<HapticPreset>{HapticPreset::SoftImpact, HapticPreset::Warning}));
-    EXPECT_NEAR(VibrationSystem::lastHapticTime, 1.06, 1e-3);
+    EXPECT_NEAR(VibrationSystem::lastHapticTime(), 1.06, 1e-3);
 }
 
 TEST_F(HapticsTest, SwitchingOffIsToldAndSilentSwitchingOnConfirmsWithOneMediumTap) {

@@ -141,13 +141,13 @@ TEST_F(InputHubTest, FirstUnblockedTouchOfALevelStartsTheGameBeforeTheDownHandle
     EXPECT_FALSE(hub.IsFirstInputGiven());
 
     LevelLoaded();
-    InputManagerFlags::isInputManagerBlocked = true;
+    InputManagerFlags::isInputManagerBlocked() = true;
     hub.PointerDown({2, 2});
     EXPECT_EQ(log, (Log{"down(2,2)"})); // the hub is open; only the game does not start
     EXPECT_FALSE(hub.IsFirstInputGiven());
     EXPECT_EQ(states->GamesStarted(), 0);
 
-    InputManagerFlags::isInputManagerBlocked = false;
+    InputManagerFlags::isInputManagerBlocked() = false;
     log.clear();
     hub.PointerDown({3, 3});
     EXPECT_EQ(log, (Log{"playing", "first", "down(3,3)"}));
@@ -303,19 +303,24 @@ protected:
     SwipeTest() {
         eng::Input::Reset();
         eng::Screen::SetSize(540, 960);
-        swipes_ = SwipeManager::OnSwipeExecute.Connect([this](float a, float b) {
+        Listen();
+    }
+
+    // The signals belong to the engine: a restarted game is listened to anew.
+    void Listen() {
+        swipes_ = SwipeManager::OnSwipeExecute().Connect([this](float a, float b) {
             EXPECT_EQ(a, b);
             directions.push_back(a);
         });
-        releases_ = SwipeManager::OnInputRelease.Connect([this] { ++releases; });
+        releases_ = SwipeManager::OnInputRelease().Connect([this] { ++releases; });
     }
     ~SwipeTest() override { eng::Input::Reset(); }
 
     // A reader switched on with the axis and sensitivity, through the static hooks.
     SwipeManager* MakeReader(SwipeType type, float sensitivity) {
         auto* reader = engine().CreateGameObject("swipe")->AddComponent<SwipeManager>();
-        SwipeManager::OnSetSwipe.Emit(type, sensitivity);
-        SwipeManager::OnSetWorkingSwipe.Emit(true);
+        SwipeManager::OnSetSwipe().Emit(type, sensitivity);
+        SwipeManager::OnSetWorkingSwipe().Emit(true);
         return reader;
     }
     void Touch(eng::PointerEventType type, eng::Vec2 p) {
@@ -368,6 +373,7 @@ TEST_F(SwipeTest, OneSwipePerTouchFromExactlyTheThresholdOn) {
         directions.clear();
         releases = 0;
         Restart();
+        Listen();
     }
 }
 
@@ -377,7 +383,7 @@ TEST_F(SwipeTest, SwitchedOffReaderFollowsTheCurrentTouchToItsRelease) {
     Touch(eng::PointerEventType::Down, {200, 400});
     Touch(eng::PointerEventType::Move, {400, 400});
     EXPECT_EQ(directions, std::vector<float>{1});
-    SwipeManager::OnSetWorkingSwipe.Emit(false);
+    SwipeManager::OnSetWorkingSwipe().Emit(false);
     EXPECT_FALSE(reader->isSwipeActive());
     Touch(eng::PointerEventType::Up, {400, 400});
     EXPECT_TRUE(reader->canSwipe());
@@ -388,7 +394,7 @@ TEST_F(SwipeTest, SwitchedOffReaderFollowsTheCurrentTouchToItsRelease) {
 
     // A disabled reader no longer takes the hooks.
     reader->SetEnabled(false);
-    SwipeManager::OnSetSwipe.Emit(SwipeType::VERTICAL, 9);
+    SwipeManager::OnSetSwipe().Emit(SwipeType::VERTICAL, 9);
     EXPECT_EQ(reader->swipeType(), SwipeType::HORIZONTAL);
     EXPECT_EQ(reader->sensitivity(), 4);
 }

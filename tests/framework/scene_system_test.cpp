@@ -11,6 +11,7 @@
 #include "game/framework/window_system.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
+#include "seam_fakes.h"
 
 using namespace game;
 
@@ -87,7 +88,7 @@ TEST_F(SceneSystemTest, PermanentScenesLoadOnTheFirstFrameAndTheFirstLevelIsRequ
     Boot([&](SceneSystem& s) {
         s.permanentScenes = {{"Scenes/Interface"}, {"Shop"}, {"Scenes/NotBuilt"}};
         s.gameScenes = {{"Scenes/Game"}};
-        s.openSessionFirstLevel = [&] {
+        tidyup_test::Provide<tidyup_test::FakeLevelProgress>().openFirst = [&] {
             ++requests;
             requestFrame = engine().time().frameCount;
             auto* interfaceRoot = engine().Find("Scenes/Interface root");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
-#include "game/framework/in_game_sound_manager.h"
+#include "game/flow/in_game_sound_manager.h"
 #include "game/framework/music_system.h"
 #include "game/framework/save_system.h"
 #include "game/framework/sound_component.h"

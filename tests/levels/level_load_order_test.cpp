@@ -7,14 +7,14 @@
 
 #include "framework/framework_fixture.h"
 #include "game/config/config_vars.h"
+#include "game/flow/level_controller.h"
+#include "game/flow/level_spawn.h"
 #include "game/framework/app_system.h"
 #include "game/framework/pool_controllers.h"
 #include "game/framework/scene_system.h"
 #include "game/framework/window_loading.h"
 #include "game/framework/window_system.h"
-#include "game/levels/level_controller.h"
 #include "game/levels/level_events.h"
-#include "game/levels/level_spawn.h"
 #include "game/levels/level_system.h"
 #include "platform/assets/assets.h"
 #include "platform/core/application.h"
@@ -75,7 +75,6 @@ class LevelLoadOrderTest : public FrameworkTest {
 protected:
     LevelLoadOrderTest() {
         eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        ResetLevelControllerState();
         journal = &journal_;
         Tovan::GetSystem<WindowSystem>();
         Tovan::GetSystem<AppSystem>();
@@ -108,10 +107,7 @@ protected:
         defaults = system->AddComponent<DefaultLevelController>();
         bonus = system->AddComponent<BonusLevelController>();
     }
-    ~LevelLoadOrderTest() override {
-        ResetLevelControllerState();
-        journal = nullptr;
-    }
+    ~LevelLoadOrderTest() override { journal = nullptr; }
 
     void AddSpawner(eng::GameObject* parent, const char* label, int order) {
         auto* s = engine().CreateGameObject(label, parent->transform())->AddComponent<RecordingSpawner>();

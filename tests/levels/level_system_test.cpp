@@ -305,7 +305,7 @@ TEST_F(LevelSystemTest, SeasonalListHasItsOwnNumberAndStaysInsideTheList) {
         assets.push_back(l);
     remote().SetValue("halloween_level_ids", IdRun(101, 120));
     LevelSystem& levels = Start(assets, IdRun(1, 3));
-    Features::IsInHalloween = true;
+    Features::IsInHalloween() = true;
 
     levels.SetHalloweenLevelNumber(20);
     levels.ConfigureAndLoadLevel();
@@ -331,7 +331,7 @@ TEST_F(LevelSystemTest, SeasonalListHasItsOwnNumberAndStaysInsideTheList) {
     EXPECT_EQ(events(),
               (std::vector<std::string>{"DataLoaded", "Unloaded", "Loaded(120,2,1)", "OnLevelLoaded"}));
 
-    Features::IsInHalloween = false;
+    Features::IsInHalloween() = false;
     EventManager::Send(HalloweenExited::Create());
     EXPECT_EQ(CurrentId(levels), 1);
 }

@@ -59,8 +59,8 @@ protected:
         eng::services::RemoteValueStore::SetInstance(remote_);
         ConfigVars::ResetInstance();
         eng::Assets::SetRoot(TIDYUP_ASSETS_DIR);
-        Constants::cashMultiplier = 1;
-        Features::IsInHalloween = false;
+        Constants::cashMultiplier() = 1;
+        Features::IsInHalloween() = false;
         levels = Tovan::GetSystem<LevelSystem>();
         levels->SetLevelAssets({MakeLevel(1), MakeLevel(2), MakeLevel(3)});
         remote_->SetValue("level_ids3", "1,2,3");
@@ -86,7 +86,7 @@ protected:
             });
     }
     ~LevelEndTest() override {
-        Constants::cashMultiplier = 1;
+        Constants::cashMultiplier() = 1;
         ConfigVars::ResetInstance();
         eng::services::ResetToLocalStandIns();
     }

@@ -6,6 +6,7 @@
 #include "game/meta/level_end_next_step.h"
 #include "meta/level_end_fixture.h"
 #include "platform/core/log.h"
+#include "seam_fakes.h"
 
 using namespace game;
 
@@ -121,7 +122,7 @@ TEST_F(NextStepRunTest, MissingFeaturesFallThroughToTheNextLevel) {
         EXPECT_EQ(loads, before + 1);
     }
     // A feature that declines leaves the road to the next level too.
-    LevelEndRouteHooks::showGroceryShop = [] { return false; };
+    tidyup_test::Provide<tidyup_test::FakeGroceryShop>().show = [] { return false; };
     const int before = loads;
     LevelEndNextStep::Run({Route::ShowGroceryShop});
     EXPECT_EQ(loads, before + 1);
@@ -134,12 +135,12 @@ TEST_F(NextStepRunTest, AFeatureThatTakesTheRoadHidesTheWonWindowAndTheNextLevel
     ASSERT_TRUE(FramesUntil([&] { return won->IsVisible(); }));
 
     std::vector<std::string> calls;
-    LevelEndRouteHooks::showLevelOffer = [&](OfferPopupType t) {
+    tidyup_test::Provide<tidyup_test::FakeLevelOffers>().show = [&](OfferPopupType t) {
         calls.push_back("offer " + std::to_string(int(t)));
         return true;
     };
     std::function<void()> painterClosed;
-    LevelEndRouteHooks::showPainter = [&](std::function<void()> onClosed) {
+    tidyup_test::Provide<tidyup_test::FakePainter>().show = [&](std::function<void()> onClosed) {
         calls.push_back("painter");
         painterClosed = std::move(onClosed);
         return true;

@@ -7,9 +7,11 @@
 
 #include "framework/framework_fixture.h"
 #include "game/framework/event_manager.h"
-#include "game/framework/window_state_windows.h"
 #include "game/meta/playing_canvas_button.h"
 #include "game/publishing/ad_events.h"
+#include "game/ui/fading_window.h"
+#include "game/ui/game_won_window.h"
+#include "game/ui/main_windows.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 

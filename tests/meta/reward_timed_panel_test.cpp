@@ -8,6 +8,7 @@
 #include "meta/level_end_fixture.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
+#include "seam_fakes.h"
 
 using namespace game;
 using level_end_test::AdAnswer;
@@ -89,7 +90,7 @@ TEST_F(RewardTimedPanelTest, ClaimsPayTheWholeCoinsTheyShowAndCompleteOnceASecon
     remote().SetValue("dynamic_rewarded_bar_duration", 4.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Constants::cashMultiplier = c.cash;
+        Constants::cashMultiplier() = c.cash;
         completions.clear();
         const double before = Gold();
         const int loadsBefore = loads;
@@ -190,7 +191,7 @@ TEST_F(RewardTimedPanelTest, TheSetupOfferIsChosenOncePerLevelLoad) {
     levels->currentLevel = level_end_test::MakeLevel(3, LevelType::MakeUp2, SetupType::MakeUp);
     levels->highestLevelNumber = 7;
     std::vector<OfferPopupType> offers;
-    LevelEndRouteHooks::showLevelOffer = [&](OfferPopupType t) {
+    tidyup_test::Provide<tidyup_test::FakeLevelOffers>().show = [&](OfferPopupType t) {
         offers.push_back(t);
         return true;
     };

@@ -5,6 +5,7 @@
 #include "boxes/box_fixture.h"
 #include "game/config/remote_configuration_system.h"
 #include "platform/tween/tween.h"
+#include "seam_fakes.h"
 
 using namespace box_test;
 using game::BaseBoxGrid;
@@ -279,10 +280,12 @@ TEST_F(BaseBoxGridTest, TheWeightChallengeAndTheRankHearPlacedAndTakenBackObject
         {true, 2, {1.5f, -1.5f}, {}}, // below the rank's first level
     };
     std::vector<float> weights, ranks;
-    eng::Connection w =
-        game::BoxHooks::onWeightAmountTextUpdate.Connect([&](float kg) { weights.push_back(kg); });
-    eng::Connection r = game::BoxHooks::onSetRankingPoint.Connect(
-        [&](float points, ObjectGridDataContainer*) { ranks.push_back(points); });
+    tidyup_test::Provide<tidyup_test::FakeWeightChallenge>().weight = [&](float kg) {
+        weights.push_back(kg);
+    };
+    tidyup_test::Provide<tidyup_test::FakeRanking>().points = [&](float points, ObjectGridDataContainer*) {
+        ranks.push_back(points);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.challengeBox << " " << c.highestLevel);
         weights.clear();
@@ -323,7 +326,9 @@ TEST_F(BaseBoxGridTest, CompletionEmojiFollowTheBoxKindTheLevelKindAndTheInterva
         SCOPED_TRACE(c.name);
         level->gameLevelType = c.challenge ? game::GameLevelType::CHALLENGE : game::GameLevelType::STANDARD;
         int emoji = 0;
-        game::BoxHooks::showCompletionEmoji = [&emoji](const eng::Vec3&) { ++emoji; };
+        tidyup_test::Provide<tidyup_test::FakeCompletionEmoji>().show = [&emoji](const eng::Vec3&) {
+            ++emoji;
+        };
         Box b = MakeBox({.rows = 2, .columns = 2, .floors = 1, .type = c.type});
         b.controller->isFilledBox = c.preFilled;
         LoadLevel();

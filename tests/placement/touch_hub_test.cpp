@@ -8,6 +8,7 @@
 #include "game/levels/level_events.h"
 #include "placement/touch_fixture.h"
 #include "platform/tween/tween.h"
+#include "seam_fakes.h"
 
 using namespace placement_test;
 using game::GridIndex;
@@ -46,7 +47,8 @@ TEST_F(TouchHubTest, ATapOnAClosedBoxOpensItAndACellTapThenPlacesThroughTheRules
     ASSERT_EQ(opens->size(), 1u);
     EXPECT_EQ(opens->front().BaseBoxGrid, b.grid);
     EXPECT_EQ(hub->GlobalBaseBoxGrid.get(), b.grid);
-    EXPECT_EQ(game::BoxHooks::CurrentGrid(), b.grid) << "the boxes read the open grid through their seam";
+    EXPECT_EQ(game::Seams::Get<game::ITouchGrid>().CurrentGrid(), b.grid)
+        << "the boxes read the open grid through their seam";
     EXPECT_TRUE(hub->IsBoxActive);
     EXPECT_FALSE(hub->IsBoxInTransition) << "cleared by BoxReadyEvent";
 
@@ -169,7 +171,7 @@ TEST_F(TouchHubTest, ABlockedHubOrAnEndedGameTakesNoTouch) {
         box_test::Box b = OpenBoxWithPick();
         cells->clear();
         const size_t openEvents = opens->size();
-        game::InputManager::isInputManagerBlocked = c.blocked;
+        game::InputManager::isInputManagerBlocked() = c.blocked;
         if (c.won) game::EventManager::Send(game::GameWonEvent::Create());
         hub->isTapAndHolding = false;
         Down(CellPoint(b, 0, 0));
@@ -179,7 +181,7 @@ TEST_F(TouchHubTest, ABlockedHubOrAnEndedGameTakesNoTouch) {
         EXPECT_EQ(opens->size(), openEvents);
         EXPECT_EQ(Filled(b), 0);
         Lift();
-        game::InputManager::isInputManagerBlocked = false;
+        game::InputManager::isInputManagerBlocked() = false;
         engine().DestroyImmediate(b.root);
     }
 }
@@ -232,6 +234,20 @@ TEST_F(FridgeDoorTest, OnlyTheFirstFridgeTapOfALevelIsSentAndADoorWaitsForAMovin
     TapOn(door);
     EXPECT_EQ(doors->size(), 2u);
     EXPECT_EQ(cells->size(), cellEvents);
+}
+
+TEST_F(FridgeDoorTest, AFridgeStillOpensAfterABoxWasOpenedAndSentBackFirst) {
+    box_test::Box b = MakeTouchBox();
+    LoadLevel();
+    FitFloor(b);
+    hub->TouchAt(ScreenOf({0, 0.4f, 0}), false); // a box reachable beside the closed fridge
+    hub->OnReset({});
+    Run(0.5f);
+    game::EventManager::Send(game::BoxControlResetEvent::Create(b.grid));
+    Run(0.5f);
+    ASSERT_EQ(hub->GlobalBaseBoxGrid.get(), b.grid);
+    TapOn(fridge);
+    EXPECT_EQ(fridges->size(), 1u) << "otherwise the level could never be won";
 }
 
 TEST_F(TouchHubTest, LevelLoadsAndRefusalsResetTheFlags) {

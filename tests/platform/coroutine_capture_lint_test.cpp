@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "platform/source_tree.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 // True when a capture list copies something: anything but this, & and &name.
 bool CopiesSomething(const std::string& captures) {
@@ -35,7 +33,8 @@ std::string StripComments(const std::string& in) {
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         if (in.compare(i, 2, "//") == 0) {
-            while (i < in.size() && in[i] != '\n') ++i;
+            while (i < in.size() && in[i] != '\n')
+                ++i;
             out += '\n';
         } else if (in.compare(i, 2, "/*") == 0) {
             size_t e = in.find("*/", i + 2);
@@ -70,23 +69,16 @@ TEST(CoroutineCaptureLint, DetectsTheFormItGuardsAgainst) {
 }
 
 TEST(CoroutineCaptureLint, NoCopyingLambdaInsideACoAwait) {
-    fs::path root = fs::path(TIDYUP_ASSETS_DIR).parent_path();
     std::vector<std::string> found;
-    for (const char* dir : {"platform", "game", "app", "tools"}) {
-        if (!fs::exists(root / dir)) continue;
-        for (auto& entry : fs::recursive_directory_iterator(root / dir)) {
-            auto ext = entry.path().extension();
-            if (ext != ".cpp" && ext != ".h") continue;
-            std::ifstream in(entry.path());
-            std::stringstream ss;
-            ss << in.rdbuf();
-            for (auto& o : Offences(ss.str()))
-                found.push_back(fs::relative(entry.path(), root).string() + ": " + o);
-        }
-    }
+    tidyup_test::ForEachSource({"platform", "game", "app", "tools"},
+                               [&](const std::string& path, const std::string& text) {
+                                   for (auto& o : Offences(text))
+                                       found.push_back(path + ": " + o);
+                               });
     std::string all;
-    for (auto& f : found) all += "\n  " + f;
+    for (auto& f : found)
+        all += "\n  " + f;
     EXPECT_TRUE(found.empty()) << "lambdas that copy captures inside co_await:" << all;
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,7 @@ protected:
         handler = FrameworkHandlerManager::GetHandler<AdFrameworkHandler>();
     }
     ~AdHandlerTest() override {
-        IAPSystem::IsNoAds = false;
+        IAPSystem::IsNoAds() = false;
         eng::services::ResetToLocalStandIns();
     }
 
@@ -221,7 +221,7 @@ TEST_F(AdHandlerTest, BannerAndTapReportsStayOffForNoAdsOwnersWhileRewardedVideo
         Tovan::GetSystem<CameraSystem>();
         windows = Tovan::GetSystem<WindowSystem>();
         handler = FrameworkHandlerManager::GetHandler<AdFrameworkHandler>();
-        IAPSystem::IsNoAds = c.noAds;
+        IAPSystem::IsNoAds() = c.noAds;
         handler->bannerOff = c.bannerOff;
         ads->SetAdDurationFrames(3);
         Start();

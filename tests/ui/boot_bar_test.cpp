@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "game/config/ui_records.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/scene_system.h"
 #include "game/ui/game_open_loading.h"
-#include "game/ui/ui_records.h"
 #include "platform/assets/assets.h"
 #include "platform/ui/graphic.h"
 

@@ -6,11 +6,13 @@
 #include "game/economy/economy_events.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/popup_main_canvas.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
+#include "game/meta/gashapon_seam.h"
+#include "game/meta/ranking_seam.h"
 #include "game/social/social_events.h"
-#include "game/ui/cover_hooks.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "game/ui/hud_non_main_scene_canvas.h"
 #include "platform/assets/assets.h"
@@ -122,12 +124,12 @@ TEST_F(HudCanvasTest, LevelLoadsLayTheHudOutAndAChallengeLevelHidesIt) {
     // No-ads: the backdrop goes and the painter button moves down, on every later load too.
     const float painterX = canvas->magnetPainterButton->anchoredPosition().x;
     EventManager::Send(NoAdsBuyEvent::Create());
-    IAPSystem::IsNoAds = true;
+    IAPSystem::IsNoAds() = true;
     Load(SetupType::Fridge);
     EXPECT_EQ(canvas->bannerBackground->localScale(), eng::Vec3::Zero());
     EXPECT_EQ(canvas->magnetPainterButton->anchoredPosition(), (eng::Vec2{painterX, 50}));
     EXPECT_EQ(camera->rect(), (eng::Rect{0, 0, 1, 1})) << "the whole screen once the banner is gone";
-    IAPSystem::IsNoAds = false;
+    IAPSystem::IsNoAds() = false;
 }
 
 TEST_F(HudCanvasTest, FullScreenFeaturesHideTheHudUntilTheyClose) {
@@ -152,12 +154,12 @@ TEST_F(HudCanvasTest, FullScreenFeaturesHideTheHudUntilTheyClose) {
     EXPECT_TRUE(canvas->CanvasGroup()->blocksRaycasts());
 
     // The rank-up pop-up fades the HUD out over its time and back in.
-    RankingManagerHooks::OnRakingSystemUIActive().Emit(0.5f, eng::Ease::Linear);
+    game::Seams::Get<game::IRankingManager>().OnRakingSystemUIActive.Emit(0.5f, eng::Ease::Linear);
     engine().RunFrames(5, 0.05f);
     EXPECT_NEAR(HudAlpha(), 0.5f, 0.06f);
     engine().RunFrames(6, 0.05f);
     EXPECT_EQ(HudAlpha(), 0);
-    RankingManagerHooks::OnRakingSystemUIPassive().Emit(0.2f, eng::Ease::Linear);
+    game::Seams::Get<game::IRankingManager>().OnRakingSystemUIPassive.Emit(0.2f, eng::Ease::Linear);
     engine().RunFrames(5, 0.05f);
     EXPECT_EQ(HudAlpha(), 1);
 
@@ -165,7 +167,7 @@ TEST_F(HudCanvasTest, FullScreenFeaturesHideTheHudUntilTheyClose) {
     canvas->GetComponent<StaticMainCanvasRules>()->SetEnabled(false);
     EventManager::Send(ShopWindowOpenedEvent::Create());
     EXPECT_EQ(canvas->levelPanel->localScale(), eng::Vec3::One());
-    RankingManagerHooks::OnRakingSystemUIActive().Emit(0.1f, eng::Ease::Linear);
+    game::Seams::Get<game::IRankingManager>().OnRakingSystemUIActive.Emit(0.1f, eng::Ease::Linear);
     engine().RunFrames(4, 0.05f);
     EXPECT_EQ(HudAlpha(), 1);
 }

@@ -10,15 +10,17 @@
 #include "game/economy/iap_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/popup_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
+#include "game/meta/gashapon_seam.h"
+#include "game/meta/ranking_seam.h"
 #include "game/placement/input_events.h"
 #include "game/publishing/ad_events.h"
 #include "game/social/social_events.h"
-#include "game/ui/cover_hooks.h"
 #include "game/ui/level_hud.h"
 #include "game/ui/level_popups.h"
 #include "game/ui/main_windows.h"
@@ -130,12 +132,12 @@ TEST_F(InterfaceTest, GameplayCanvasFollowsTheCapsuleMachineApartFromTheSocialAp
     EventManager::Send(GamePlayingEvent::Create());
     EXPECT_TRUE(play->IsAppearing());
 
-    GashaponControllerHooks::OnGashaponSetVisible().Emit(true);
+    game::Seams::Get<game::IGashaponController>().OnGashaponSetVisible.Emit(true);
     EventManager::Send(SocialMediaWindowOpenedEvent::Create());
     EXPECT_FLOAT_EQ(play->m_MyCanvas->alpha(), 0);
     EXPECT_FLOAT_EQ(play->CanvasGroup()->alpha(), 0);
     EXPECT_FALSE(play->CanvasGroup()->blocksRaycasts());
-    GashaponControllerHooks::OnGashaponSetVisible().Emit(false);
+    game::Seams::Get<game::IGashaponController>().OnGashaponSetVisible.Emit(false);
     EXPECT_FLOAT_EQ(play->m_MyCanvas->alpha(), 1);
     EXPECT_FLOAT_EQ(play->CanvasGroup()->alpha(), 0) << "the social app's group is its own";
     EventManager::Send(SocialMediaWindowClosedEvent::Create());
@@ -144,12 +146,12 @@ TEST_F(InterfaceTest, GameplayCanvasFollowsTheCapsuleMachineApartFromTheSocialAp
 
     // The rank tweens start from the alpha of the moment.
     play->m_MyCanvas->SetAlpha(0.5f);
-    RankingManagerHooks::OnRakingSystemUIActive().Emit(1.0f, eng::Ease::Linear);
+    game::Seams::Get<game::IRankingManager>().OnRakingSystemUIActive.Emit(1.0f, eng::Ease::Linear);
     engine().RunFrames(5, 0.1f);
     EXPECT_NEAR(play->m_MyCanvas->alpha(), 0.25f, 0.03f);
     engine().RunFrames(6, 0.1f);
     EXPECT_FLOAT_EQ(play->m_MyCanvas->alpha(), 0);
-    RankingManagerHooks::OnRakingSystemUIPassive().Emit(0.5f, eng::Ease::Linear);
+    game::Seams::Get<game::IRankingManager>().OnRakingSystemUIPassive.Emit(0.5f, eng::Ease::Linear);
     engine().RunFrames(6, 0.1f);
     EXPECT_FLOAT_EQ(play->m_MyCanvas->alpha(), 1);
 }
@@ -345,7 +347,7 @@ TEST_F(InterfaceTest, RestartAsksForItsInterstitialOnlyWhenTheRecordSaysSoAndNoA
         asked.clear();
         config->IsRestartButtonInterActive =
             std::make_shared<InterstitialShowValues>(c.trigger, 30, 0, 0, false);
-        IAPSystem::IsNoAds = c.noAds;
+        IAPSystem::IsNoAds() = c.noAds;
         eng::GameObject* go = engine().CreateGameObject("RestartButton");
         auto* button = go->AddComponent<eng::ui::Button>();
         go->AddComponent<RestartButton>();
@@ -358,7 +360,7 @@ TEST_F(InterfaceTest, RestartAsksForItsInterstitialOnlyWhenTheRecordSaysSoAndNoA
         }
         engine().DestroyImmediate(go);
     }
-    IAPSystem::IsNoAds = false;
+    IAPSystem::IsNoAds() = false;
 }
 
 TEST_F(InterfaceTest, RestartReloadsTheKindOfLevelBeingPlayed) {

@@ -79,7 +79,7 @@ TEST_F(WonWindowTest, PercentageStarsAndCoinsFollowTheFill) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percentage + std::string(" ") + c.coins);
         PlayLevel(MakeLevel(1, LevelType::Fridge1, SetupType::Fridge, c.bonus), 2);
-        Constants::cashMultiplier = c.cash;
+        Constants::cashMultiplier() = c.cash;
         GameWonWindow* won = Show(c.placed, c.counted);
         ASSERT_NE(won, nullptr);
         EXPECT_EQ(won->percentageText()->text(), c.percentage);
@@ -125,7 +125,7 @@ TEST_F(WonWindowTest, TitleNamesTheLevelJustWon) {
         SCOPED_TRACE(c.what);
         PlayLevel(MakeLevel(7, LevelType::Fridge1, SetupType::Fridge, c.bonus), 8);
         remote().SetValue("ranking_system", c.ranking);
-        Features::IsInHalloween = c.seasonal;
+        Features::IsInHalloween() = c.seasonal;
         Show(100);
         eng::ui::Text* title = won->levelCompletedText();
         EXPECT_EQ(title->text(), c.title);

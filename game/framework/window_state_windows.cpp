@@ -1,1 +1,0 @@
-#include "game/framework/window_state_windows.h"
