@@ -333,30 +333,12 @@ private:
         glGenVertexArrays(1, &b.vao);
         glBindVertexArray(b.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        const GLsizei stride = 8 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+        eng::SetWorldVertexLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBindBuffer(GL_ARRAY_BUFFER, ivbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(inst.size() * sizeof(float)), inst.data(), GL_STATIC_DRAW);
-        const GLsizei istride = 29 * sizeof(float);
-        struct Part {
-            GLuint location;
-            GLint size;
-            size_t offset; // floats
-        };
-        const Part parts[] = {{3, 4, 0},  {4, 4, 4},  {5, 4, 8},  {6, 4, 12},
-                              {7, 3, 16}, {8, 3, 19}, {9, 3, 22}, {10, 4, 25}};
-        for (const Part& p : parts) {
-            glEnableVertexAttribArray(p.location);
-            glVertexAttribPointer(p.location, p.size, GL_FLOAT, GL_FALSE, istride,
-                                  (void*)(p.offset * sizeof(float)));
-            glVertexAttribDivisor(p.location, 1);
-        }
+        eng::EnableInstanceLayout();
+        eng::SetInstanceLayout(0);
         glBindVertexArray(0);
         return b;
     }

@@ -303,6 +303,33 @@ std::string WorldFragmentShader(unsigned variant) {
     return VariantHeader(variant) + kWorldFs;
 }
 
+void SetWorldVertexLayout() {
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+}
+
+void EnableInstanceLayout() {
+    for (GLuint a = kModelAttrib; a <= kColorAttrib; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+}
+
+void SetInstanceLayout(size_t firstByte) {
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    auto at = [firstByte](size_t floats) { return (void*)(firstByte + floats * sizeof(float)); };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kNormalAttrib + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
+    glVertexAttribPointer(kColorAttrib, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+}
+
 // What one instance of an instanced draw carries: the model matrix, the normal matrix
 // and the colour, as the vertex attributes from location 3 on read them.
 struct GlRenderer::Instance {
@@ -575,18 +602,9 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
-    // Instance attributes: one step per instance; where they read from is set per draw.
-    for (GLuint a = kModelAttrib; a <= kColorAttrib; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
+    SetWorldVertexLayout();
+    // Where the instance attributes read from is set per draw.
+    EnableInstanceLayout();
     glBindVertexArray(0);
     GpuMesh* raw = g.get();
     meshes_[mesh.get()] = std::move(g);
@@ -879,16 +897,10 @@ void GlRenderer::FitShadowMap(const std::vector<std::pair<const MeshDraw*, const
 void GlRenderer::BindInstances(const GpuMesh& g, size_t first) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const GLsizei stride = sizeof(Instance);
-    const size_t base = first * sizeof(Instance);
-    for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              (void*)(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
-    for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(kNormalAttrib + c, 3, GL_FLOAT, GL_FALSE, stride,
-                              (void*)(base + offsetof(Instance, normal) + c * 3 * sizeof(float)));
-    glVertexAttribPointer(kColorAttrib, 4, GL_FLOAT, GL_FALSE, stride,
-                          (void*)(base + offsetof(Instance, color)));
+    static_assert(sizeof(Instance) == kInstanceFloats * sizeof(float) &&
+                  offsetof(Instance, normal) == 16 * sizeof(float) &&
+                  offsetof(Instance, color) == 25 * sizeof(float));
+    SetInstanceLayout(first * sizeof(Instance));
 }
 
 bool GlRenderer::UpdateVisibility(Pass& pass, Visibility& vis, int width, int height) {

@@ -16,6 +16,7 @@
 // coverage), each built on first use; the shadowed one only while the light
 // casts shadows.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,13 @@ enum ShaderVariant : unsigned { kLit = 1, kShadowed = 2, kTextured = 4, kFontAlp
 // uViewProj, uToLight, uLightColor, uAmbient, uTex and the shadow ones.
 std::string WorldVertexShader(unsigned variant);
 std::string WorldFragmentShader(unsigned variant);
+// Vertex layouts of the world's shaders, for the bound vertex array and array buffer:
+// a mesh's vertices are 8 floats (position, normal, uv); an instance is kInstanceFloats
+// (model matrix by columns, normal matrix by columns, colour), from `firstByte` on.
+constexpr size_t kInstanceFloats = 29;
+void SetWorldVertexLayout();
+void EnableInstanceLayout();
+void SetInstanceLayout(size_t firstByte);
 
 class GlRenderer {
 public:
