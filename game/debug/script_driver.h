@@ -8,7 +8,7 @@
 //     wait SECONDS         run frames until that much unscaled time has passed
 //     pick I               tap basket id I where the camera shows it
 //     open B               tap box id B, run until it is ready or refused
-//     touch R C            down and up on cell row R, column C, floor 0 of the open box
+//     touch R C            down and up on row R, column C of the open box, at its lowest free floor
 //     drag R1 C1 R2 C2     down on the first cell, across the cells between, up on the second
 //     close                tap the box-return button
 //     undo                 tap the undo toggle
@@ -19,6 +19,15 @@
 //                          what the debug panel does with that option: press a button, or
 //                          enter the value (true or false, a number); quote names with spaces
 //     state                print one JSON line of the game's state
+//     reach                check every box of the level the way a finger meets it (below)
+//
+// `reach`: while the room's door is closed, a tap on any box must meet the door; the door
+// is then opened. Each box in turn: closed, its tap point must show in the game view, clear
+// of the interface, and meet the box first; a tap must open it (or its lock answers). Open
+// and ready, every cell of its lowest free floor must be reachable the same way (meeting
+// that cell of that box first), and every basket of the strip too, slid into view as
+// `pick` does. The box is closed again. Each fault is one failed command naming the
+// level, the box and the cell or basket.
 
 #include <functional>
 #include <optional>
@@ -36,22 +45,7 @@ class Camera;
 
 namespace game {
 
-enum class DriveOp {
-    Level,
-    Frames,
-    Wait,
-    Pick,
-    Open,
-    Touch,
-    Drag,
-    Close,
-    Undo,
-    Button,
-    Tap,
-    State,
-    Key,
-    Debug
-};
+enum class DriveOp { Level, Frames, Wait, Pick, Open, Touch, Drag, Close, Undo, Button, Tap, State, Key, Debug, Reach };
 
 struct DriveCommand {
     DriveOp op = DriveOp::State;
@@ -130,6 +124,12 @@ private:
     bool UseDebugOption(const DriveCommand& c);
     std::optional<eng::Vec2> WaitForNamed(std::string_view name);
     bool WaitLevelLoaded(int limit);
+    // The `reach` command (script_driver_reach.cpp).
+    bool Reach(const DriveCommand& c);
+    // Taps a box; true once it is ready, false when it refused or never opened (`refused` says which).
+    bool OpenAndWait(eng::Vec2 p, bool& refused);
+    // Taps the box-return button at `p`; true once the open box has closed.
+    bool CloseAndWait(eng::Vec2 p);
     eng::Camera* MainCamera() const;
 
     eng::Engine& engine_;
