@@ -7,6 +7,7 @@
 #include "game/debug/debug_tools_seam.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
+#include "game/economy/premium_system.h"
 #include "game/flow/basket_spawner.h"
 #include "game/flow/game_seams.h"
 #include "game/flow/haptic_manager.h"
@@ -220,6 +221,7 @@ void GameBoot::BuildBoot() {
     AddSystem<LevelGridManager>(*go);
     AddSystem<CurrencySystem>(*go);
     AddSystem<IAPSystem>(*go);
+    AddSystem<PremiumSystem>(*go);
     go->AddComponent<PreferencesKeeper>();
     // The level system hands each level to the controller its asset names.
     eng::GameObject* controllers = engine_.CreateGameObject("LevelControllers", go->transform());
