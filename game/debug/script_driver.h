@@ -45,7 +45,23 @@ class Camera;
 
 namespace game {
 
-enum class DriveOp { Level, Frames, Wait, Pick, Open, Touch, Drag, Close, Undo, Button, Tap, State, Key, Debug, Reach };
+enum class DriveOp {
+    Level,
+    Frames,
+    Wait,
+    Pick,
+    Open,
+    Touch,
+    Drag,
+    Close,
+    Undo,
+    Button,
+    Tap,
+    State,
+    Key,
+    Debug,
+    Reach
+};
 
 struct DriveCommand {
     DriveOp op = DriveOp::State;

@@ -268,9 +268,8 @@ void CurrencyFrameworkHandler::ListenEvents() {
 }
 
 void CurrencyFrameworkHandler::OnMoney(const MoneyEvent& e) {
-    auto whole = [](double v) { return std::isfinite(v) ? int64_t(std::nearbyint(v)) : int64_t(0); };
-    Analytics().Transaction("money", highestLevelNumber, whole(e.transaction), whole(e.finalAmount),
-                            e.sender);
+    Analytics().Transaction("money", highestLevelNumber, WholeAmount(e.transaction),
+                            WholeAmount(e.finalAmount), e.sender);
 }
 
 // ---- settings ----

@@ -17,6 +17,8 @@
 // live as long as the engine. A handler is an engine object, so its event registrations
 // follow its life.
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +59,12 @@ int CurrentHighestLevelNumber();
 // The "type" of a report about something bought with a video or with coins.
 inline const char* RewardedOrCurrency(bool isRewarded) {
     return isRewarded ? "rewarded" : "currency";
+}
+
+// An amount as the analytics take it: whole, a half going to the even neighbour, 0 when
+// not a number.
+inline int64_t WholeAmount(double value) {
+    return std::isfinite(value) ? int64_t(std::nearbyint(value)) : int64_t(0);
 }
 
 // T is the handler class itself. Overrides of ListenEvents / UnlistenEvents call the base first.

@@ -2,7 +2,8 @@
 // The 21 feature handlers. Each reads its remote keys once at start-up (SetRemoteConfig,
 // run by FrameworkSystem's warm-up in a fixed order) and, from FrameworkSystem's start on,
 // listens to game events and reports them to analytics (the rows of each ListenEvents, in
-// analytics_handlers.cpp; the purchase handler in iap_framework_handler.cpp).
+// analytics_handlers.cpp and shop_meta_handlers.cpp; the purchase handler in
+// iap_framework_handler.cpp).
 
 #include <string>
 
@@ -31,20 +32,47 @@ struct IAPItemTappedEvent;
 struct IAPItemPurchasedEvent;
 struct IAPPaymentFailedEvent;
 struct NoAdsBuyEvent;
+struct SocialAppHomeTappedEvent;
+struct PhotoOfferCompletedEvent;
+struct TimerShelfSucceedEvent;
+struct GetMoneyRVCompletedEvent;
+struct ShopTabTappedEvent;
+struct ShopTabScrolledRightEvent;
+struct ShopTabScrolledLeftEvent;
+struct ShopItemEquippedEvent;
+struct ShopUnlockRandomEvent;
+struct ShopMoneyRwCompletedEvent;
+struct GroceryShopRewardedCompletedEvent;
+struct GroceryShopRwTappedEvent;
+struct GroceryShopRwStartedEvent;
+struct GroceryShopItemBoughtEvent;
 
 class SocialMediaFrameworkHandler : public BaseFrameworkHandler<SocialMediaFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
+
+private:
+    void OnSocialAppHomeTapped(const SocialAppHomeTappedEvent& e);
+    void OnPhotoOfferCompleted(const PhotoOfferCompletedEvent& e);
 };
 
 class TimedContentFrameworkHandler : public BaseFrameworkHandler<TimedContentFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
+
+private:
+    void OnTimerShelfSucceed(const TimerShelfSucceedEvent& e);
 };
 
 class GetMoneyPopUpFrameworkHandler : public BaseFrameworkHandler<GetMoneyPopUpFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
+
+private:
+    void OnGetMoneyRVCompleted(const GetMoneyRVCompletedEvent& e);
 };
 
 class LevelSegmentFrameworkHandler : public BaseFrameworkHandler<LevelSegmentFrameworkHandler> {
@@ -55,36 +83,58 @@ public:
 class PainterFrameworkHandler : public BaseFrameworkHandler<PainterFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
 };
 
 class NoAdsPopUpFrameworkHandler : public BaseFrameworkHandler<NoAdsPopUpFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
 };
 
 class ChestRoomFrameworkHandler : public BaseFrameworkHandler<ChestRoomFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
 };
 
 class SkinShopFrameworkHandler : public BaseFrameworkHandler<SkinShopFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
+
+private:
+    void OnShopTabTapped(const ShopTabTappedEvent& e);
+    void OnShopTabScrolledRight(const ShopTabScrolledRightEvent& e);
+    void OnShopTabScrolledLeft(const ShopTabScrolledLeftEvent& e);
+    void OnShopItemEquipped(const ShopItemEquippedEvent& e);
+    void OnShopUnlockRandom(const ShopUnlockRandomEvent& e);
+    void OnShopMoneyRwCompleted(const ShopMoneyRwCompletedEvent& e);
+    void ReportScroll(const char* name);
 };
 
 class GroceryShopFrameworkHandler : public BaseFrameworkHandler<GroceryShopFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
+
+private:
+    void OnGroceryShopRewardedCompleted(const GroceryShopRewardedCompletedEvent& e);
+    void OnGroceryShopRwTapped(const GroceryShopRwTappedEvent& e);
+    void OnGroceryShopRwStarted(const GroceryShopRwStartedEvent& e);
+    void OnGroceryShopItemBoughtEvent(const GroceryShopItemBoughtEvent& e);
 };
 
 class RouletteFrameworkHandler : public BaseFrameworkHandler<RouletteFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
 };
 
 class BonusLevelFrameworkHandler : public BaseFrameworkHandler<BonusLevelFrameworkHandler> {
 public:
     void SetRemoteConfig() override;
+    void ListenEvents() override;
 };
 
 class BasketFrameworkHandler : public BaseFrameworkHandler<BasketFrameworkHandler> {
