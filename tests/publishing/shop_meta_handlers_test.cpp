@@ -24,6 +24,7 @@
 #include "game/social/social_media_window_view.h"
 #include "platform/core/log.h"
 #include "platform/services/services.h"
+#include "publishing/analytics_recorder.h"
 
 using namespace game;
 using Json = nlohmann::ordered_json;
@@ -55,9 +56,7 @@ class ShopMetaHandlersTest : public FrameworkTest {
 protected:
     ShopMetaHandlersTest() {
         eng::services::ResetToLocalStandIns();
-        analytics = std::make_shared<eng::services::LocalAnalyticsService>();
-        analytics->SetFileEnabled(false);
-        eng::services::AnalyticsService::SetInstance(analytics);
+        recorder.Install();
         levels = Tovan::GetSystem<LevelSystem>();
         auto level = std::make_shared<LevelData>();
         level->id = 5;
@@ -89,14 +88,7 @@ protected:
         windows->Add(w);
         return w;
     }
-    // "call name@level {params}" of every record, in order.
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> out;
-        for (const auto& r : analytics->records())
-            out.push_back(r.call + " " + r.name + "@" + std::to_string(r.level) + " " +
-                          r.params.ToJson().dump());
-        return out;
-    }
+    std::vector<std::string> Lines() const { return recorder.Lines(); }
     // The transactions' amount, balance and source.
     std::vector<std::string> Transactions() const {
         std::vector<std::string> out;
@@ -107,7 +99,8 @@ protected:
         return out;
     }
 
-    std::shared_ptr<eng::services::LocalAnalyticsService> analytics;
+    tidyup_test::AnalyticsRecorder recorder;
+    std::shared_ptr<eng::services::LocalAnalyticsService> analytics = recorder.service;
     LevelSystem* levels = nullptr;
     WindowSystem* windows = nullptr;
 };
