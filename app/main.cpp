@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/debug/debug_tools.h"
 #include "game/debug/script_driver.h"
 #include "game/flow/boot_scene.h"
 #include "platform/assets/asset_root.h"
@@ -53,7 +54,8 @@ void Usage(FILE* out) {
                  "                     after the script. Commands, one a line, # starts a comment:\n"
                  "                       level N | frames N | wait SECONDS | pick BASKET | open BOX\n"
                  "                       touch ROW COL | drag ROW1 COL1 ROW2 COL2 | close | undo\n"
-                 "                       button NAME | tap X Y | state (prints one JSON line)\n"
+                 "                       button NAME | tap X Y | key NAME\n"
+                 "                       debug CATEGORY NAME [VALUE] | state (prints one JSON line)\n"
                  "                       reach | divider ROW | wipe | slot I | hold\n"
                  "                     A malformed line ends the run with exit code 2.\n"
                  "  --audio-log FILE   at exit, write the clip of every sound played, one a line\n"
@@ -255,6 +257,7 @@ int main(int argc, char** argv) {
     eng::Engine engine;
     // Destroyed before the engine: it holds the scene templates built on it.
     game::GameBoot boot(engine);
+    game::ProvideDebugTools();
 #if TIDYUP_HAS_WINDOW
     if (headless) {
         boot.Start();

@@ -14,6 +14,10 @@
 //     undo                 tap the undo toggle
 //     button NAME          tap the interface element (or scene object) of that name
 //     tap X Y              tap the screen pixel (origin bottom-left)
+//     key NAME             press and release a key (A to Z, 0 to 9, Escape, Return, Space, ...)
+//     debug CATEGORY NAME [VALUE]
+//                          what the debug panel does with that option: press a button, or
+//                          enter the value (true or false, a number); quote names with spaces
 //     state                print one JSON line of the game's state, once the saves asked
 //                          for so far are on disk (so it is what a restart finds)
 //     reach                check every box of the level the way a finger meets it (below)
@@ -55,6 +59,8 @@ enum class DriveOp {
     Button,
     Tap,
     State,
+    Key,
+    Debug,
     Reach,
     Divider,
     Wipe,
@@ -64,10 +70,11 @@ enum class DriveOp {
 
 struct DriveCommand {
     DriveOp op = DriveOp::State;
-    int line = 0;             // 1-based line of the script
-    std::vector<int> ints;    // level, frames, pick, open, touch and drag arguments
-    std::vector<float> reals; // wait and tap arguments
-    std::string name;         // button
+    int line = 0;                   // 1-based line of the script
+    std::vector<int> ints;          // level, frames, pick, open, touch and drag arguments
+    std::vector<float> reals;       // wait and tap arguments
+    std::string name;               // button, key
+    std::vector<std::string> words; // debug: category, option name and, when given, the value
 };
 
 struct DriveScript {
@@ -136,6 +143,8 @@ private:
     // One finger drag along the strip's row, moving it by about -offset.x.
     bool SlideStrip(eng::Vec2 offset);
     bool Fail(const DriveCommand& c, const std::string& why);
+    bool PressKey(const DriveCommand& c);
+    bool UseDebugOption(const DriveCommand& c);
     std::optional<eng::Vec2> WaitForNamed(std::string_view name);
     bool WaitLevelLoaded(int limit);
     // The `reach` command (script_driver_reach.cpp).

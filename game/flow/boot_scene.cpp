@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "game/config/remote_configuration_system.h"
+#include "game/debug/debug_tools_seam.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
+#include "game/economy/premium_system.h"
 #include "game/flow/basket_spawner.h"
 #include "game/flow/game_seams.h"
 #include "game/flow/haptic_manager.h"
@@ -38,6 +40,8 @@
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
 #include "game/publishing/framework_system.h"
+#include "game/publishing/push_notification_manager.h"
+#include "game/publishing/rate_us_handler.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
@@ -136,6 +140,9 @@ void GameBoot::RegisterScenes() {
 
 void GameBoot::Start() {
     if (!registered_) RegisterScenes();
+    // The level files are read on threads of their own while the systems start. Only now:
+    // the window is open, and nothing forks (SDL's start may) while those threads run.
+    LevelContent::Preload(eng::Assets::Root());
     engine_.LoadScene(kBootScene);
 }
 
@@ -217,12 +224,15 @@ void GameBoot::BuildBoot() {
     AddSystem<LevelGridManager>(*go);
     AddSystem<CurrencySystem>(*go);
     AddSystem<IAPSystem>(*go);
+    AddSystem<PremiumSystem>(*go);
     go->AddComponent<PreferencesKeeper>();
     // The level system hands each level to the controller its asset names.
     eng::GameObject* controllers = engine_.CreateGameObject("LevelControllers", go->transform());
     controllers->AddComponent<DefaultLevelController>();
     controllers->AddComponent<BonusLevelController>();
     go->SetActive(true);
+    BuildPublishing(engine_);
+    Seams::Get<IDebugTools>().AddToBoot(*go);
 
     // The HUD canvas with the safe-area panel every pop-up sits under.
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<StaticMainCanvas>();
@@ -253,6 +263,12 @@ void GameBoot::BuildGame() {
     InGameSoundManager::Create(host->transform());
     engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();
+    Seams::Get<IDebugTools>().AddToGame(*host);
+}
+
+void GameBoot::BuildPublishing(eng::Engine& engine) {
+    engine.CreateGameObject("PushNotificationManager")->AddComponent<PushNotificationManager>();
+    engine.CreateGameObject("RateUsHandler")->AddComponent<RateUsHandler>();
 }
 
 } // namespace game

@@ -70,6 +70,8 @@ void GameOpenLoading::OnLimit(const SetGameOpenLoadingPercentageEvent& e) {
 void GameOpenLoading::OnGameSceneLoaded(const GameSceneLoadedEvent&) {
     eng::StopAllRoutines(this);
     ChangeValue(1);
+    for (eng::ui::Graphic* g : gameObject()->GetComponentsInChildren<eng::ui::Graphic>(true))
+        g->SetRaycastTarget(false);
     eng::Handle<eng::GameObject> self(gameObject());
     eng::DelayCall(
         kRemoveDelaySeconds,

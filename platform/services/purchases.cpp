@@ -1,5 +1,7 @@
 #include "platform/services/purchases.h"
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/format.h"
@@ -16,7 +18,15 @@ detail::InstanceSlot<PurchaseService>& Slot() {
 }
 
 std::shared_ptr<PurchaseService> MakeDefault() {
-    return std::make_shared<LocalPurchaseService>();
+    return LocalPurchaseService::FromEnvironment();
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
 }
 
 } // namespace
@@ -29,6 +39,72 @@ std::shared_ptr<PurchaseService> PurchaseService::Shared() {
 }
 std::shared_ptr<PurchaseService> PurchaseService::SetInstance(std::shared_ptr<PurchaseService> service) {
     return Slot().Set(std::move(service));
+}
+
+bool ParseLocalStoreSettings(std::string_view spec, LocalStoreSettings& out, std::string* error) {
+    LocalStoreSettings s = out;
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    while (!spec.empty()) {
+        size_t comma = spec.find(',');
+        std::string_view item = Trim(spec.substr(0, comma));
+        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+        if (item.empty()) continue;
+        size_t eq = item.find('=');
+        if (eq == std::string_view::npos) return fail("expected key=value, got '" + std::string(item) + "'");
+        std::string_view key = Trim(item.substr(0, eq));
+        std::string_view value = Trim(item.substr(eq + 1));
+        if (key == "purchase") {
+            if (value == "ok")
+                s.purchase = LocalPurchaseOutcome::Ok;
+            else if (value == "cancelled")
+                s.purchase = LocalPurchaseOutcome::Cancelled;
+            else if (value == "declined")
+                s.purchase = LocalPurchaseOutcome::Declined;
+            else if (value == "unavailable")
+                s.purchase = LocalPurchaseOutcome::Unavailable;
+            else
+                return fail("purchase= takes ok, cancelled, declined or unavailable");
+        } else if (key == "barred") {
+            if (value != "yes" && value != "no") return fail("barred= takes yes or no");
+            s.barred = value == "yes";
+        } else if (key == "owned") {
+            if (value.empty()) return fail("owned= takes a product id");
+            s.owned.emplace_back(value);
+        } else {
+            return fail("unknown store setting '" + std::string(key) + "'");
+        }
+    }
+    out = std::move(s);
+    return true;
+}
+
+LocalStoreSettings LocalStoreSettingsFromEnvironment() {
+    LocalStoreSettings s;
+    const char* spec = std::getenv(LocalPurchaseService::kEnvironmentVariable);
+    std::string error;
+    if (spec && *spec && !ParseLocalStoreSettings(spec, s, &error)) {
+        Log::Warning(Format("{0} ignored: {1}", LocalPurchaseService::kEnvironmentVariable, error));
+        return {};
+    }
+    return s;
+}
+
+std::shared_ptr<LocalPurchaseService> LocalPurchaseService::FromEnvironment() {
+    auto store = std::make_shared<LocalPurchaseService>();
+    store->Configure(LocalStoreSettingsFromEnvironment());
+    return store;
+}
+
+void LocalPurchaseService::Configure(const LocalStoreSettings& settings) {
+    outcome_ = settings.purchase;
+    for (const std::string& id : settings.owned)
+        GrantOwnership(id);
+    if (outcome_ == LocalPurchaseOutcome::Unavailable)
+        for (auto& p : products_)
+            p.availableToPurchase = false;
 }
 
 void LocalPurchaseService::Initialize(const std::vector<ProductDefinition>& products, StoreListener listener,
@@ -50,7 +126,8 @@ void LocalPurchaseService::Initialize(const std::vector<ProductDefinition>& prod
         p.storeSpecificId = d.id;
         p.type = d.type;
         auto a = available_.find(d.id);
-        p.availableToPurchase = a == available_.end() || a->second;
+        p.availableToPurchase =
+            outcome_ != LocalPurchaseOutcome::Unavailable && (a == available_.end() || a->second);
         auto m = metadata_.find(d.id);
         if (m != metadata_.end()) {
             p.metadata = m->second;
@@ -124,7 +201,19 @@ void LocalPurchaseService::ReportPurchase(const std::string& id) {
     Product* p = FindMutable(id);
     if (!p) return;
     Product copy = *p; // the listener may start the next purchase
-    if (listener_.processPurchase) listener_.processPurchase(copy);
+    PurchaseProcessingResult result = PurchaseProcessingResult::Complete;
+    if (listener_.processPurchase) result = listener_.processPurchase(copy);
+    if (result == PurchaseProcessingResult::Pending) {
+        unacknowledged_[copy.definitionId] = 1;
+        return;
+    }
+    unacknowledged_.erase(copy.definitionId);
+    ++acknowledgements_;
+}
+
+void LocalPurchaseService::ConfirmPendingPurchase(const Product& product) {
+    log_.Add("ConfirmPendingPurchase(" + product.definitionId + ")");
+    if (unacknowledged_.erase(product.definitionId) != 0) ++acknowledgements_;
 }
 
 void LocalPurchaseService::ReportFailure(const std::string& id, PurchaseFailureReason reason) {
@@ -149,9 +238,17 @@ void LocalPurchaseService::InitiatePurchase(const std::string& productId) {
 
     std::string id = p->definitionId;
     pending_ = id;
+    std::optional<PurchaseFailureReason> failure;
     if (!nextFailures_.empty()) {
-        PurchaseFailureReason reason = nextFailures_.front();
+        failure = nextFailures_.front();
         nextFailures_.pop_front();
+    } else if (outcome_ == LocalPurchaseOutcome::Cancelled) {
+        failure = PurchaseFailureReason::UserCancelled;
+    } else if (outcome_ == LocalPurchaseOutcome::Declined) {
+        failure = PurchaseFailureReason::PaymentDeclined;
+    }
+    if (failure) {
+        PurchaseFailureReason reason = *failure;
         DeliverLater(
             [this, id, reason] {
                 pending_.reset();

@@ -445,14 +445,26 @@ TEST_F(LevelFileTest, FolderLoadSkipsBrokenFilesAndKeepsTheRest) {
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_02.json", kGoodLevel));
     ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_01.json", "{ not json"));
+    ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_03.json", kGoodLevel));
+    ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_04.json", "[]"));
     ASSERT_TRUE(eng::WriteFileAtomic(dir / "notes.txt", "not a level"));
-    eng::LogCapture log;
-    game::LevelLoader::FolderResult result = loader.LoadFolder(dir);
+    // Shared among threads or read on one, the same levels in the same order and the same log.
+    std::vector<std::string> firstLog;
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        eng::LogCapture log;
+        game::LevelLoader::FolderResult result = loader.LoadFolder(dir, threads);
+        ASSERT_EQ(result.levels.size(), 2u);
+        EXPECT_EQ(result.levels[0]->ID(), 7);
+        EXPECT_EQ(result.skippedFiles, (std::vector<std::string>{"Level_01.json", "Level_04.json"}));
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "\"Level_01.json\" skipped"));
+        std::vector<std::string> lines;
+        for (const auto& e : log.entries())
+            lines.push_back(e.message);
+        if (firstLog.empty()) firstLog = lines;
+        EXPECT_EQ(lines, firstLog);
+    }
     std::filesystem::remove_all(dir);
-    ASSERT_EQ(result.levels.size(), 1u);
-    EXPECT_EQ(result.levels[0]->ID(), 7);
-    EXPECT_EQ(result.skippedFiles, std::vector<std::string>{"Level_01.json"});
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "\"Level_01.json\" skipped"));
 }
 
 TEST_F(LevelFileTest, TwoFilesOfOneIdAreToldNamingBothAndTheFirstIsPlayed) {
