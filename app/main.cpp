@@ -31,30 +31,31 @@
 namespace {
 
 void Usage(FILE* out) {
-    std::fprintf(out,
-                 "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
-                 "              [--fps N] [--no-vsync] [--debug-panel] [--data DIR] [--seed N]\n"
-                 "              [--remote FILE] [--ads SPEC] [--drive FILE] [--audio-log FILE]\n"
-                 "  --headless         run without a window\n"
-                 "  --frames N         run N frames, then exit\n"
-                 "  --size WxH         window size in points (default 540x960)\n"
-                 "  --screenshot PATH  save the last frame as PNG (or JPEG for .jpg), then exit\n"
-                 "  --demo             show the demo scene\n"
-                 "  --fps N            frame-rate cap, 0 for none (default 60)\n"
-                 "  --no-vsync         do not wait for the display\n"
-                 "  --debug-panel      allow the debug panel (F1, backquote or a three-finger tap)\n"
-                 "  --data DIR         folder for saves and preferences\n"
-                 "  --seed N           seed of the game's random numbers\n"
-                 "  --drive FILE       play the script FILE (- for standard input) once the first level\n"
-                 "                     has loaded, then exit; with --screenshot, the picture is taken\n"
-                 "                     after the script. Commands, one a line, # starts a comment:\n"
-                 "                       level N | frames N | wait SECONDS | pick BASKET | open BOX\n"
-                 "                       touch ROW COL | drag ROW1 COL1 ROW2 COL2 | close | undo\n"
-                 "                       button NAME | tap X Y | state (prints one JSON line)\n"
-                 "                     A malformed line ends the run with exit code 2.\n"
-                 "  --audio-log FILE   at exit, write the clip of every sound played, one a line\n"
-                 "%s",
-                 eng::services::ServiceOptionsUsage().c_str());
+    std::fprintf(
+        out,
+        "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
+        "              [--fps N] [--no-vsync] [--debug-panel] [--data DIR] [--seed N]\n"
+        "              [--remote FILE] [--ads SPEC] [--store SPEC] [--drive FILE] [--audio-log FILE]\n"
+        "  --headless         run without a window\n"
+        "  --frames N         run N frames, then exit\n"
+        "  --size WxH         window size in points (default 540x960)\n"
+        "  --screenshot PATH  save the last frame as PNG (or JPEG for .jpg), then exit\n"
+        "  --demo             show the demo scene\n"
+        "  --fps N            frame-rate cap, 0 for none (default 60)\n"
+        "  --no-vsync         do not wait for the display\n"
+        "  --debug-panel      allow the debug panel (F1, backquote or a three-finger tap)\n"
+        "  --data DIR         folder for saves and preferences\n"
+        "  --seed N           seed of the game's random numbers\n"
+        "  --drive FILE       play the script FILE (- for standard input) once the first level\n"
+        "                     has loaded, then exit; with --screenshot, the picture is taken\n"
+        "                     after the script. Commands, one a line, # starts a comment:\n"
+        "                       level N | frames N | wait SECONDS | pick BASKET | open BOX\n"
+        "                       touch ROW COL | drag ROW1 COL1 ROW2 COL2 | close | undo\n"
+        "                       button NAME | tap X Y | state (prints one JSON line)\n"
+        "                     A malformed line ends the run with exit code 2.\n"
+        "  --audio-log FILE   at exit, write the clip of every sound played, one a line\n"
+        "%s",
+        eng::services::ServiceOptionsUsage().c_str());
 }
 
 bool ParseInt(std::string_view s, int& out) {

@@ -1,6 +1,8 @@
 #include "game/economy/currency_system.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "game/framework/save_system.h"
 
@@ -50,10 +52,21 @@ double CurrencyData::SetCurrency(double amount, bool isAnimated) {
     return Finish();
 }
 
+namespace {
+// Each panel that takes the icons runs the completion on its arrival; the caller's runs once.
+std::function<void()> Once(std::function<void()> fn) {
+    if (!fn) return nullptr;
+    auto held = std::make_shared<std::function<void()>>(std::move(fn));
+    return [held] {
+        if (auto f = std::exchange(*held, nullptr)) f();
+    };
+}
+} // namespace
+
 double CurrencyData::SetCurrency(double amount, eng::Vec2 senderPos, std::function<void()> onComplete) {
     const double change = Write(amount);
     if (OnCurrencyUpdateFlow.listenerCount() > 0)
-        OnCurrencyUpdateFlow.Emit(change, senderPos, onComplete);
+        OnCurrencyUpdateFlow.Emit(change, senderPos, Once(std::move(onComplete)));
     else
         Arrive(change, onComplete);
     return Finish();
@@ -63,7 +76,7 @@ double CurrencyData::SetCurrency(double amount, eng::ui::RectTransform* rectTran
                                  std::function<void()> onComplete) {
     const double change = Write(amount);
     if (OnCurrencyUpdateFlowRect.listenerCount() > 0)
-        OnCurrencyUpdateFlowRect.Emit(change, rectTransform, onComplete);
+        OnCurrencyUpdateFlowRect.Emit(change, rectTransform, Once(std::move(onComplete)));
     else
         Arrive(change, onComplete);
     return Finish();
@@ -84,6 +97,7 @@ void CurrencySystem::Initialize() {
     handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnShopIsCurrencyEnough);
     handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnKeyIsCurrencyEnough);
     handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnCurrencySpent);
+    handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnEarnRVCurrency);
 }
 
 void CurrencySystem::DeInitialize() {
@@ -109,6 +123,10 @@ void CurrencySystem::OnKeyIsCurrencyEnough(const currency::IsCurrencyEnoughEvent
 
 void CurrencySystem::OnCurrencySpent(const CurrencySpentEvent& e) {
     if (CurrencyData* gold = GetCurrency(Gold)) gold->AddCurrency(-double(e.Amount), false);
+}
+
+void CurrencySystem::OnEarnRVCurrency(const EarnRVCurrencySucessfulEvent& e) {
+    if (CurrencyData* gold = GetCurrency(Gold)) gold->AddCurrency(double(e.CurrencyAmount), false);
 }
 
 } // namespace game
