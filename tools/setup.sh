@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and builds tidyup.
 #   tools/setup.sh play [game options]   build and start the game
-#   tools/setup.sh test                  build with sanitizers and run every test
+#   tools/setup.sh test                  run every test in a sanitizer and an optimised build
 #   tools/setup.sh bench                 release build, run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,11 +43,22 @@ case "$mode" in
     exec build/release/app/tidyup "$@"
     ;;
   test)
-    cmake -S . -B build/test -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DTIDYUP_SANITIZE=ON >/dev/null
-    cmake --build build/test -j "$jobs"
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    # Every test runs twice: under the sanitizers, and in the optimised build players get.
+    # Each part says how long it took.
+    part() { # name, build folder, cmake options
+      local name=$1 dir=$2 start=$SECONDS built
+      shift 2
+      cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
+      cmake --build "$dir" -j "$jobs"
+      built=$SECONDS
+      ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+      echo "setup.sh: $name: build $((built - start)) s, tests $((SECONDS - built)) s"
+    }
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+    # Line tables are enough for sanitizer stacks and keep the build a few GB smaller.
+    part "sanitizers (Debug)" build/test -DCMAKE_BUILD_TYPE=Debug -DTIDYUP_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1
+    part "optimised (Release)" build/optimised -DCMAKE_BUILD_TYPE=Release
     ;;
   bench)
     cmake -S . -B build/bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DTIDYUP_TESTS=OFF >/dev/null

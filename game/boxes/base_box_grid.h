@@ -47,6 +47,9 @@ public:
 
     // Least game time between two emoji of one box.
     static constexpr float kFeedbackInterval = 0.5f;
+    // The praise emoji's lean and swing time.
+    static constexpr float kEmojiRotationAngle = 15;
+    static constexpr float kEmojiDuration = 0.5f;
 
     // ---- editor values of the box template ----
     bool isExludedTimedBoxFeature = false; // never the level's timed box

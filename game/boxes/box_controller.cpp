@@ -264,7 +264,8 @@ eng::Routine BoxConroller::PreFill(int boxIndex) {
                 columns.push_back(j * l + c);
             // A block already taken (a separator, an earlier object) is passed over, not counted.
             if (!InputRules::IsFootprintFree(cells, rows, columns, 0, h)) continue;
-            GameWide<BoxSignals>().onBoxAutoFilled.Emit(GridIndex{k * w, j * l}, grid, object);
+            // The copies count against the basket of the floor, whatever id the template says.
+            GameWide<BoxSignals>().onBoxAutoFilled.Emit(GridIndex{k * w, j * l}, grid, object, floor);
             --n;
         }
 }

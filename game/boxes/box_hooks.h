@@ -71,8 +71,8 @@ class IceBoxTutorialHint : public eng::Component {};
 // Game-wide signals of the boxes (GameWide<BoxSignals>()); connections end with their holder.
 struct BoxSignals {
     // Places a copy of `object` with its (row, column) anchor at `anchor` on floor 0 of
-    // the grid; the pre-filled box's fill.
-    eng::Signal<GridIndex, BaseBoxGrid*, ObjectGridDataContainer*> onBoxAutoFilled;
+    // the grid, supplied by the basket with that id; the pre-filled box's fill.
+    eng::Signal<GridIndex, BaseBoxGrid*, ObjectGridDataContainer*, int> onBoxAutoFilled;
 };
 
 } // namespace game

@@ -213,8 +213,19 @@ FridgeConroller* BuildDoor(eng::Engine& engine, eng::Transform* platform, const 
     eng::GameObject* wing = nullptr;
     if (!record.secondWing.empty()) {
         wing = BuildWing(engine, platform, "Door2", record.secondWing.front());
-        // The second wing turns with the first; only the first takes the tap.
-        if (auto* c = wing->GetComponent<eng::BoxCollider>()) c->SetEnabled(false);
+        // The second wing turns with the first; only the first takes the tap, over both
+        // closed wings, so nothing behind the second can be tapped before the door opens.
+        auto* own = door->GetComponent<eng::BoxCollider>();
+        if (auto* c = wing->GetComponent<eng::BoxCollider>(); c && own) {
+            const eng::Vec3 offset = wing->transform()->localPosition() - door->transform()->localPosition();
+            const eng::Vec3 lo =
+                eng::Vec3::Min(own->center() - own->size() * 0.5f, offset + c->center() - c->size() * 0.5f);
+            const eng::Vec3 hi =
+                eng::Vec3::Max(own->center() + own->size() * 0.5f, offset + c->center() + c->size() * 0.5f);
+            own->SetCenter((lo + hi) * 0.5f);
+            own->SetSize(hi - lo);
+            c->SetEnabled(false);
+        }
     }
     eng::GameObject* effect = nullptr;
     if (record.closeParticle) {

@@ -20,6 +20,7 @@
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
+#include "game/framework/feedback_kinds.h"
 #include "game/framework/game_state.h"
 #include "game/framework/game_state_system.h"
 #include "game/framework/popup_base.h"
@@ -65,6 +66,7 @@ constexpr OpSpec kOps[] = {
     {"drag", DriveOp::Drag, 4, 0, false},   {"close", DriveOp::Close, 0, 0, false},
     {"undo", DriveOp::Undo, 0, 0, false},   {"button", DriveOp::Button, 0, 0, true},
     {"tap", DriveOp::Tap, 0, 2, false},     {"state", DriveOp::State, 0, 0, false},
+    {"reach", DriveOp::Reach, 0, 0, false},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -256,6 +258,31 @@ bool ScriptDriver::Tap(eng::Vec2 p) {
     return Frames(3);
 }
 
+bool ScriptDriver::OpenAndWait(eng::Vec2 p, bool& refused) {
+    refused = false;
+    const int ready = listener_->boxesReady, refusals = listener_->boxesRefused;
+    if (!Tap(p)) return false;
+    for (int i = 0; i < kBoxFrameLimit; ++i) {
+        if (listener_->boxesReady > ready) return true;
+        if (listener_->boxesRefused > refusals) {
+            refused = true;
+            return false;
+        }
+        if (!Frames(1)) return false;
+    }
+    return false;
+}
+
+bool ScriptDriver::CloseAndWait(eng::Vec2 p) {
+    const int unready = listener_->boxesUnready;
+    if (!Tap(p)) return false;
+    for (int i = 0; i < kBoxFrameLimit; ++i) {
+        if (listener_->boxesUnready > unready) return true;
+        if (!Frames(1)) return false;
+    }
+    return false;
+}
+
 bool ScriptDriver::Fail(const DriveCommand& c, const std::string& why) {
     ++failures_;
     err_ << "drive: line " << c.line << ": " << why << std::endl;
@@ -396,7 +423,12 @@ std::optional<eng::Vec2> ScriptDriver::BoxPoint(int boxId) const {
 std::optional<eng::Vec2> ScriptDriver::CellPoint(int row, int column) const {
     BaseBoxGrid* grid = OpenBox(engine_);
     if (!grid || row >= grid->_sizeY || column >= grid->_sizeX) return std::nullopt;
-    return Project(MainCamera(), grid->CellWorldPosition(row, column, 0));
+    // Where a finger meets the column: its lowest free floor, on top of what stands there.
+    const CellGrid& cells = grid->grids();
+    int floor = 0;
+    while (floor + 1 < cells.floors() && cells.IsFilled(row, column, floor))
+        ++floor;
+    return Project(MainCamera(), grid->CellWorldPosition(row, column, floor));
 }
 
 std::optional<eng::Vec2> ScriptDriver::NamedPoint(std::string_view name) const {
@@ -455,13 +487,9 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
     case DriveOp::Open: {
         std::optional<eng::Vec2> p = BoxPoint(c.ints[0]);
         if (!p) return Fail(c, "no box " + std::to_string(c.ints[0]) + " on screen");
-        const int ready = listener_->boxesReady, refused = listener_->boxesRefused;
-        if (!Tap(*p)) return false;
-        for (int i = 0; i < kBoxFrameLimit; ++i) {
-            if (listener_->boxesReady > ready || listener_->boxesRefused > refused) return true;
-            if (!Frames(1)) return false;
-        }
-        return Fail(c, "box " + std::to_string(c.ints[0]) + " neither opened nor refused");
+        bool refused = false;
+        if (OpenAndWait(*p, refused) || refused) return true;
+        return quit_ ? false : Fail(c, "box " + std::to_string(c.ints[0]) + " neither opened nor refused");
     }
     case DriveOp::Touch: {
         std::optional<eng::Vec2> p = CellPoint(c.ints[0], c.ints[1]);
@@ -495,13 +523,8 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
     case DriveOp::Close: {
         std::optional<eng::Vec2> p = WaitForNamed(kCloseButtonName);
         if (!p) return Fail(c, std::string("no ") + kCloseButtonName + " on screen");
-        const int unready = listener_->boxesUnready;
-        if (!Tap(*p)) return false;
-        for (int i = 0; i < kBoxFrameLimit; ++i) {
-            if (listener_->boxesUnready > unready) return true;
-            if (!Frames(1)) return false;
-        }
-        return Fail(c, "the open box did not close");
+        if (CloseAndWait(*p)) return true;
+        return quit_ ? false : Fail(c, "the open box did not close");
     }
     case DriveOp::Undo: {
         std::optional<eng::Vec2> p = WaitForNamed(kUndoButtonName);
@@ -518,6 +541,8 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
     case DriveOp::State:
         out_ << StateJson() << std::endl;
         return true;
+    case DriveOp::Reach:
+        return Reach(c);
     }
     return false;
 }
@@ -585,13 +610,19 @@ std::string ScriptDriver::StateJson() const {
     std::string top;
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
         for (IWindow* w : windows->windows())
-            if (w && w->IsVisible()) top = eng::ShortTypeName(typeid(*w));
+            // Floating feedback is a window too, but no screen of the game's.
+            if (w && w->IsVisible() && !dynamic_cast<BaseFeedback*>(w)) top = eng::ShortTypeName(typeid(*w));
     j["window"] = top;
     Json popups = Json::array();
     if (auto* system = Tovan::FindRegistered<PopUpSystem>())
         for (IPopUp* p : system->popUps())
             if (p && p->IsVisible()) popups.push_back(eng::ShortTypeName(typeid(*p)));
     j["popups"] = popups;
+    // The praise over a filled row, column or box, while it floats on screen.
+    int emoji = 0;
+    for (CustomFeedback* f : engine_.FindObjectsOfType<CustomFeedback>())
+        if (f->emojiType != SpriteType::CantFit) ++emoji;
+    j["emoji"] = emoji;
 
     std::vector<BaseBoxGrid*> boxes;
     for (BaseBoxGrid* g : engine_.FindObjectsOfType<BaseBoxGrid>())

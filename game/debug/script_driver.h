@@ -8,13 +8,22 @@
 //     wait SECONDS         run frames until that much unscaled time has passed
 //     pick I               tap basket id I where the camera shows it
 //     open B               tap box id B, run until it is ready or refused
-//     touch R C            down and up on cell row R, column C, floor 0 of the open box
+//     touch R C            down and up on row R, column C of the open box, at its lowest free floor
 //     drag R1 C1 R2 C2     down on the first cell, across the cells between, up on the second
 //     close                tap the box-return button
 //     undo                 tap the undo toggle
 //     button NAME          tap the interface element (or scene object) of that name
 //     tap X Y              tap the screen pixel (origin bottom-left)
 //     state                print one JSON line of the game's state
+//     reach                check every box of the level the way a finger meets it (below)
+//
+// `reach`: while the room's door is closed, a tap on any box must meet the door; the door
+// is then opened. Each box in turn: closed, its tap point must show in the game view, clear
+// of the interface, and meet the box first; a tap must open it (or its lock answers). Open
+// and ready, every cell of its lowest free floor must be reachable the same way (meeting
+// that cell of that box first), and every basket of the strip too, slid into view as
+// `pick` does. The box is closed again. Each fault is one failed command naming the
+// level, the box and the cell or basket.
 
 #include <functional>
 #include <optional>
@@ -32,7 +41,7 @@ class Camera;
 
 namespace game {
 
-enum class DriveOp { Level, Frames, Wait, Pick, Open, Touch, Drag, Close, Undo, Button, Tap, State };
+enum class DriveOp { Level, Frames, Wait, Pick, Open, Touch, Drag, Close, Undo, Button, Tap, State, Reach };
 
 struct DriveCommand {
     DriveOp op = DriveOp::State;
@@ -108,6 +117,12 @@ private:
     bool Fail(const DriveCommand& c, const std::string& why);
     std::optional<eng::Vec2> WaitForNamed(std::string_view name);
     bool WaitLevelLoaded(int limit);
+    // The `reach` command (script_driver_reach.cpp).
+    bool Reach(const DriveCommand& c);
+    // Taps a box; true once it is ready, false when it refused or never opened (`refused` says which).
+    bool OpenAndWait(eng::Vec2 p, bool& refused);
+    // Taps the box-return button at `p`; true once the open box has closed.
+    bool CloseAndWait(eng::Vec2 p);
     eng::Camera* MainCamera() const;
 
     eng::Engine& engine_;

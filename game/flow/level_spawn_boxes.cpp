@@ -19,6 +19,22 @@ void BoxSpawnController::InitializeLabel(const BoxData& data, BaseBoxGrid& grid)
         grid.DeactivateLabel();
 }
 
+void BoxSpawnController::UseRoomOpenPose(const LevelData& data, BoxConroller& box) {
+    SceneTemplates* lib = Templates();
+    const OpenPoseTemplate* pose = lib ? lib->records().FindOpenPose(data.levelType) : nullptr;
+    if (!pose) return;
+    // The room's row: one movement entry for the one room this box lives in.
+    BoxMovementInfoLevelType m;
+    m.levelType = data.levelType;
+    m.zoomType = box.zoomType;
+    m.position = pose->position;
+    m.midPosition = box.midPosition;
+    m.angle = pose->angle;
+    m.travelDuration = box.travelDuration;
+    m.midPosDuration = box.midPosDuration;
+    box.boxMovementInfos = {m};
+}
+
 void BoxSpawnController::SetBoxIds(const std::vector<BaseBoxGrid*>& boxes) {
     std::vector<BaseBoxGrid*> byHeight = boxes;
     std::stable_sort(byHeight.begin(), byHeight.end(), [](const BaseBoxGrid* a, const BaseBoxGrid* b) {
@@ -67,6 +83,7 @@ void BoxSpawnController::Spawn(const LevelData& data) {
             controller->Initialize(entry.lockState, entry.isIceBox, entry.haveSeparator,
                                    entry.separatorPointList, entry.isFilledBox, entry.boxLevelType, int(i));
             InitializeLabel(entry, *grid);
+            UseRoomOpenPose(data, *controller);
         }
         spawned.push_back(grid);
         spawnedBoxes.emplace_back(grid);

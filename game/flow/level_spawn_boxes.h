@@ -1,8 +1,8 @@
 #pragma once
 // The box spawner: the level's boxes, built-in (default) ones taken from the
 // platform, the others made from their templates; each box's controller set up
-// from its record, ids given by height, and one box made the timed box when the
-// timed challenge offers one.
+// from its record (and from the room's open pose, when the templates give one), ids
+// given by height, and one box made the timed box when the timed challenge offers one.
 
 #include <functional>
 #include <vector>
@@ -13,6 +13,7 @@
 namespace game {
 
 class BaseBoxGrid;
+class BoxConroller;
 
 class BoxSpawnController : public LevelDataSpawnController {
 public:
@@ -36,6 +37,8 @@ public:
 
 private:
     void ChooseTimedBox(const LevelData& data);
+    // A room with its own open pose gives the box its movement entry for that room.
+    void UseRoomOpenPose(const LevelData& data, BoxConroller& box);
 
     std::vector<eng::Handle<BaseBoxGrid>> spawnedBoxes;
 };

@@ -52,7 +52,7 @@ void GameReadyState::InvokeStateStartEvent() {
     EventManager::Send(GameReadyEvent::Create(this));
 }
 void GameReadyState::OnStateStart() {
-    SeparateRoutineScheduler::Get().Start(WaitOneFrame());
+    SeparateRoutineScheduler::Start(WaitOneFrame());
 }
 void GameReadyState::OnStateStop() {
     SeparateRoutineScheduler::Get().StopAll();

@@ -28,9 +28,7 @@ eng::Handle<SchedulerHolder>& Cached() {
     return holder;
 }
 
-} // namespace
-
-eng::RoutineScheduler& SeparateRoutineScheduler::Get() {
+SchedulerHolder& Holder() {
     auto& cached = Cached();
     eng::Engine& engine = eng::Engine::Current();
     if (!cached || &cached->gameObject()->engine() != &engine) {
@@ -38,7 +36,18 @@ eng::RoutineScheduler& SeparateRoutineScheduler::Get() {
         engine.DontDestroyOnLoad(go);
         cached.Reset(go->AddComponent<SchedulerHolder>());
     }
-    return cached->scheduler();
+    return *cached;
+}
+
+} // namespace
+
+eng::RoutineScheduler& SeparateRoutineScheduler::Get() {
+    return Holder().scheduler();
+}
+
+eng::RoutineHandle SeparateRoutineScheduler::Start(eng::Routine routine) {
+    SchedulerHolder& holder = Holder();
+    return holder.scheduler().Start(&holder, std::move(routine));
 }
 
 } // namespace game

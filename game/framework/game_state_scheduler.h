@@ -12,6 +12,8 @@ public:
     // The current engine's scheduler, made on first use; it lives on an object that
     // survives scene changes and goes with the engine.
     static eng::RoutineScheduler& Get();
+    // Starts a routine there, owned by the object the scheduler lives on.
+    static eng::RoutineHandle Start(eng::Routine routine);
 };
 
 } // namespace game

@@ -128,8 +128,8 @@ void GameStateSystem::MoveToState(const std::type_info& next, bool force) {
     BaseGameState* current = CurrentGameState();
     if (!current || !current->IsStateActive()) return;
     if (current->DelayForNextState() > 0) {
-        SeparateRoutineScheduler::Get().Start(DelayedMoveRoutine(eng::Handle<GameStateSystem>(this),
-                                                                 current->DelayForNextState(), &next, force));
+        SeparateRoutineScheduler::Start(DelayedMoveRoutine(eng::Handle<GameStateSystem>(this),
+                                                           current->DelayForNextState(), &next, force));
         return;
     }
     MoveToStateInstantly(next, force);

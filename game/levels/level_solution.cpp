@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
-#include <set>
 
+#include "game/placement/input_rules.h"
+#include "game/placement/footprint_rules.h"
 #include "platform/core/log.h"
 
 namespace game {
@@ -301,143 +303,95 @@ void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t
     }
 }
 
-// The fit rules on one box, with the default input switches: edge snapping on,
-// stacking on an equal footprint on, the corner search alone deciding.
+// One box played by touches under the real fit rules and placement steps, with the
+// default input switches: a touch aims where a finger meets the column (its lowest free
+// floor) and must put the piece exactly on its cells.
 class TouchBox {
 public:
-    TouchBox(const BoxCells& box) : box_(box), R_(box.R), C_(box.C), Z_(box.Z) {
-        filled_.assign(box.owner.size(), 0);
-        owner_.assign(box.owner.size(), kEmpty);
-        for (size_t i = 0; i < box.owner.size(); ++i)
-            filled_[i] = box.owner[i] == kSeparator;
+    explicit TouchBox(const BoxCells& box)
+        : box_(box), R_(box.R), C_(box.C),
+          grid_(box.R, box.C, box.Z,
+                CellLayout{box.t->gridSize, box.t->sideOffset, box.t->yOffset, box.t->zOffset},
+                box.t->boxType) {
+        for (int r = 0; r < R_; ++r)
+            for (int c = 0; c < C_; ++c)
+                for (int f = 0; f < box.Z; ++f)
+                    if (box.At(r, c, f) == kSeparator) grid_.at(r, c, f).isFilled = true;
     }
 
     void Put(int piece) {
         const Piece& p = box_.pieces[size_t(piece)];
+        auto o = std::make_unique<ObjectGridDataContainer>();
+        o->ObjectData = p.type->objectData;
+        for (int r = p.r0; r <= p.r1; ++r)
+            o->widthCoordinates.push_back(r);
+        for (int c = p.c0; c <= p.c1; ++c)
+            o->lengthCoordinates.push_back(c);
+        for (int f = p.f0; f <= p.f1; ++f)
+            o->heightCoordinates.push_back(f);
         for (int r = p.r0; r <= p.r1; ++r)
             for (int c = p.c0; c <= p.c1; ++c)
-                for (int f = p.f0; f <= p.f1; ++f) {
-                    filled_[Idx(r, c, f)] = 1;
-                    owner_[Idx(r, c, f)] = piece;
-                }
+                for (int f = p.f0; f <= p.f1; ++f)
+                    grid_.at(r, c, f).isFilled = true;
+        grid_.Record(o.get());
+        objects_.push_back(std::move(o));
     }
 
-    // Whether some touch places the piece exactly on its cells now.
-    bool Placeable(const Piece& p) const {
+    // A cell whose touch places the piece exactly on its cells now: of the piece's own,
+    // the one nearest the front and the middle (the easiest to see), else any of the box.
+    std::optional<std::pair<int, int>> Touch(const Piece& p) const {
+        auto fits = [&](int r, int c) {
+            std::optional<InputIndexData> where = Answer(r, c, p.type->objectData);
+            return where && where->z == p.f0 && Sorted(where->xIndexList) == Span(p.r0, p.r1) &&
+                   Sorted(where->yIndexList) == Span(p.c0, p.c1);
+        };
+        std::vector<std::pair<int, int>> own;
+        for (int r = p.r0; r <= p.r1; ++r)
+            for (int c = p.c0; c <= p.c1; ++c)
+                own.emplace_back(r, c);
+        std::stable_sort(own.begin(), own.end(), [&](auto a, auto b) {
+            return a.first != b.first ? a.first < b.first : Outward(a.second) < Outward(b.second);
+        });
+        for (auto [r, c] : own)
+            if (fits(r, c)) return std::make_pair(r, c);
         for (int r = 0; r < R_; ++r)
-            for (int c = 0; c < C_; ++c) {
-                std::optional<Fit> fit = Try(r, c, p.W(), p.L(), p.H());
-                if (fit && fit->z == p.f0 && fit->rows == Span(p.r0, p.r1) && fit->cols == Span(p.c0, p.c1))
-                    return true;
-            }
-        return false;
+            for (int c = 0; c < C_; ++c)
+                if (fits(r, c)) return std::make_pair(r, c);
+        return std::nullopt;
     }
 
 private:
-    struct Fit {
-        std::set<int> rows, cols;
-        int z = 0;
-    };
-
-    static std::set<int> Span(int a, int b) {
-        std::set<int> s;
+    static std::vector<int> Span(int a, int b) {
+        std::vector<int> s;
         for (int i = a; i <= b; ++i)
-            s.insert(i);
+            s.push_back(i);
         return s;
     }
-    size_t Idx(int r, int c, int f) const { return size_t((r * C_ + c) * Z_ + f); }
-    bool In(int r, int c, int f) const { return r >= 0 && r < R_ && c >= 0 && c < C_ && f >= 0 && f < Z_; }
-    bool Filled(int r, int c, int f) const { return In(r, c, f) && filled_[Idx(r, c, f)]; }
-
-    int AvailableZ(int r, int c, int W, int L, int H) const {
-        if (box_.t->boxType == BoxType::SingleEgg && !(W == 1 && L == 1 && H == 1)) return -1;
-        for (int f = 0; f < Z_; ++f)
-            if (!Filled(r, c, f)) return f + H <= Z_ ? f : -1;
-        return -1;
+    static std::vector<int> Sorted(std::vector<int> v) {
+        std::sort(v.begin(), v.end());
+        return v;
     }
+    // How far a column lies from the middle of the box, which the camera faces.
+    double Outward(int c) const { return std::abs(c - (C_ - 1) / 2.0); }
 
-    bool UnderFilled(int z, int xEnd, int yEnd, int r, int c) const {
-        if (z == 0 || (xEnd == 1 && yEnd == 1)) return true;
-        for (int i = 0; i < std::abs(xEnd); ++i)
-            for (int j = 0; j < std::abs(yEnd); ++j)
-                if (!Filled(xEnd > 0 ? r + i : r - i, yEnd > 0 ? c + j : c - j, z - 1)) return false;
-        return true;
-    }
-
-    bool UpFilled(const Piece& o) const {
-        if (o.f1 + 1 >= Z_) return false;
-        for (int r = o.r0; r <= o.r1; ++r)
-            for (int c = o.c0; c <= o.c1; ++c)
-                if (Filled(r, c, o.f1 + 1)) return true;
-        return false;
-    }
-
-    std::optional<Fit> Try(int r, int c, int W, int L, int H) const {
-        int z0 = AvailableZ(r, c, W, L, H);
-        if (z0 == -1) return std::nullopt;
-        bool below = z0 > 0; // decided once, by the floor before snapping
-        auto wallFree = [&](int rr, int cc, int z) {
-            return z >= 0 && In(rr, cc, z) && !Filled(rr, cc, z) && (!below || Filled(rr, cc, z - 1));
-        };
-        double A = W / 2.0, B = L / 2.0;
-        int z = AvailableZ(r, c, W, L, H);
-        if (r + A >= R_ - 1 && wallFree(R_ - 1, c, z))
-            r = R_ - 1;
-        else if (r - A <= 0 && wallFree(0, c, z))
-            r = 0;
-        z = AvailableZ(r, c, W, L, H);
-        if (c + B >= C_ - 1 && wallFree(r, C_ - 1, z))
-            c = C_ - 1;
-        else if (c - B <= 0 && wallFree(r, 0, z))
-            c = 0;
-
-        z = AvailableZ(r, c, W, L, H);
-        if (z != z0) return std::nullopt; // the search would work on another floor than the touch
-        if (z > 0 && Filled(r, c, z - 1)) {
-            int o = owner_[Idx(r, c, z - 1)];
-            if (o >= 0) {
-                const Piece& lower = box_.pieces[size_t(o)];
-                if (lower.W() == W && lower.L() == L && !UpFilled(lower))
-                    return Fit{Span(lower.r0, lower.r1), Span(lower.c0, lower.c1), z0};
-            }
-        }
-
-        std::vector<int> rows, cols;
-        auto qualifies = [&](int sr, int sc) {
-            int farRow = r + sr * (W - 1), farCol = c + sc * (L - 1);
-            return farRow >= 0 && farRow < R_ && !Filled(farRow, c, z) && farCol >= 0 && farCol < C_ &&
-                   !Filled(r, farCol, z) && UnderFilled(z, sr * W, sc * L, r, c);
-        };
-        auto fill = [&](int sr, int sc) {
-            for (int i = 0; i < W; ++i)
-                for (int j = 0; j < L; ++j) {
-                    int row = r + sr * i, col = c + sc * j;
-                    if (Filled(row, col, z)) {
-                        rows.push_back(-1);
-                        continue;
-                    }
-                    if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
-                    if (std::find(cols.begin(), cols.end(), col) == cols.end()) cols.push_back(col);
-                }
-        };
-        if (qualifies(-1, -1)) fill(-1, -1);
-        const int signs[3][2] = {{1, 1}, {1, -1}, {-1, 1}};
-        for (const auto& s : signs)
-            if (qualifies(s[0], s[1])) {
-                fill(s[0], s[1]);
-                break;
-            }
-        if (std::find(rows.begin(), rows.end(), -1) != rows.end()) return std::nullopt;
-        if (rows.size() > size_t(W)) rows.resize(size_t(W));
-        if (cols.size() > size_t(L)) cols.resize(size_t(L));
-        if (rows.empty() || cols.empty()) return std::nullopt;
-        return Fit{{rows.begin(), rows.end()}, {cols.begin(), cols.end()}, z0};
+    std::optional<InputIndexData> Answer(int r, int c, const ObjectData& size) const {
+        int floor = 0;
+        while (floor + 1 < grid_.floors() && grid_.IsFilled(r, c, floor))
+            ++floor;
+        const GridIndex touched{r, c};
+        InputRules rules(grid_, size, grid_.at(r, c, floor).localGridPosition, touched);
+        std::optional<InputIndexData> data;
+        GridIndex cell = touched;
+        PlacementQuery query;
+        if (rules.TryGetInput(data, cell)) query.fit = data;
+        query.cell = cell;
+        return PlacementFootprint(grid_, size, query);
     }
 
     const BoxCells& box_;
-    int R_, C_, Z_;
-    std::vector<char> filled_;
-    std::vector<int> owner_;
+    int R_, C_;
+    CellGrid grid_;
+    std::vector<std::unique_ptr<ObjectGridDataContainer>> objects_;
 };
 
 } // namespace
@@ -453,9 +407,10 @@ LevelProblems CheckSolution(const LevelData& level, const LevelTemplates& templa
     return out;
 }
 
-LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templates) {
-    LevelProblems out;
-    if (level.floorList.empty()) return out;
+TouchPlan PlanTouchPlay(const LevelData& level, const LevelTemplates& templates) {
+    TouchPlan plan;
+    LevelProblems& out = plan.problems;
+    if (level.floorList.empty()) return plan;
     // Rebuild the boxes of the first layout the way CheckSolution does.
     LevelProblems ignored;
     std::vector<const BoxTemplate*> resolved = ResolveBoxTemplates(level, templates);
@@ -463,7 +418,7 @@ LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templ
     size_t k = 0;
     for (size_t f = 0; f < layout.floors.size(); ++f)
         for (size_t b = 0; b < layout.floors[f].floorBoxes.size(); ++b, ++k) {
-            if (k >= level.BoxDatas.size() || !resolved[k]) return out;
+            if (k >= level.BoxDatas.size() || !resolved[k]) return plan;
             BoxCells box;
             box.t = resolved[k];
             box.info = &layout.floors[f].floorBoxes[b];
@@ -488,18 +443,31 @@ LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templ
                         }
 
             TouchBox touch(box);
+            PlannedBox planned{k, {}};
             std::vector<int> waiting;
             for (int i = 0; i < int(box.pieces.size()); ++i)
                 if (box.pieces[size_t(i)].prefilled)
                     touch.Put(i);
                 else
                     waiting.push_back(i);
+            // The far cells before the near ones, whose objects would stand in the way of a
+            // finger reaching past them: back rows first, in a row the outer columns first
+            // (the camera faces the middle), each column from the bottom up. Whatever cannot
+            // stand yet waits for what holds it up.
+            auto outward = [&](const Piece& p) {
+                return std::max(std::abs(p.c0 - (box.C - 1) / 2.0), std::abs(p.c1 - (box.C - 1) / 2.0));
+            };
             std::stable_sort(waiting.begin(), waiting.end(), [&](int a, int b2) {
-                return box.pieces[size_t(a)].f0 < box.pieces[size_t(b2)].f0;
+                const Piece &pa = box.pieces[size_t(a)], &pb = box.pieces[size_t(b2)];
+                if (pa.r1 != pb.r1) return pa.r1 > pb.r1;
+                if (outward(pa) != outward(pb)) return outward(pa) > outward(pb);
+                return pa.f0 < pb.f0;
             });
             while (!waiting.empty()) {
-                auto next = std::find_if(waiting.begin(), waiting.end(),
-                                         [&](int i) { return touch.Placeable(box.pieces[size_t(i)]); });
+                std::optional<std::pair<int, int>> cell;
+                auto next = std::find_if(waiting.begin(), waiting.end(), [&](int i) {
+                    return bool(cell = touch.Touch(box.pieces[size_t(i)]));
+                });
                 if (next == waiting.end()) {
                     const Piece& p = box.pieces[size_t(waiting.front())];
                     out.push_back(
@@ -508,11 +476,17 @@ LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templ
                                              Quoted(p.type->name), waiting.size())});
                     break;
                 }
+                planned.touches.push_back({box.pieces[size_t(*next)].basket, cell->first, cell->second});
                 touch.Put(*next);
                 waiting.erase(next);
             }
+            if (!planned.touches.empty()) plan.boxes.push_back(std::move(planned));
         }
-    return out;
+    return plan;
+}
+
+LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templates) {
+    return PlanTouchPlay(level, templates).problems;
 }
 
 } // namespace game

@@ -21,10 +21,29 @@ namespace game {
 // weighing the target to two decimals. Expects a level that passes CheckLevel.
 LevelProblems CheckSolution(const LevelData& level, const LevelTemplates& templates);
 
+// One touch of a touch plan: the basket to pick, and the cell (floor 0 of its
+// column) to touch in the open box.
+struct PlannedTouch {
+    int basket = 0;
+    int row = 0, column = 0;
+};
+// The touches that fill one box of the first layout, in the order they work.
+struct PlannedBox {
+    size_t box = 0; // index into BoxDatas (the layout's boxes in order)
+    std::vector<PlannedTouch> touches;
+};
+struct TouchPlan {
+    std::vector<PlannedBox> boxes; // boxes whose cells are touched (bottles and bowls are not)
+    LevelProblems problems;        // objects no touch places
+};
+
 // Replays the first layout by touches under the default input switches: each
 // object must be placeable, in some order, by touching one cell of its open box,
-// the fit rules then covering exactly the object's cells. Expects a level that
+// the fit rules then covering exactly the object's cells. Objects of the back rows
+// go first, outer columns before inner ones, each column from the bottom up; a
+// pre-filled box's own copies need no touch. Expects a level that
 // passes CheckSolution.
+TouchPlan PlanTouchPlay(const LevelData& level, const LevelTemplates& templates);
 LevelProblems CheckTouchPlay(const LevelData& level, const LevelTemplates& templates);
 
 } // namespace game

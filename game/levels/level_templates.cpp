@@ -45,6 +45,12 @@ void CheckTemplate(const ObjectTypeTemplate& t, const std::string& path, LevelPr
         out.push_back({path + ".weightAmountValue", "must be 0 or more"});
 }
 
+void CheckTemplate(const OpenPoseTemplate& t, const std::string& path, LevelProblems& out) {
+    for (int i = 0; i < kLevelTypeCount; ++i)
+        if (LevelTypeName(LevelType(i)) == t.name) return;
+    out.push_back({path + ".name", "\"" + t.name + "\" is no level type"});
+}
+
 template <class T> void CheckTemplate(const T&, const std::string&, LevelProblems&) {}
 
 template <class T>
@@ -88,6 +94,7 @@ LevelProblems LevelTemplates::LoadText(std::string_view fileName, std::string_vi
         ReadList(doc, "objects", objects_, problems);
         ReadList(doc, "fridgeFloors", floors_, problems);
         ReadList(doc, "backgrounds", backgrounds_, problems);
+        ReadList(doc, "openPoses", openPoses_, problems);
         if (const eng::Json* lists = eng::json_detail::FindKey(doc, "levelLists")) {
             LevelProblems local;
             LevelLists read = lists_;

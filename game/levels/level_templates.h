@@ -158,6 +158,20 @@ struct BoxTemplate {
     }
 };
 
+// Where a room's boxes go when they open, for the room (level type) named: the box's
+// world position and Euler angles. Rooms without one use the boxes' own values.
+struct OpenPoseTemplate {
+    std::string name; // the level type, e.g. "Fridge4"
+    eng::Vec3 position;
+    eng::Vec3 angle;
+
+    template <class V> void Fields(V& v) {
+        v("name", name, level_json::Required);
+        v("position", position, level_json::Required);
+        v("angle", angle, level_json::Required);
+    }
+};
+
 struct BasketTemplate {
     std::string name;
     TemplateLook look;
@@ -252,6 +266,9 @@ public:
     const ObjectTypeTemplate* FindObject(std::string_view name) const { return Find(objects_, name); }
     const FloorTemplate* FindFloor(std::string_view name) const { return Find(floors_, name); }
     const BackgroundTemplate* FindBackground(std::string_view name) const { return Find(backgrounds_, name); }
+    const OpenPoseTemplate* FindOpenPose(LevelType room) const {
+        return Find(openPoses_, LevelTypeName(room));
+    }
 
     const std::map<std::string, PlatformTemplate, std::less<>>& Platforms() const { return platforms_; }
     const std::map<std::string, FixtureTemplate, std::less<>>& Fixtures() const { return fixtures_; }
@@ -279,6 +296,7 @@ private:
     std::map<std::string, ObjectTypeTemplate, std::less<>> objects_;
     std::map<std::string, FloorTemplate, std::less<>> floors_;
     std::map<std::string, BackgroundTemplate, std::less<>> backgrounds_;
+    std::map<std::string, OpenPoseTemplate, std::less<>> openPoses_;
     LevelLists lists_;
 };
 

@@ -182,16 +182,7 @@ void RewardRoluettePanel::SetOnCompletedCallback(std::function<void(bool rewarde
 eng::Routine RewardRoluettePanel::PopPlainButton() {
     auto* remote = Tovan::FindRegistered<RemoteConfigurationSystem>();
     co_await eng::WaitSeconds(remote ? remote->NoThanksAppearDuration : 2.0f);
-    eng::ui::Button* b = getButtonRect.get();
-    eng::ui::RectTransform* rt = b ? eng::ui::GetRect(b) : nullptr;
-    if (!rt) co_return;
-    eng::tween::Kill(rt);
-    rt->SetLocalScale(eng::Vec3::Zero());
-    b->gameObject()->SetActive(true);
-    auto pop = eng::tween::NewSequence();
-    pop.Append(eng::tween::Scale(rt, 1.2f, 0.3f));
-    pop.Append(eng::tween::Scale(rt, 1.0f, 0.15f).SetEase(eng::Ease::OutElastic));
-    pop.SetId(rt);
+    PopClaimButton(getButtonRect.get());
 }
 
 eng::Routine RewardRoluettePanel::StartRoulette(float delay) {

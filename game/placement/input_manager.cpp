@@ -186,7 +186,9 @@ void InputManager::Dispatch(const eng::RaycastHit& hit, bool drag) {
     }
     // A bowl's touch that the cell test took still goes on to the fridge and the door.
     if (IsGridInputAvailable(hit, drag) && !dynamic_cast<CustomShapeGrid*>(GlobalBaseBoxGrid.get())) {
-        if (!IsBoxActive) IsDoorInput(hit);
+        // With no box out, a closed fridge still takes its tap: a box opened first (one
+        // standing beside it) must not leave the fridge shut for the rest of the level.
+        if (!IsBoxActive && !IsFridgeInputAvailable(hit)) IsDoorInput(hit);
         return;
     }
     if (IsFridgeInputAvailable(hit)) return;

@@ -23,6 +23,7 @@
 #include "game/placement/input_events.h"
 #include "game/placement/object_data_manager.h"
 #include "game/placement/placement_events.h"
+#include "game/placement/footprint_rules.h"
 #include "game/ui/toast_seam.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -36,15 +37,6 @@ namespace {
 
 template <class T> void AddOnce(std::vector<T>& list, const T& value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
-bool SameSize(const ObjectGridDataContainer* o, const ObjectData& d) {
-    return o && o->ObjectData.Width == d.Width && o->ObjectData.Length == d.Length &&
-           o->ObjectData.Height == d.Height;
-}
-
-int Clamp(int v, int lo, int hi) {
-    return std::max(lo, std::min(v, hi));
 }
 
 } // namespace
@@ -64,8 +56,8 @@ void ObjectSpawnManager::OnEnable() {
     handlers_ += EventManager::RegisterHandler(this, &ObjectSpawnManager::OnGameWon);
     eng::Handle<ObjectSpawnManager> self(this);
     connections_.push_back(GameWide<BoxSignals>().onBoxAutoFilled.Connect(
-        [self](GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object) {
-            if (ObjectSpawnManager* m = self.get()) m->PlaceItemsAuto(anchor, grid, object);
+        [self](GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object, int objectId) {
+            if (ObjectSpawnManager* m = self.get()) m->PlaceItemsAuto(anchor, grid, object, objectId);
         }));
     if (InputSystem* input = Tovan::FindRegistered<InputSystem>())
         connections_.push_back(input->OnUp.Connect([self](eng::Vec2 p) {
@@ -293,88 +285,19 @@ void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
 
     std::optional<InputIndexData> data;
     const bool fit = inputRules->TryGetInput(data, cell);
-    const bool valid = IsObjectValid(*object, *grid);
     const GridClass* base = cells.Find(cell.row, cell.column, 0);
-    const bool targeted = base && base->isGridTargetted;
-    const bool exist = IsObjectExist();
-    const bool oneWide = size.Width == 1 || size.Length == 1;
-
-    std::vector<int> rows, columns;
-    int z = 0;
-    if (fit && data) {
-        rows = data->xIndexList;
-        columns = data->yIndexList;
-        z = data->z;
-    }
-
-    const bool improvement = switches.isInputImprovementOn;
-    if (targeted || !(fit && valid) || !exist) {
-        if (!improvement || oneWide || fit) return WrongFeedback(*object, cell, *grid, 0);
-        // The second chance only moves the object; what it may place is checked as before.
-        if (!valid || !exist) return WrongFeedback(*object, cell, *grid, 0);
-        const int r = cell.row, c = cell.column, a = r + size.Width;
-        const ObjectGridDataContainer* in = nullptr;
-        if (a <= cells.rows() - 1 && r >= size.Width && cells.IsFilled(a, c, 0)) in = cells.ObjectAt(a, c, 0);
-        if (!SameSize(in, size) || in->widthCoordinates.empty())
-            return WrongFeedback(*object, cell, *grid, 0);
-        const int minRow = *std::min_element(in->widthCoordinates.begin(), in->widthCoordinates.end());
-        rows.clear();
-        for (int k = 1; k <= size.Width; ++k) {
-            const int candidate = minRow - k;
-            if (cells.IsFilled(candidate, c, 0))
-                rows.clear();
-            else
-                rows.push_back(candidate);
-        }
-        columns = in->lengthCoordinates;
-        z = 0;
-        if (!InputRules::IsFootprintFree(cells, rows, columns, z, size.Height))
-            return WrongFeedback(*object, cell, *grid, 0);
-    }
-
-    if (improvement && !oneWide && !rows.empty() && !columns.empty()) {
-        const int R = cells.rows(), C = cells.columns();
-        const int M = *std::max_element(rows.begin(), rows.end());
-        const int P = Clamp(M - 1, 0, R - 1);
-        const int Q = Clamp(*std::max_element(columns.begin(), columns.end()) + 1, 0, C - 1);
-        const int T = Clamp(M + size.Width, 0, R - 1);
-        const int S = Clamp(M - size.Width, 0, R - 1);
-        auto filled = [&](int row, int column) { return cells.IsFilled(row, column, z); };
-        auto at = [&](int row, int column) { return cells.ObjectAt(row, column, z); };
-        auto rowsFrom = [&](int first, int step) {
-            std::vector<int> out;
-            for (int k = 0; k < size.Width; ++k)
-                out.push_back(first + step * k);
-            return out;
-        };
-        if (filled(M, Q) && !filled(P, Q)) {
-            if (const auto* o = at(M, Q); SameSize(o, size)) rows = o->widthCoordinates;
-        } else if (!filled(M, Q) && filled(P, Q)) {
-            if (const auto* o = at(P, Q); SameSize(o, size)) rows = o->widthCoordinates;
-        } else if (T != 0 && T != R - 1 && filled(T, Q) && !filled(S, Q)) {
-            const auto* o = at(T, cell.column);
-            if (SameSize(o, size) && !o->widthCoordinates.empty()) {
-                const GridClass* below = cells.Find(T - 1, Q, z);
-                const ObjectGridDataContainer* belowObject = below ? below->ObjectGrid.get() : nullptr;
-                if (!below || !below->isFilled || (belowObject && belowObject->widthCoordinates.size() > 1)) {
-                    const int minRow =
-                        *std::min_element(o->widthCoordinates.begin(), o->widthCoordinates.end());
-                    rows = rowsFrom(minRow - 1, -1);
-                    columns = o->lengthCoordinates;
-                }
-            }
-        } else if (S != 0 && S != R - 1 && filled(S, Q) && !filled(T, Q)) {
-            const auto* o = at(S, cell.column);
-            if (SameSize(o, size) && !o->widthCoordinates.empty()) {
-                const int maxRow = *std::max_element(o->widthCoordinates.begin(), o->widthCoordinates.end());
-                rows = rowsFrom(maxRow + 1, 1);
-                columns = o->lengthCoordinates;
-            }
-        }
-        if (int(rows.size()) < size.Width || int(columns.size()) < size.Length ||
-            !InputRules::IsFootprintFree(cells, rows, columns, z, size.Height))
-            return WrongFeedback(*object, cell, *grid, 0);
-    }
+    PlacementQuery query;
+    query.cell = cell;
+    if (fit) query.fit = data;
+    query.targeted = base && base->isGridTargetted;
+    query.valid = IsObjectValid(*object, *grid);
+    query.exist = IsObjectExist();
+    query.improvement = switches.isInputImprovementOn;
+    std::optional<InputIndexData> where = PlacementFootprint(cells, size, query);
+    if (!where) return WrongFeedback(*object, cell, *grid, 0);
+    const std::vector<int>& rows = where->xIndexList;
+    const std::vector<int>& columns = where->yIndexList;
+    const int z = where->z;
 
     std::vector<int> floors;
     const eng::Vec3 position =
@@ -391,8 +314,8 @@ void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
     AddRankPoints(*object);
 }
 
-void ObjectSpawnManager::PlaceItemsAuto(GridIndex anchor, BaseBoxGrid* grid,
-                                        ObjectGridDataContainer* object) {
+void ObjectSpawnManager::PlaceItemsAuto(GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object,
+                                        int objectId) {
     if (!object || !grid) return;
     const ObjectData size = object->ObjectData;
     std::vector<int> rows, columns;
@@ -401,18 +324,18 @@ void ObjectSpawnManager::PlaceItemsAuto(GridIndex anchor, BaseBoxGrid* grid,
     for (int k = 0; k < size.Length; ++k)
         columns.push_back(anchor.column + k);
     if (!InputRules::IsFootprintFree(grid->grids(), rows, columns, 0, size.Height)) {
-        eng::Log::Warning(eng::Format("pre-filled object {0} does not fit at ({1}, {2}) of box {3}",
-                                      object->ObjectID, anchor.row, anchor.column, grid->BoxID()));
+        eng::Log::Warning(eng::Format("pre-filled object {0} does not fit at ({1}, {2}) of box {3}", objectId,
+                                      anchor.row, anchor.column, grid->BoxID()));
         return;
     }
-    AddOnce(passedIndexes, anchor);
     std::vector<int> floors;
     const eng::Vec3 position = FindPlacePositionAndSetTrue(rows, columns, 0, *grid, *object, floors, false);
-    const int id = object->ObjectID;
-    SendSpawn(*grid, *object, position, rows, columns, floors, nullptr, id, true);
-    EventManager::Send(SpawnedObjectsGridEvent::Create(id));
-    AddOnce(nonDuplicatedPassedIndexes, anchor);
-    ResetTargetByIndex(anchor);
+    // No finger made this: a target left on its cells would refuse the player's first touch there.
+    for (int r : rows)
+        for (int c : columns)
+            grid->grids().at(r, c, 0).isGridTargetted = false;
+    SendSpawn(*grid, *object, position, rows, columns, floors, nullptr, objectId, true);
+    EventManager::Send(SpawnedObjectsGridEvent::Create(objectId));
     EventManager::Send(OnItemTakedOrPlaced::Create());
     AddRankPoints(*object);
 }

@@ -74,9 +74,10 @@ public:
     // ---- the ways in and out ----
     void Place(const BoxGridInputEvent& e);
     void Take(const BoxGridInputEvent& e);
-    // A pre-filled box's object with its (row, column) anchor on floor 0; keyed on the
-    // template's own id, the player's pick is left alone.
-    void PlaceItemsAuto(GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object);
+    // A pre-filled box's object with its (row, column) anchor on floor 0, counted against
+    // the basket `objectId`. The player's pick and gesture are left alone: the cells are
+    // filled, none stays targeted.
+    void PlaceItemsAuto(GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object, int objectId);
 
     // Marks rows x columns on floors z .. z + H - 1 filled and floor 0 targeted, adds the
     // floors to `floors`; returns the centre of the footprint on floor z (grid-local).

@@ -153,7 +153,7 @@ void CurrencyParticleFlow::Launch(const FlyingIconLook& look, const eng::Vec3& s
     plan.randomizePosition = randomizePosition;
     plan.count = std::max(count, 0);
     plan.key = key;
-    SeparateRoutineScheduler::Get().Start(Fly(std::move(flight), std::move(plan)));
+    SeparateRoutineScheduler::Start(Fly(std::move(flight), std::move(plan)));
 }
 
 namespace {

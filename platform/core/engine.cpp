@@ -417,6 +417,8 @@ void Engine::DestroyComponentNow(Component* c) {
     if (!h) return;
     if (c->awoken_) c->OnDestroy();
     if (!h) return;
+    NotifyDestroyed(*c);
+    if (!h) return;
     Unregister(c);
     c->gameObject_->RemoveComponent(c);
 }
@@ -455,6 +457,12 @@ void Engine::DestroyNow(GameObject* go) {
     } else {
         RemoveRoot(go);
     }
+    for (auto& h : all)
+        if (GameObject* g = h.get()) {
+            for (size_t i = 0; i < g->components_.size(); ++i)
+                NotifyDestroyed(*g->components_[i]);
+            NotifyDestroyed(*g);
+        }
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         GameObject* g = it->get();
         if (!g) continue;
@@ -626,6 +634,26 @@ int Engine::AddSceneUnloadedListener(SceneListener fn, Handle<Object> owner) {
     bool hasOwner = bool(owner);
     sceneListeners_.push_back({nextSceneListener_, false, std::move(fn), std::move(owner), hasOwner});
     return nextSceneListener_++;
+}
+
+int Engine::AddDestroyListener(DestroyListener fn) {
+    int id = nextDestroyListener_++;
+    destroyListeners_.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Engine::RemoveDestroyListener(int id) {
+    for (auto& [lid, fn] : destroyListeners_)
+        if (lid == id) fn = nullptr;
+    if (notifyingDestroyed_ == 0) std::erase_if(destroyListeners_, [](const auto& l) { return !l.second; });
+}
+
+void Engine::NotifyDestroyed(const Object& o) {
+    ++notifyingDestroyed_;
+    // By index: a listener may add or remove listeners.
+    for (size_t i = 0; i < destroyListeners_.size(); ++i)
+        if (DestroyListener fn = destroyListeners_[i].second) fn(o);
+    if (--notifyingDestroyed_ == 0) std::erase_if(destroyListeners_, [](const auto& l) { return !l.second; });
 }
 
 void Engine::RemoveSceneListener(int id) {

@@ -149,6 +149,11 @@ public:
     int AddSceneLoadedListener(SceneListener fn, Handle<Object> owner = {});
     int AddSceneUnloadedListener(SceneListener fn, Handle<Object> owner = {});
     void RemoveSceneListener(int id);
+    // Told of every scene object and component just before its memory goes (after its
+    // OnDestroy), so what is bound to it can end while it is still whole.
+    using DestroyListener = std::function<void(const Object&)>;
+    int AddDestroyListener(DestroyListener fn);
+    void RemoveDestroyListener(int id);
 
     // Number of live (not template) objects, for tests and benchmarks.
     size_t objectCount() const;
@@ -182,6 +187,7 @@ private:
         bool hasOwner;
     };
     void NotifyScene(Scene& scene, bool loaded);
+    void NotifyDestroyed(const Object& o);
 
     void Walk(bool includeInactive, const std::function<bool(GameObject*)>& visit) const;
     bool WalkObject(GameObject* g, bool includeInactive, const std::function<bool(GameObject*)>& visit) const;
@@ -229,6 +235,9 @@ private:
     std::vector<PendingUnload> pendingUnloads_;
     std::vector<SceneListenerEntry> sceneListeners_;
     int nextSceneListener_ = 1;
+    std::vector<std::pair<int, DestroyListener>> destroyListeners_;
+    int nextDestroyListener_ = 1;
+    int notifyingDestroyed_ = 0;
 };
 
 // Short forms for game code.

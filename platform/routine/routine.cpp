@@ -44,8 +44,8 @@ struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
     Routine::CoHandle co;
     RoutineScheduler* scheduler = nullptr;
     Handle<Component> owner;
-    const Object* ownerKey = nullptr;
-    bool hasOwner = false;
+    const void* ownerKey = nullptr; // the owning component (as an Object) or scope
+    bool hasOwner = false;          // owned by a component, checked every pass
     std::string ownerName;
 
     RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
@@ -66,7 +66,8 @@ struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
 struct DelayedEntry {
     std::function<void()> fn;
     Handle<Object> owner;
-    const Object* ownerKey = nullptr;
+    const void* ownerKey = nullptr;
+    bool hasOwner = false; // bound to an object, not only to a scope
     TimeMode mode = TimeMode::Scaled;
     double due = 0;
     int64_t frame = 0;
@@ -162,8 +163,9 @@ void DelayedCall::Kill() const {
 // ---------------------------------------------------------------- scheduler
 
 RoutineScheduler::RoutineScheduler(Engine& engine) {
-    link_.Attach(engine, {{Phase::Update, kUpdateOrder}, {Phase::EndOfFrame, kUpdateOrder}},
-                 [this](Phase p) { RunPhase(p); });
+    link_.Attach(
+        engine, {{Phase::Update, kUpdateOrder}, {Phase::EndOfFrame, kUpdateOrder}},
+        [this](Phase p) { RunPhase(p); }, [this](const Object& o) { OnObjectDestroyed(o); });
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -187,29 +189,30 @@ RoutineScheduler& RoutineScheduler::Main(Engine& engine) {
     return *raw;
 }
 
-RoutineHandle RoutineScheduler::Start(Routine routine) {
-    return Start(nullptr, std::move(routine));
-}
-
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     RoutineHandle h;
     if (!routine.valid() || dying_) return h;
-    if (owner && !Runnable(owner)) {
+    if (!owner) {
+        Log::Error("A routine couldn't be started: it needs an owner (a component or a RoutineScope)");
+        return h;
+    }
+    if (!Runnable(owner)) {
         Log::ErrorF("A routine couldn't be started: '{0}' is not active and enabled", owner->name());
         return h;
     }
-    h.task_ = Launch(std::move(routine), owner, owner != nullptr);
+    h.task_ = Launch(std::move(routine), {owner, static_cast<const Object*>(owner)});
     return h;
 }
 
-RoutineScheduler::TaskPtr RoutineScheduler::Launch(Routine routine, Component* owner, bool hasOwner) {
+RoutineScheduler::TaskPtr RoutineScheduler::Launch(Routine routine, Owner owner) {
     auto task = std::make_shared<RoutineTask>();
     task->co = routine.Release();
     task->scheduler = this;
-    task->owner.Reset(owner);
-    task->ownerKey = owner;
-    task->hasOwner = hasOwner;
-    if (owner) task->ownerName = owner->name();
+    task->owner.Reset(owner.component);
+    task->ownerKey = owner.key;
+    task->hasOwner = owner.component != nullptr;
+    if (owner.component) task->ownerName = owner.component->name();
+    if (owner.key) ++ownedCount_;
     task->co.promise().task = task.get();
     if (Engine* e = engine()) task->waitFrame = e->time().frameCount;
     tasks_.push_back(task);
@@ -279,7 +282,7 @@ bool RoutineScheduler::AwaitChild(RoutineTask& parent, Routine child) {
     Component* owner = parent.owner.get();
     if (dying_ || (parent.hasOwner && !Runnable(owner))) parent.stopRequested = true;
     if (parent.stopRequested) return true; // destroyed as soon as it suspends
-    TaskPtr c = Launch(std::move(child), owner, parent.hasOwner);
+    TaskPtr c = Launch(std::move(child), {owner, parent.ownerKey});
     if (parent.stopRequested) return true;
     if (c->dead) return false; // it ended in its first step: go straight on
     parent.kind = RoutineWait::Kind::NextFrame;
@@ -365,7 +368,7 @@ void RoutineScheduler::FireCalls(const TimeState& t) {
     for (size_t i = 0; i < n; ++i) {
         auto c = calls_[i];
         if (c->dead) continue;
-        if (c->ownerKey && (!c->owner || Doomed(c->owner.get()))) {
+        if (c->hasOwner && (!c->owner || Doomed(c->owner.get()))) {
             c->dead = true;
             continue;
         }
@@ -384,8 +387,14 @@ void RoutineScheduler::FireCalls(const TimeState& t) {
 
 void RoutineScheduler::Compact() {
     if (iterating_ > 0) return;
-    std::erase_if(tasks_, [](const TaskPtr& t) { return t->dead; });
-    std::erase_if(calls_, [](const std::shared_ptr<detail::DelayedEntry>& c) { return c->dead; });
+    std::erase_if(tasks_, [this](const TaskPtr& t) {
+        if (t->dead && t->ownerKey) --ownedCount_;
+        return t->dead;
+    });
+    std::erase_if(calls_, [this](const std::shared_ptr<detail::DelayedEntry>& c) {
+        if (c->dead && c->ownerKey) --ownedCount_;
+        return c->dead;
+    });
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& h) {
@@ -393,14 +402,22 @@ void RoutineScheduler::Stop(const RoutineHandle& h) {
 }
 
 void RoutineScheduler::StopAll(const Object* owner) {
-    if (!owner) return;
+    StopAllOf(owner);
+}
+
+void RoutineScheduler::StopAllOf(const void* key) {
+    if (!key || ownedCount_ == 0) return;
     IterationGuard guard(*this);
     for (size_t i = 0; i < tasks_.size(); ++i) {
         TaskPtr t = tasks_[i];
-        if (t->ownerKey == owner) KillTask(t);
+        if (t->ownerKey == key) KillTask(t);
     }
     for (auto& c : calls_)
-        if (c->ownerKey == owner) c->dead = true;
+        if (c->ownerKey == key) c->dead = true;
+}
+
+void RoutineScheduler::OnObjectDestroyed(const Object& o) {
+    StopAllOf(&o);
 }
 
 void RoutineScheduler::StopAll() {
@@ -414,6 +431,11 @@ void RoutineScheduler::StopAll() {
 }
 
 DelayedCall RoutineScheduler::Delay(float seconds, std::function<void()> fn, Object* owner, TimeMode mode) {
+    return Schedule(seconds, std::move(fn), owner, owner, mode);
+}
+
+DelayedCall RoutineScheduler::Schedule(float seconds, std::function<void()> fn, Object* owner,
+                                       const void* key, TimeMode mode) {
     DelayedCall out;
     Engine* e = engine();
     if (!fn || dying_ || !e) return out;
@@ -421,7 +443,9 @@ DelayedCall RoutineScheduler::Delay(float seconds, std::function<void()> fn, Obj
     auto c = std::make_shared<detail::DelayedEntry>();
     c->fn = std::move(fn);
     c->owner.Reset(owner);
-    c->ownerKey = owner;
+    c->ownerKey = key;
+    c->hasOwner = owner != nullptr;
+    if (key) ++ownedCount_;
     c->mode = mode;
     c->due = (mode == TimeMode::Scaled ? t.time : t.unscaledTime) + SafeSeconds(seconds);
     c->frame = t.frameCount;
@@ -440,6 +464,37 @@ size_t RoutineScheduler::runningCount() const {
 
 size_t RoutineScheduler::pendingCallCount() const {
     return size_t(std::count_if(calls_.begin(), calls_.end(), [](auto& c) { return !c->dead; }));
+}
+
+// ---------------------------------------------------------------- scopes
+
+RoutineScope::RoutineScope(RoutineScheduler& scheduler) : scheduler_(&scheduler), life_(scheduler.life_) {}
+
+RoutineScope::RoutineScope() : RoutineScope(RoutineScheduler::Main()) {}
+
+RoutineScope::~RoutineScope() {
+    StopAll();
+}
+
+RoutineScheduler* RoutineScope::scheduler() const {
+    return life_.expired() ? nullptr : scheduler_;
+}
+
+RoutineHandle RoutineScope::Start(Routine routine) {
+    RoutineHandle h;
+    RoutineScheduler* s = scheduler();
+    if (!s || !routine.valid() || s->dying_) return h;
+    h.task_ = s->Launch(std::move(routine), {nullptr, this});
+    return h;
+}
+
+DelayedCall RoutineScope::Delay(float seconds, std::function<void()> fn, TimeMode mode) {
+    RoutineScheduler* s = scheduler();
+    return s ? s->Schedule(seconds, std::move(fn), nullptr, this, mode) : DelayedCall{};
+}
+
+void RoutineScope::StopAll() {
+    if (RoutineScheduler* s = scheduler()) s->StopAllOf(this);
 }
 
 // ---------------------------------------------------------------- shortcuts

@@ -1,13 +1,21 @@
 #pragma once
 // Resumable routines on C++20 coroutines, their schedulers and delayed calls.
 //
-//   Routine Blink(Light* light) {
+//   Routine Blink(Handle<Light> light) {
 //       for (;;) {
-//           light->Toggle();
+//           if (Light* l = light.get()) l->Toggle();
 //           co_await WaitSeconds(0.5f);
 //       }
 //   }
 //   RoutineHandle h = StartRoutine(this, Blink(light));
+//
+// Every routine is bound to what it may point at: a component owner, or a
+// RoutineScope. Its frame (and so every local and argument of the routine) is
+// destroyed at the latest when that ends, while it is still whole: a component
+// owner's routines die just before its memory goes (after its OnDestroy), a
+// scope's when the scope is destroyed. A routine can therefore not outlive its
+// owner; what else it points at must live as long as that owner, or be held
+// through a Handle. There is no routine without an owner.
 //
 // Every scheduler runs in the Update phase after the components' Update (order
 // RoutineScheduler::kUpdateOrder, before the tweens) and again in the
@@ -31,15 +39,14 @@
 // - co_await handle: waits for a routine started elsewhere, without owning it.
 //   If that routine is stopped rather than ending, the waiter resumes in the
 //   next pass.
-// A routine with an owner is stopped, never to resume, once the owner is
-// destroyed (or flagged for destruction) or no longer active and enabled
-// (checked at every pass). An exception escaping a routine is logged as an
-// error and ends that routine only.
+// A component's routines also stop, never to resume, once it is flagged for
+// destruction or no longer active and enabled (checked at every pass). An
+// exception escaping a routine is logged as an error and ends that routine only.
 //
 // Delayed calls fire in the Update pass just before the routines, with the
 // timing of WaitSeconds, in the order they were scheduled (also when several
-// fall due in the same frame). A call bound to an owner is dropped once the
-// owner is destroyed or flagged for destruction.
+// fall due in the same frame). A call bound to an owner (or a scope) is dropped
+// once the owner is destroyed or flagged for destruction.
 
 #include <coroutine>
 #include <cstdint>
@@ -55,6 +62,7 @@ namespace eng {
 
 class RoutineScheduler;
 class RoutineHandle;
+class RoutineScope;
 namespace detail {
 struct RoutineTask;
 struct DelayedEntry;
@@ -149,6 +157,7 @@ public:
 
 private:
     friend class RoutineScheduler;
+    friend class RoutineScope;
     friend struct Routine::promise_type;
     std::weak_ptr<detail::RoutineTask> task_;
 };
@@ -183,9 +192,8 @@ public:
     // The engine's own scheduler, made on first use; it lives as long as the engine.
     static RoutineScheduler& Main(Engine& engine = Engine::Current());
 
-    // Without an owner the routine runs until it ends or is stopped.
-    RoutineHandle Start(Routine routine);
-    // An owner that is not active and enabled gets no routine (logged as an error).
+    // No owner, or one that is not active and enabled, gets no routine (logged as an
+    // error). Routines bound to a scope start through the scope.
     RoutineHandle Start(Component* owner, Routine routine);
     void Stop(const RoutineHandle& h);
     // Every routine and delayed call of this owner.
@@ -207,7 +215,13 @@ private:
     friend struct detail::ChildAwaiter;
     friend struct detail::JoinAwaiter;
     friend class RoutineHandle;
+    friend class RoutineScope;
     using TaskPtr = std::shared_ptr<detail::RoutineTask>;
+    // What a task is bound to: a component (checked every pass) or only a key (a scope).
+    struct Owner {
+        Component* component = nullptr;
+        const void* key = nullptr;
+    };
     // Entries are only removed when no loop over them is running.
     struct IterationGuard {
         RoutineScheduler& s;
@@ -221,7 +235,12 @@ private:
     void RunPhase(Phase phase);
     void FireCalls(const TimeState& t);
     bool IsDue(detail::RoutineTask& task, Phase phase, const TimeState& t);
-    TaskPtr Launch(Routine routine, Component* owner, bool hasOwner);
+    TaskPtr Launch(Routine routine, Owner owner);
+    void StopAllOf(const void* key);
+    DelayedCall Schedule(float seconds, std::function<void()> fn, Object* owner, const void* key,
+                         TimeMode mode);
+    // The engine is about to free `o`: what it owns ends now.
+    void OnObjectDestroyed(const Object& o);
     void Step(const TaskPtr& task);
     void Finish(const TaskPtr& task);
     void KillTask(const TaskPtr& task);
@@ -238,6 +257,31 @@ private:
     int iterating_ = 0;
     bool dying_ = false;
     const Engine* mainOf_ = nullptr;
+    size_t ownedCount_ = 0; // tasks and calls bound to an owner or a scope, for a cheap miss
+    std::shared_ptr<char> life_ = std::make_shared<char>(); // scopes watch it
+};
+
+// Owns routines and delayed calls that belong to no component: everything started
+// through it is stopped when it is destroyed (or StopAll is called), so declare it
+// after what its routines point at. A scope that outlives its scheduler is harmless.
+class RoutineScope {
+public:
+    explicit RoutineScope(RoutineScheduler& scheduler);
+    // On the main scheduler of the current engine.
+    RoutineScope();
+    ~RoutineScope();
+    RoutineScope(const RoutineScope&) = delete;
+    RoutineScope& operator=(const RoutineScope&) = delete;
+
+    RoutineHandle Start(Routine routine);
+    DelayedCall Delay(float seconds, std::function<void()> fn, TimeMode mode = TimeMode::Scaled);
+    void StopAll();
+    // Null once the scheduler is gone.
+    RoutineScheduler* scheduler() const;
+
+private:
+    RoutineScheduler* scheduler_;
+    std::weak_ptr<char> life_;
 };
 
 // Shortcuts on the main scheduler of the owner's engine (or the current one).

@@ -23,7 +23,15 @@
 #include "platform/sdl/sdl_rumble.h"
 #include "platform/ui/graphic.h"
 
+// GCC tells an AddressSanitizer build one way, clang another.
 #if defined(__SANITIZE_ADDRESS__)
+#define TIDYUP_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TIDYUP_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(TIDYUP_ADDRESS_SANITIZER)
 // D-Bus, which SDL starts for desktop services, keeps a buffer for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";

@@ -306,6 +306,7 @@ TEST_F(BoxControllerTest, PreFillTilesFloorZeroWithItsOwnFloorsObjectAndSkipsTak
     struct Placed {
         GridIndex anchor;
         std::string object;
+        int basket;
         bool operator==(const Placed&) const = default;
     };
     auto* eggs = engine().CreateGameObject("eggs")->AddComponent<game::ObjectGridDataContainer>();
@@ -317,8 +318,8 @@ TEST_F(BoxControllerTest, PreFillTilesFloorZeroWithItsOwnFloorsObjectAndSkipsTak
     };
     std::vector<Placed> placed;
     eng::Connection fill = game::GameWide<game::BoxSignals>().onBoxAutoFilled.Connect(
-        [&](GridIndex at, game::BaseBoxGrid*, game::ObjectGridDataContainer* object) {
-            placed.push_back({at, object == eggs ? "Eggs" : "Jar"});
+        [&](GridIndex at, game::BaseBoxGrid*, game::ObjectGridDataContainer* object, int basket) {
+            placed.push_back({at, object == eggs ? "Eggs" : "Jar", basket});
         });
 
     // Two floors, each with one pre-filled box; the basket of floor i supplies floor i.
@@ -340,17 +341,24 @@ TEST_F(BoxControllerTest, PreFillTilesFloorZeroWithItsOwnFloorsObjectAndSkipsTak
         {"column blocks, then row blocks, while the count lasts",
          0,
          {},
-         {{{0, 0}, "Eggs"},
-          {{2, 0}, "Eggs"},
-          {{0, 1}, "Eggs"},
-          {{2, 1}, "Eggs"},
-          {{0, 2}, "Eggs"},
-          {{2, 2}, "Eggs"}}},
+         {{{0, 0}, "Eggs", 0},
+          {{2, 0}, "Eggs", 0},
+          {{0, 1}, "Eggs", 0},
+          {{2, 1}, "Eggs", 0},
+          {{0, 2}, "Eggs", 0},
+          {{2, 2}, "Eggs", 0}}},
         {"a taken block is passed over",
          0,
          {{3, 1}},
-         {{{0, 0}, "Eggs"}, {{2, 0}, "Eggs"}, {{0, 1}, "Eggs"}, {{0, 2}, "Eggs"}, {{2, 2}, "Eggs"}}},
-        {"the second floor's box takes the second basket only", 1, {}, {{{0, 0}, "Jar"}, {{1, 0}, "Jar"}}},
+         {{{0, 0}, "Eggs", 0},
+          {{2, 0}, "Eggs", 0},
+          {{0, 1}, "Eggs", 0},
+          {{0, 2}, "Eggs", 0},
+          {{2, 2}, "Eggs", 0}}},
+        {"the second floor's box takes the second basket only",
+         1,
+         {},
+         {{{0, 0}, "Jar", 1}, {{1, 0}, "Jar", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +378,7 @@ TEST_F(BoxControllerTest, PreFillTilesFloorZeroWithItsOwnFloorsObjectAndSkipsTak
 TEST_F(BoxControllerTest, APreFillWithoutItsLayoutBasketOrObjectLogsAnErrorAndLeavesTheBoxEmpty) {
     int placed = 0;
     eng::Connection fill = game::GameWide<game::BoxSignals>().onBoxAutoFilled.Connect(
-        [&](GridIndex, game::BaseBoxGrid*, game::ObjectGridDataContainer*) { ++placed; });
+        [&](GridIndex, game::BaseBoxGrid*, game::ObjectGridDataContainer*, int) { ++placed; });
     auto* jar = engine().CreateGameObject("jar")->AddComponent<game::ObjectGridDataContainer>();
     tidyup_test::Provide<tidyup_test::FakeLevelScene>().findObject =
         [&](const std::string& name) -> game::ObjectGridDataContainer* {

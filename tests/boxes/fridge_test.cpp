@@ -195,6 +195,17 @@ TEST_F(FridgeTest, ShippedDoorsBelongToPlatformsAndCatchTheFirstTap) {
     eng::RaycastHit hit;
     ASSERT_TRUE(eng::Physics::Raycast({camera, (eng::Vec3(0.4f, 2, 0) - camera).Normalized()}, &hit));
     EXPECT_NE(hit.collider->gameObject()->GetComponent<FridgeConroller>(), nullptr);
+    engine().DestroyImmediate(platform);
+
+    // A double door takes the tap on either closed wing: nothing behind it is reachable first.
+    eng::GameObject* twin = engine().CreateGameObject("Fridge_Platform_Double");
+    EventManager::Send(
+        PlatformSpawnedEvent::Create(eng::Handle<eng::GameObject>(twin), eng::Handle<eng::Component>()));
+    for (float x : {-1.2f, -0.3f, 0.3f, 1.2f}) {
+        SCOPED_TRACE(x);
+        ASSERT_TRUE(eng::Physics::Raycast({camera, (eng::Vec3(x, 1, 0) - camera).Normalized()}, &hit));
+        EXPECT_NE(hit.collider->gameObject()->GetComponent<FridgeConroller>(), nullptr);
+    }
 
     // A record with no platform or a broken file is left out with an error.
     DoorTemplates broken;

@@ -28,11 +28,8 @@ using Json = nlohmann::json;
 using tidyup_test::AnalyticsEvents;
 using tidyup_test::AppRun;
 using tidyup_test::ExpectCleanRun;
+using tidyup_test::JourneyScript;
 using tidyup_test::LevelParts;
-
-fs::path JourneyScript() {
-    return fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "journey" / "levels_1_to_3.drive";
-}
 
 bool HasPopUp(const Json& state, const char* name) {
     for (const Json& p : state["popups"])

@@ -63,6 +63,12 @@ inline void ExpectCleanRun(const AppRun& r) {
         ASSERT_FALSE(s.is_discarded()) << "every state line is one JSON object";
 }
 
+// The script that plays levels 1 to 3 from the main menu, claiming each level's coins.
+inline std::filesystem::path JourneyScript() {
+    return std::filesystem::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "journey" /
+           "levels_1_to_3.drive";
+}
+
 // A script cut at its claims: part i plays level i + 1 up to its won window.
 inline std::vector<std::string> LevelParts(const std::filesystem::path& script) {
     const std::string claim = "button ClaimButton\n";

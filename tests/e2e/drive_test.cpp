@@ -140,6 +140,26 @@ TEST_F(DriveTest, ALevelJumpLoadsTheNumberedLevelAndItsKeyLockedBoxRefusesTheTap
     EXPECT_TRUE(r.states[1]["boxes"][0]["ready"].get<bool>()) << "the refusal leaves the other boxes usable";
 }
 
+TEST_F(DriveTest, APreFilledBoxTakesItsBasketsCountsAndATakeBackGoesToThatBasket) {
+    // Number 13 is the level with id 10, whose middle shelf fills itself with four of the
+    // eight cheese blocks.
+    AppRun r = Run("--headless --seed 3 --drive -",
+                   "level 13\nstate\nbutton Door\nwait 1\nopen 2\nundo\ntouch 0 0\nstate\n");
+    ExpectCleanRun(r);
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    auto remaining = [](const Json& state) {
+        std::vector<int> out;
+        for (const Json& b : state["baskets"])
+            out.push_back(b["remaining"]);
+        return out;
+    };
+    EXPECT_EQ(remaining(r.states[0]), (std::vector<int>{4, 4, 2})) << "bananas, cheese blocks, cakes";
+    EXPECT_EQ(Filled(r.states[0], 2), 8);
+    EXPECT_EQ(remaining(r.states[1]), (std::vector<int>{4, 5, 2}))
+        << "the cheese block is back in its basket";
+    EXPECT_EQ(Filled(r.states[1], 2), 6);
+}
+
 TEST_F(DriveTest, AMalformedScriptEndsWithExitCodeTwoAndItsLineBeforeAnythingPlays) {
     struct Case {
         std::string script;

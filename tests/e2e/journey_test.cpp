@@ -32,12 +32,9 @@ using Json = nlohmann::json;
 using tidyup_test::AnalyticsEvents;
 using tidyup_test::AppRun;
 using tidyup_test::ExpectCleanRun;
+using tidyup_test::JourneyScript;
 using tidyup_test::LevelParts;
 using tidyup_test::ReadAll;
-
-fs::path JourneyScript() {
-    return fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "journey" / "levels_1_to_3.drive";
-}
 
 // One state line as the road expects it. The level number is the one to be played next, so
 // it has moved on already when a level is won.

@@ -164,7 +164,7 @@ TEST_F(GameStateTest, LeavingReadyStopsEveryRoutineOfTheSeparateScheduler) {
     eng::RoutineScheduler& separate = SeparateRoutineScheduler::Get();
     TakeEvents();
     LevelLoaded();
-    eng::RoutineHandle feature = separate.Start(WaitLong());
+    eng::RoutineHandle feature = SeparateRoutineScheduler::Start(WaitLong());
     bool called = false;
     separate.Delay(100, [&] { called = true; });
 
@@ -174,12 +174,12 @@ TEST_F(GameStateTest, LeavingReadyStopsEveryRoutineOfTheSeparateScheduler) {
     EXPECT_FALSE(feature.IsRunning());
     EXPECT_EQ(separate.pendingCallCount(), 0u);
 
-    feature = separate.Start(WaitLong());
+    feature = SeparateRoutineScheduler::Start(WaitLong());
     states->StartGame();
     EXPECT_FALSE(feature.IsRunning());
 
     // Other moves leave the scheduler alone.
-    feature = separate.Start(WaitLong());
+    feature = SeparateRoutineScheduler::Start(WaitLong());
     states->WinGame();
     LevelLoaded();
     EXPECT_TRUE(feature.IsRunning());

@@ -232,33 +232,51 @@ TEST_F(SpawnManagerTest, SecondChanceStillNeedsAValidObjectWithSomeLeft) {
     }
 }
 
-TEST_F(SpawnManagerTest, PreFilledObjectsKeepTheirOwnIdAndLeaveThePickAlone) {
+TEST_F(SpawnManagerTest, PreFilledObjectsCountAgainstTheirBasketAndGoBackToIt) {
+    static_cast<game::LevelData&>(*level).setupType = game::SetupType::Closet; // single cells allowed
     box_test::Box b = MakeBox({.rows = 2, .columns = 4, .floors = 2});
     Open(b);
-    auto* jam = Template(1, 1, 2, 4, 6);
-    auto* milk = Template(1, 1, 2, 7, 6);
+    // As in the shipped content, the template's own id is 0; basket 4 supplies it.
+    auto* jam = Template(1, 1, 1, 4, 6);
+    jam->ObjectID = 0;
+    game::EventManager::Send(game::InLevelCountEvent::Create(0, 3, nullptr));
+    auto* milk = Template(1, 1, 1, 7, 6);
     Pick(milk);
-    game::GameWide<game::BoxSignals>().onBoxAutoFilled.Emit(GridIndex{1, 3}, b.grid, jam);
+    game::GameWide<game::BoxSignals>().onBoxAutoFilled.Emit(GridIndex{1, 3}, b.grid, jam, 4);
     ASSERT_EQ(spawns->size(), 1u);
     EXPECT_EQ(spawns->at(0).ObjectID, 4);
     EXPECT_TRUE(spawns->at(0).isFilledObj);
     EXPECT_EQ(Remaining(4), 5);
+    EXPECT_EQ(Remaining(0), 3);
     EXPECT_EQ(Remaining(7), 6);
-    EXPECT_EQ(b.grid->grids().ObjectAt(1, 3, 1)->ObjectID, 4);
+    game::ObjectGridDataContainer* filled = b.grid->grids().ObjectAt(1, 3, 0);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(filled->ObjectID, 4);
     // A cell already taken is refused rather than covered twice.
-    game::GameWide<game::BoxSignals>().onBoxAutoFilled.Emit(GridIndex{1, 3}, b.grid, jam);
+    game::GameWide<game::BoxSignals>().onBoxAutoFilled.Emit(GridIndex{1, 3}, b.grid, jam, 4);
     EXPECT_EQ(spawns->size(), 1u);
-    // Pre-filling is no move of the player's.
-    Up();
-    EXPECT_TRUE(moves->empty());
-    // The player's pick still places its own kind.
-    Touch(b, 0, 0);
+
+    // The player's first touch on the filled column stacks the pick on it; the fill was no move.
+    Touch(b, 1, 3);
     ASSERT_EQ(spawns->size(), 2u);
     EXPECT_EQ(spawns->at(1).ObjectID, 7);
+    EXPECT_EQ(spawns->at(1).ZIndexList, (std::vector<int>{1}));
     EXPECT_EQ(Remaining(7), 5);
     Up();
     EXPECT_EQ(moves->size(), 1u);
     EXPECT_EQ(spawner->tapInputCount, 1);
+
+    // Taken back, the pre-filled copy returns to basket 4.
+    auto despawns = Collect<game::DespawnedObjectsGridEvent>();
+    game::EventManager::Send(game::ToggleSpawnEvent::Create(b.grid, true));
+    Touch(b, 1, 3);
+    Up();
+    Touch(b, 1, 3);
+    Up();
+    ASSERT_EQ(despawns->size(), 2u);
+    EXPECT_EQ(despawns->at(1).ObjectID, 4);
+    EXPECT_EQ(Remaining(4), 6);
+    EXPECT_EQ(Remaining(0), 3);
 }
 
 TEST_F(SpawnManagerTest, WinSharesOfTapsAndDrags) {

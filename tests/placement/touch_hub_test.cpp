@@ -236,6 +236,20 @@ TEST_F(FridgeDoorTest, OnlyTheFirstFridgeTapOfALevelIsSentAndADoorWaitsForAMovin
     EXPECT_EQ(cells->size(), cellEvents);
 }
 
+TEST_F(FridgeDoorTest, AFridgeStillOpensAfterABoxWasOpenedAndSentBackFirst) {
+    box_test::Box b = MakeTouchBox();
+    LoadLevel();
+    FitFloor(b);
+    hub->TouchAt(ScreenOf({0, 0.4f, 0}), false); // a box reachable beside the closed fridge
+    hub->OnReset({});
+    Run(0.5f);
+    game::EventManager::Send(game::BoxControlResetEvent::Create(b.grid));
+    Run(0.5f);
+    ASSERT_EQ(hub->GlobalBaseBoxGrid.get(), b.grid);
+    TapOn(fridge);
+    EXPECT_EQ(fridges->size(), 1u) << "otherwise the level could never be won";
+}
+
 TEST_F(TouchHubTest, LevelLoadsAndRefusalsResetTheFlags) {
     struct Case {
         const char* name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -50,6 +51,17 @@ Routine Ticker(int* steps, bool* gone) {
     }
 }
 
+// What a ticker reports. Kept by the fixture, before its engine: a routine still
+// running when the test body returns ends with the engine and must not write into
+// the body's dead frame.
+struct Probe {
+    int steps = 0;
+    bool gone = false;
+};
+Routine Ticker(Probe* p) {
+    return Ticker(&p->steps, &p->gone);
+}
+
 Routine Logged(Log_* log, std::string tag, RoutineWait w) {
     log->push_back(tag + " start");
     co_await std::move(w);
@@ -58,9 +70,12 @@ Routine Logged(Log_* log, std::string tag, RoutineWait w) {
 
 class RoutineTest : public ::testing::Test {
 protected:
+    std::deque<Probe> probes_; // outlives the engine and every routine in it
     Engine engine;
+    RoutineScope scope{RoutineScheduler::Main(engine)}; // routines that belong to no component
     static constexpr float dt = 0.02f;
     RoutineScheduler& main() { return RoutineScheduler::Main(engine); }
+    Probe& NewProbe() { return probes_.emplace_back(); }
     int64_t frame() const { return engine.time().frameCount; }
     Host* MakeHost(const std::string& name = "host") {
         return engine.CreateGameObject(name)->AddComponent<Host>();
@@ -90,7 +105,7 @@ TEST_F(RoutineTest, EachWaitResumesOnItsExactFrame) {
         engine.SetTimeScale(c.timeScale);
         int64_t at = -1;
         const int64_t started = frame();
-        main().Start(AwaitThenStamp(c.wait(), &engine, &at));
+        scope.Start(AwaitThenStamp(c.wait(), &engine, &at));
         for (int i = 0; i < 200 && at < 0; ++i)
             engine.Tick(dt);
         if (c.frames < 0)
@@ -165,18 +180,17 @@ TEST_F(RoutineTest, EndOfFrameResumesAfterLateUpdateOfTheSameFrame) {
 
 TEST_F(RoutineTest, StopOneByHandleLeavesOthersRunning) {
     Host* h = MakeHost();
-    int a = 0, b = 0;
-    bool aGone = false, bGone = false;
-    RoutineHandle ha = StartRoutine(h, Ticker(&a, &aGone));
-    RoutineHandle hb = StartRoutine(h, Ticker(&b, &bGone));
+    Probe &a = NewProbe(), &b = NewProbe();
+    RoutineHandle ha = StartRoutine(h, Ticker(&a));
+    RoutineHandle hb = StartRoutine(h, Ticker(&b));
     engine.RunFrames(2, dt);
     EXPECT_TRUE(ha.IsRunning());
     StopRoutine(ha);
     EXPECT_FALSE(ha.IsRunning());
-    EXPECT_TRUE(aGone); // frame released at once
+    EXPECT_TRUE(a.gone); // frame released at once
     engine.RunFrames(2, dt);
-    EXPECT_EQ(a, 3);
-    EXPECT_EQ(b, 5);
+    EXPECT_EQ(a.steps, 3);
+    EXPECT_EQ(b.steps, 5);
     EXPECT_TRUE(hb.IsRunning());
     StopRoutine(ha); // a stopped handle is harmless
 }
@@ -194,7 +208,7 @@ TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextWait) {
     int after = 0;
     bool gone = false;
     RoutineHandle h;
-    h = main().Start(StopsItself(&h, &after, &gone));
+    h = scope.Start(StopsItself(&h, &after, &gone));
     engine.RunFrames(3, dt);
     EXPECT_EQ(after, 1);
     EXPECT_TRUE(gone);
@@ -205,21 +219,20 @@ TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextWait) {
 TEST_F(RoutineTest, StopAllOfAnOwnerOnly) {
     Host* h1 = MakeHost("a");
     Host* h2 = MakeHost("b");
-    int a = 0, b = 0;
-    bool aGone = false, bGone = false;
+    Probe &a = NewProbe(), &b = NewProbe();
     bool called1 = false, called2 = false;
-    StartRoutine(h1, Ticker(&a, &aGone));
-    StartRoutine(h2, Ticker(&b, &bGone));
+    StartRoutine(h1, Ticker(&a));
+    StartRoutine(h2, Ticker(&b));
     DelayCall(
         0.1f, [&] { called1 = true; }, h1);
     DelayCall(
         0.1f, [&] { called2 = true; }, h2);
     StopAllRoutines(h1);
     engine.RunFrames(10, dt);
-    EXPECT_TRUE(aGone);
-    EXPECT_FALSE(bGone);
-    EXPECT_EQ(a, 1);
-    EXPECT_EQ(b, 11);
+    EXPECT_TRUE(a.gone);
+    EXPECT_FALSE(b.gone);
+    EXPECT_EQ(a.steps, 1);
+    EXPECT_EQ(b.steps, 11);
     EXPECT_FALSE(called1);
     EXPECT_TRUE(called2);
 }
@@ -260,33 +273,88 @@ TEST_F(RoutineTest, OwnerDestroyedOrDisabledStopsItsRoutinesForGood) {
     }
 }
 
-TEST_F(RoutineTest, InactiveOwnerGetsNoRoutine) {
-    Host* h = MakeHost();
-    h->SetEnabled(false);
-    LogCapture logs;
-    Log_ log;
-    RoutineHandle r = StartRoutine(h, Logged(&log, "r", NextFrame()));
-    EXPECT_FALSE(r.IsRunning());
-    EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(logs.Contains(LogLevel::Error, "not active and enabled"));
+TEST_F(RoutineTest, NoOwnerOrAnInactiveOneGetsNoRoutine) {
+    Host* inactive = MakeHost();
+    inactive->SetEnabled(false);
+    const struct {
+        const char* name;
+        Host* owner;
+        const char* error;
+    } cases[] = {{"no owner", nullptr, "needs an owner"}, {"inactive", inactive, "not active and enabled"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture logs;
+        Log_ log;
+        RoutineHandle r = main().Start(c.owner, Logged(&log, "r", NextFrame()));
+        EXPECT_FALSE(r.IsRunning());
+        EXPECT_TRUE(log.empty());
+        EXPECT_TRUE(logs.Contains(LogLevel::Error, c.error));
+    }
+}
+
+// Reads its owner when the routine's frame is destroyed: a frame that outlived its
+// owner would read freed memory.
+struct ReadsOwner {
+    Host* owner;
+    bool* sawOwner;
+    ~ReadsOwner() { *sawOwner = owner->name() == "reader"; }
+};
+Routine HoldsOwner(Host* owner, bool* sawOwner) {
+    ReadsOwner r{owner, sawOwner};
+    for (;;)
+        co_await NextFrame();
+}
+
+TEST_F(RoutineTest, AnOwnersRoutinesEndWhileTheOwnerIsStillWhole) {
+    const struct {
+        const char* name;
+        std::function<void(Engine&, Host*)> act; // leaves the owner freed
+    } cases[] = {
+        {"object destroyed at the frame's end",
+         [](Engine& e, Host* h) {
+             e.Destroy(h->gameObject());
+             e.Tick(dt);
+         }},
+        {"object destroyed at once", [](Engine& e, Host* h) { e.DestroyImmediate(h->gameObject()); }},
+        {"component destroyed", [](Engine& e, Host* h) { e.DestroyImmediate(h); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool saw = false;
+        Host* h = MakeHost("reader");
+        StartRoutine(h, HoldsOwner(h, &saw));
+        engine.Tick(dt);
+        c.act(engine, h);
+        EXPECT_TRUE(saw);
+        EXPECT_EQ(main().runningCount(), 0u);
+    }
+    // An engine going away ends its routines before it frees their owners.
+    bool saw = false;
+    {
+        Engine e;
+        Host* h = e.CreateGameObject("reader")->AddComponent<Host>();
+        StartRoutine(h, HoldsOwner(h, &saw));
+        e.Tick(dt);
+    }
+    EXPECT_TRUE(saw);
 }
 
 TEST_F(RoutineTest, SeparateSchedulerHasItsOwnStopAll) {
     RoutineScheduler separate(engine);
-    int m = 0, s = 0;
-    bool mGone = false, sGone = false;
+    RoutineScope onSeparate(separate);
+    Probe &m = NewProbe(), &s = NewProbe();
     bool delayedMove = false;
-    main().Start(Ticker(&m, &mGone));
-    separate.Start(Ticker(&s, &sGone));
+    scope.Start(Ticker(&m));
+    onSeparate.Start(Ticker(&s));
     separate.Delay(0.5f, [&] { delayedMove = true; });
     engine.RunFrames(2, dt);
     separate.StopAll();
     engine.RunFrames(30, dt);
-    EXPECT_TRUE(sGone);
-    EXPECT_FALSE(mGone);
+    EXPECT_TRUE(s.gone);
+    EXPECT_FALSE(m.gone);
     EXPECT_FALSE(delayedMove);
-    EXPECT_EQ(s, 3);
-    EXPECT_EQ(m, 33);
+    EXPECT_EQ(s.steps, 3);
+    EXPECT_EQ(m.steps, 33);
     EXPECT_EQ(separate.runningCount(), 0u);
     EXPECT_EQ(main().runningCount(), 1u);
 }
@@ -294,25 +362,35 @@ TEST_F(RoutineTest, SeparateSchedulerHasItsOwnStopAll) {
 TEST(RoutineSchedulerLife, DestroyedSchedulerOrEngineLeavesNothingDangling) {
     int steps = 0;
     bool gone = false;
+    // Scopes that outlive their schedulers: harmless once those are gone.
+    std::unique_ptr<RoutineScope> first, onLate, onMain;
     std::unique_ptr<RoutineScheduler> late;
     {
         Engine e;
         {
             RoutineScheduler s(e);
-            s.Start(Ticker(&steps, &gone));
+            first = std::make_unique<RoutineScope>(s);
+            first->Start(Ticker(&steps, &gone));
             e.Tick(0.02f);
         }
         EXPECT_TRUE(gone); // its routines died with it, its hooks are gone
+        EXPECT_EQ(first->scheduler(), nullptr);
+        first.reset();
         e.RunFrames(2, 0.02f);
         EXPECT_EQ(steps, 2);
         late = std::make_unique<RoutineScheduler>(e);
         gone = false;
-        late->Start(Ticker(&steps, &gone));
-        RoutineScheduler::Main(e).Start(Ticker(&steps, &gone));
+        onLate = std::make_unique<RoutineScope>(*late);
+        onLate->Start(Ticker(&steps, &gone));
+        onMain = std::make_unique<RoutineScope>(RoutineScheduler::Main(e));
+        onMain->Start(Ticker(&steps, &gone));
     }
+    EXPECT_TRUE(gone); // the engine's own scheduler went with it
+    EXPECT_EQ(onMain->scheduler(), nullptr);
+    onMain.reset();
     EXPECT_EQ(late->engine(), nullptr);
     late.reset(); // after its engine: must not touch it
-    EXPECT_TRUE(gone);
+    onLate.reset();
 }
 
 Routine Child(Log_* log, std::string tag, int frames, const Engine* e, bool* gone = nullptr) {
@@ -334,7 +412,7 @@ Routine Parent(Log_* log, const Engine* e) {
 
 TEST_F(RoutineTest, AwaitedRoutineRunsAtOnceAndTheCallerResumesInTheFrameItEnds) {
     Log_ log;
-    main().Start(Parent(&log, &engine));
+    scope.Start(Parent(&log, &engine));
     EXPECT_EQ(log, (Log_{"parent start", "slow start"}));
     engine.Tick(dt);
     EXPECT_EQ(log.size(), 2u);
@@ -376,16 +454,16 @@ Routine Joiner(RoutineHandle other, Log_* log, const Engine* e) {
 
 TEST_F(RoutineTest, AwaitingAHandleEndsWhenThatRoutineEndsOrIsStopped) {
     Log_ log;
-    RoutineHandle slow = main().Start(Child(&log, "slow", 2, &engine));
-    main().Start(Joiner(slow, &log, &engine));
+    RoutineHandle slow = scope.Start(Child(&log, "slow", 2, &engine));
+    scope.Start(Joiner(slow, &log, &engine));
     engine.RunFrames(2, dt);
     EXPECT_EQ(log, (Log_{"slow start", "slow end 2", "joined 2"}));
 
     log.clear();
     int steps = 0;
     bool gone = false;
-    RoutineHandle forever = main().Start(Ticker(&steps, &gone));
-    main().Start(Joiner(forever, &log, &engine));
+    RoutineHandle forever = scope.Start(Ticker(&steps, &gone));
+    scope.Start(Joiner(forever, &log, &engine));
     engine.Tick(dt);
     forever.Stop();
     EXPECT_TRUE(log.empty());
@@ -402,7 +480,7 @@ TEST_F(RoutineTest, AwaitingATweenResumesThePassAfterItCompletesOrIsKilled) {
     float v = 0;
     Tween done = tween::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.1f);
     int64_t doneAt = -1;
-    main().Start(AwaitTween(done, &engine, &doneAt));
+    scope.Start(AwaitTween(done, &engine, &doneAt));
     engine.RunFrames(5, dt); // the tween completes in frame 5, after the routine pass
     EXPECT_FALSE(done.IsActive());
     EXPECT_EQ(doneAt, -1);
@@ -412,7 +490,7 @@ TEST_F(RoutineTest, AwaitingATweenResumesThePassAfterItCompletesOrIsKilled) {
     float w = 0;
     Tween killed = tween::To<float>([&] { return w; }, [&](float x) { w = x; }, 1.0f, 10.0f);
     int64_t killedAt = -1;
-    main().Start(AwaitTween(killed, &engine, &killedAt));
+    scope.Start(AwaitTween(killed, &engine, &killedAt));
     engine.Tick(dt);
     killed.Kill();
     engine.Tick(dt);
@@ -435,31 +513,30 @@ TEST_F(RoutineTest, ExceptionIsLoggedAndEndsOnlyThatRoutine) {
     LogCapture logs;
     Host* h = MakeHost("thrower");
     Log_ log;
-    int steps = 0;
-    bool gone = false;
-    main().Start(Ticker(&steps, &gone));
+    Probe& ticker = NewProbe();
+    scope.Start(Ticker(&ticker));
     RoutineHandle first = StartRoutine(h, Throws(true, &log));
     EXPECT_FALSE(first.IsRunning());
     EXPECT_TRUE(logs.Contains(LogLevel::Error, "bad start"));
     EXPECT_TRUE(logs.Contains(LogLevel::Error, "'thrower'"));
-    RoutineHandle later = main().Start(Throws(false, &log));
-    main().Start(SurvivesChildFailure(&log));
+    RoutineHandle later = scope.Start(Throws(false, &log));
+    scope.Start(SurvivesChildFailure(&log));
     engine.RunFrames(3, dt);
     EXPECT_FALSE(later.IsRunning());
     EXPECT_TRUE(logs.Contains(LogLevel::Error, "bad step"));
     EXPECT_EQ(logs.Count(LogLevel::Error), 3);
     EXPECT_EQ(log, (Log_{"about to throw", "about to throw", "parent goes on"}));
-    EXPECT_EQ(steps, 4);
-    EXPECT_FALSE(gone);
+    EXPECT_EQ(ticker.steps, 4);
+    EXPECT_FALSE(ticker.gone);
 
     // A failing wait condition ends its routine the same way.
     int64_t at = -1;
     int calls = 0;
-    main().Start(AwaitThenStamp(WaitUntil([&]() -> bool {
-                                    if (++calls > 1) throw std::runtime_error("bad test");
-                                    return false;
-                                }),
-                                &engine, &at));
+    scope.Start(AwaitThenStamp(WaitUntil([&]() -> bool {
+                                   if (++calls > 1) throw std::runtime_error("bad test");
+                                   return false;
+                               }),
+                               &engine, &at));
     engine.RunFrames(2, dt);
     EXPECT_TRUE(logs.Contains(LogLevel::Error, "bad test"));
     EXPECT_EQ(at, -1);
@@ -497,6 +574,30 @@ TEST_F(RoutineTest, DelayedCallTimingKillAndOwner) {
     engine.RunFrames(10, dt);
     EXPECT_EQ(fired, (std::vector<std::pair<std::string, int64_t>>{{"unscaled", 2}, {"scaled", 4}}));
     EXPECT_EQ(main().pendingCallCount(), 0u);
+}
+
+TEST_F(RoutineTest, AScopeStopsWhatItStartedWhenItEnds) {
+    Probe &kept = NewProbe(), &scoped = NewProbe();
+    bool scopedCall = false, keptCall = false;
+    Log_ log;
+    bool childGone = false;
+    scope.Start(Ticker(&kept));
+    scope.Delay(0.1f, [&keptCall] { keptCall = true; });
+    {
+        RoutineScope inner(main());
+        inner.Start(Ticker(&scoped));
+        inner.Start(ParentOf(&log, &engine, &childGone));
+        inner.Delay(0.1f, [&scopedCall] { scopedCall = true; });
+        engine.Tick(dt);
+        EXPECT_FALSE(scoped.gone);
+    }
+    EXPECT_TRUE(scoped.gone); // at once, with the awaited routine of its chain
+    EXPECT_TRUE(childGone);
+    engine.RunFrames(10, dt);
+    EXPECT_FALSE(scopedCall);
+    EXPECT_TRUE(keptCall);
+    EXPECT_FALSE(kept.gone);
+    EXPECT_EQ(main().runningCount(), 1u);
 }
 
 } // namespace

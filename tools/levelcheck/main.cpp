@@ -1,11 +1,16 @@
 // Checks the shipped level content: every file loads, every layout solves its
 // level and can be played by touches, and the default remote lists name
 // levels that exist.
+//
+//   levelcheck [ASSETS_DIR]                 the checks
+//   levelcheck --script N [ASSETS_DIR]      prints the driver script that wins level
+//                                           number N through the screen (tidyup --drive)
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "game/debug/level_script.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_solution.h"
 #include "platform/core/file_io.h"
@@ -50,7 +55,27 @@ void CheckIds(const game::LevelContent& content, const eng::Json& remote, const 
 
 } // namespace
 
+// Writes the script of one level number; 2 when there is none.
+int PrintScript(const char* numberText, const std::filesystem::path& root) {
+    int number = 0;
+    try {
+        number = std::stoi(numberText);
+    } catch (const std::exception&) {
+        number = 0;
+    }
+    game::ShippedLevelScripts scripts = game::ShippedLevelScripts::Load(root);
+    game::LevelScript script = scripts.Script(number);
+    for (const game::LevelProblem& p : script.problems)
+        std::fprintf(stderr, "level %s: %s: %s\n", numberText, p.field.empty() ? "(level)" : p.field.c_str(),
+                     p.message.c_str());
+    if (script.text.empty()) return 2;
+    std::fputs(script.text.c_str(), stdout);
+    return script.problems.empty() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--script")
+        return PrintScript(argv[2], argc > 3 ? argv[3] : TIDYUP_DEFAULT_ASSETS_DIR);
     std::filesystem::path root = argc > 1 ? argv[1] : TIDYUP_DEFAULT_ASSETS_DIR;
     eng::Log::SetSink([](eng::LogLevel level, const std::string& message) {
         if (level != eng::LogLevel::Info) std::printf("%s\n", message.c_str());

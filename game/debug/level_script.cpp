@@ -1,0 +1,151 @@
+#include "game/debug/level_script.h"
+
+#include <algorithm>
+#include <numeric>
+#include <sstream>
+
+#include "game/boxes/fridge_controller.h"
+#include "game/levels/level_solution.h"
+#include "game/flow/template_builders.h"
+#include "platform/core/file_io.h"
+#include "platform/core/log.h"
+#include "platform/json/json.h"
+
+namespace game {
+
+namespace {
+
+// Box ids as the box spawner gives them: 1-based by height, ties in level order.
+std::vector<int> BoxIds(const LevelData& level) {
+    std::vector<size_t> order(level.BoxDatas.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return level.BoxDatas[a].TransformData.position.y < level.BoxDatas[b].TransformData.position.y;
+    });
+    std::vector<int> ids(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        ids[order[i]] = int(i) + 1;
+    return ids;
+}
+
+// The lock visuals' look, read the way the scene templates read it.
+struct LooksFile {
+    LockVisualsLook lockVisuals;
+    template <class V> void Fields(V& v) { v("lockVisuals", lockVisuals); }
+};
+
+} // namespace
+
+LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templates, int number,
+                             const LevelScriptRoom& room) {
+    LevelScript out;
+    TouchPlan plan = PlanTouchPlay(level, templates);
+    out.problems = plan.problems;
+    if (plan.boxes.empty()) {
+        out.problems.push_back({"floorList", "no box of the layout is filled by touches"});
+        return out;
+    }
+    const std::vector<int> ids = BoxIds(level);
+    // Key-locked boxes open only once the key basket is empty: they come last.
+    std::stable_partition(plan.boxes.begin(), plan.boxes.end(), [&](const PlannedBox& b) {
+        return level.BoxDatas[b.box].lockState != LockState::FindKey;
+    });
+
+    std::ostringstream s;
+    s << "# Level " << number << " (id " << level.ID() << ", " << LevelTypeName(level.levelType)
+      << "): won by touches on its layout; written by levelcheck --script.\n";
+    s << "level " << number << "\n";
+    if (room.hasDoor) s << "button Door\nwait 1\n";
+    int picked = -1;
+    bool keyWaited = false;
+    std::vector<bool> unboxed(level.BasketObjects.size(), false);
+    for (size_t n = 0; n < plan.boxes.size(); ++n) {
+        const PlannedBox& box = plan.boxes[n];
+        const BoxData& data = level.BoxDatas[box.box];
+        if (data.lockState == LockState::FindKey && !keyWaited) {
+            s << "wait 3 # the key flies to its box\n";
+            keyWaited = true;
+        }
+        s << "# box " << ids[box.box] << ": " << (data.isDefaultBox ? "built in" : data.Prefab) << "\n";
+        const int taps = data.isIceBox ? room.iceTaps + 1 : 1;
+        for (int t = 0; t < taps; ++t)
+            s << "open " << ids[box.box] << "\n";
+        for (const PlannedTouch& touch : box.touches) {
+            if (touch.basket != picked) {
+                // A boxed basket's first tap unboxes it; the next one picks it.
+                const bool boxed = size_t(touch.basket) < level.BasketObjects.size() &&
+                                   level.BasketObjects[size_t(touch.basket)].isBoxed &&
+                                   !unboxed[size_t(touch.basket)];
+                if (boxed) {
+                    s << "pick " << touch.basket << "\nwait 1\n";
+                    unboxed[size_t(touch.basket)] = true;
+                }
+                s << "pick " << touch.basket << "\n";
+                picked = touch.basket;
+            }
+            s << "touch " << touch.row << " " << touch.column << "\n";
+        }
+        if (n + 1 < plan.boxes.size()) s << "close\n";
+    }
+    s << "wait 3\nstate\n";
+    out.text = s.str();
+    return out;
+}
+
+ShippedLevelScripts ShippedLevelScripts::Load(const std::filesystem::path& assetsRoot) {
+    ShippedLevelScripts out;
+    out.content_ = LevelContent::Load(assetsRoot);
+    DoorTemplates doors;
+    doors.LoadFolder(assetsRoot / "Templates");
+    for (const auto& level : out.content_.levels)
+        if (auto* data = dynamic_cast<const LevelData*>(level.get()); data && doors.Find(data->LevelPrefab))
+            out.doors_.push_back(data->LevelPrefab);
+    std::string error;
+    int states = LockVisualsLook{}.iceStates;
+    for (const auto& file : ListJsonFiles(assetsRoot / "Templates" / "Looks", &error))
+        if (std::optional<std::string> text = eng::ReadFile(file)) {
+            LooksFile looks;
+            looks.lockVisuals.iceStates = states;
+            if (eng::JsonRead(*text, looks).ok()) states = looks.lockVisuals.iceStates;
+        }
+    eng::Json remote;
+    int perState = 1;
+    std::string ids;
+    if (std::optional<std::string> text = eng::ReadFile(assetsRoot / kDefaultRemoteFile);
+        text && eng::json_detail::Parse(*text, remote).ok()) {
+        if (const eng::Json* v = eng::json_detail::FindKey(remote, "level_ids3"); v && v->is_string())
+            ids = v->get<std::string>();
+        if (const eng::Json* v = eng::json_detail::FindKey(remote, "ice_box_click_per_state");
+            v && v->is_number_integer())
+            perState = std::max(1, v->get<int>());
+    }
+    out.iceTaps_ = std::max(1, states) * perState;
+    std::istringstream list(ids);
+    for (std::string piece; std::getline(list, piece, ',');) {
+        int id = 0;
+        try {
+            id = std::stoi(piece);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (auto level = std::dynamic_pointer_cast<const LevelData>(out.content_.Find(id)))
+            out.order_.push_back(level);
+    }
+    return out;
+}
+
+std::shared_ptr<const LevelData> ShippedLevelScripts::Level(int number) const {
+    if (number < 1 || number > count()) return nullptr;
+    return order_[size_t(number - 1)];
+}
+
+LevelScript ShippedLevelScripts::Script(int number) const {
+    std::shared_ptr<const LevelData> level = Level(number);
+    if (!level) return {"", {{"", eng::Format("there is no level number {0}", number)}}};
+    LevelScriptRoom room;
+    room.hasDoor = std::find(doors_.begin(), doors_.end(), level->LevelPrefab) != doors_.end();
+    room.iceTaps = iceTaps_;
+    return WriteLevelScript(*level, content_.templates, number, room);
+}
+
+} // namespace game

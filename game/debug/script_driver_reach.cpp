@@ -1,0 +1,175 @@
+// The scripted-play driver's `reach` command: the level's boxes, cells and baskets checked
+// the way a finger meets them (see script_driver.h).
+
+#include <string>
+#include <vector>
+
+#include "game/boxes/basket_controller.h"
+#include "game/boxes/basket_manager.h"
+#include "game/boxes/box_controller.h"
+#include "game/boxes/fridge_controller.h"
+#include "game/debug/reach_rules.h"
+#include "game/debug/script_driver.h"
+#include "game/framework/camera_system.h"
+#include "game/framework/tovan.h"
+#include "game/levels/level_data.h"
+#include "game/levels/level_system.h"
+#include "game/boxes/base_box_grid.h"
+#include "game/placement/input_manager.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace game {
+
+namespace {
+
+// Visible interface pieces small enough to be more than a backdrop.
+std::vector<ScreenCover> Covers(eng::Engine& engine) {
+    std::vector<ScreenCover> out;
+    const float screen = float(eng::Screen::width()) * float(eng::Screen::height());
+    for (eng::ui::Graphic* g : engine.FindObjectsOfType<eng::ui::Graphic>()) {
+        if (!g->isActiveAndEnabled() || g->finalColor().a < 0.05f) continue;
+        const eng::ui::RectTransform* rect = g->rectTransform();
+        if (!rect) continue;
+        const eng::Rect r = rect->ScreenRect();
+        if (r.width <= 0 || r.height <= 0 || r.width * r.height > screen * kCoverMaxScreenShare) continue;
+        out.push_back({g->gameObject()->name(), r});
+    }
+    return out;
+}
+
+// What a ray through the point meets first, and the collider itself.
+const eng::Collider* FirstHit(eng::Camera* camera, eng::Vec2 p, eng::RaycastHit& hit) {
+    if (!camera || !eng::Physics::Raycast(camera->ScreenPointToRay(p), InputManager::kRayLength,
+                                          eng::Physics::kDefaultRaycastLayers, &hit))
+        return nullptr;
+    return hit.collider;
+}
+
+std::string Name(const eng::Collider* c) {
+    return c && c->gameObject() ? c->gameObject()->name() : "";
+}
+
+BaseBoxGrid* GridOf(eng::Engine& engine, int boxId) {
+    for (BaseBoxGrid* g : engine.FindObjectsOfType<BaseBoxGrid>())
+        if (g->BoxID() == boxId && g->BoxController()) return g;
+    return nullptr;
+}
+
+} // namespace
+
+bool ScriptDriver::Reach(const DriveCommand& c) {
+    LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
+    std::shared_ptr<LevelData> level = levels ? levels->GetCurrentBaseLevelData() : nullptr;
+    if (!level) return Fail(c, "no level to check");
+    const std::string where = "level " + std::to_string(levels->currentLevelNumber);
+    const int failuresBefore = failures_;
+    eng::Camera* camera = MainCamera();
+    auto facts = [&](std::optional<eng::Vec2> point) {
+        ReachFacts f;
+        f.point = point;
+        f.view = camera ? camera->pixelRect() : eng::Rect{};
+        f.covers = Covers(engine_);
+        return f;
+    };
+    const int boxCount = int(level->BoxDatas.size());
+
+    // While the door is closed, a tap on a box meets the door; a box that stands beside it
+    // may open first, but the door must still open after it.
+    if (FridgeConroller* door = engine_.FindObjectOfType<FridgeConroller>(); door && !door->isDoorOpened) {
+        std::string openedFirst;
+        for (int id = 1; id <= boxCount; ++id) {
+            std::optional<eng::Vec2> p = BoxPoint(id);
+            eng::RaycastHit hit;
+            const eng::Collider* first = p ? FirstHit(camera, *p, hit) : nullptr;
+            if (!first || !first->gameObject()->GetComponent<BoxConroller>()) continue;
+            bool refused = false;
+            if (!OpenAndWait(*p, refused)) {
+                if (quit_) return false;
+                continue;
+            }
+            openedFirst += " " + std::to_string(id);
+            std::optional<eng::Vec2> close = WaitForNamed(kCloseButtonName);
+            if (!close || !CloseAndWait(*close))
+                return quit_ ? false
+                             : Fail(c, where + " box " + std::to_string(id) +
+                                           ": opened before the door, it stays open");
+        }
+        std::optional<eng::Vec2> p = WaitForNamed("Door");
+        if (!p || !Tap(*p) || !Frames(kSettleFrames))
+            return quit_ ? false : Fail(c, where + ": no door to open");
+        if (!door->isDoorOpened)
+            return Fail(c, where + ": the door does not open" +
+                               (openedFirst.empty() ? "" : " after box" + openedFirst + " opened first"));
+    }
+
+    for (int id = 1; id <= boxCount; ++id) {
+        const std::string box = where + " box " + std::to_string(id);
+        BaseBoxGrid* grid = GridOf(engine_, id);
+        if (!grid) {
+            Fail(c, box + ": missing");
+            continue;
+        }
+        eng::Collider* pick = grid->BoxController()->pickCollider.get();
+        std::optional<eng::Vec2> tap = BoxPoint(id);
+        ReachFacts closed = facts(tap);
+        eng::RaycastHit hit;
+        const eng::Collider* first = tap ? FirstHit(camera, *tap, hit) : nullptr;
+        closed.firstHit = Name(first);
+        closed.hitsTarget = first && first == pick;
+        if (std::string why = JudgeReach(closed); !why.empty()) {
+            Fail(c, box + ": closed, its tap point is " + why);
+            continue;
+        }
+        bool refused = false;
+        if (!OpenAndWait(*tap, refused)) {
+            if (quit_) return false;
+            if (!refused) Fail(c, box + ": a tap does not open it");
+            continue; // a lock's answer is the box's reply
+        }
+
+        for (int r = 0; r < grid->_sizeY; ++r)
+            for (int col = 0; col < grid->_sizeX; ++col) {
+                std::optional<eng::Vec2> p = CellPoint(r, col);
+                ReachFacts cell = facts(p);
+                const eng::Collider* met = p ? FirstHit(camera, *p, hit) : nullptr;
+                cell.firstHit = Name(met);
+                cell.hitsTarget = met && met->gameObject()->GetComponentInParent<BaseBoxGrid>() == grid &&
+                                  grid->GetGridIndexes(hit.point, {}) == GridIndex{r, col};
+                if (std::string why = JudgeReach(cell); !why.empty())
+                    Fail(c, box + " cell (" + std::to_string(r) + ", " + std::to_string(col) + "): " + why);
+            }
+
+        for (int basket = 0; basket < int(level->BasketObjects.size()); ++basket) {
+            for (int slide = 0; slide < kStripSlides && StripOffset(basket); ++slide)
+                if (!SlideStrip(*StripOffset(basket))) return false;
+            std::optional<eng::Vec2> p = BasketPoint(basket);
+            ReachFacts strip = facts(p);
+            // The strip takes the touch and picks the basket nearest to where it was met.
+            const eng::Collider* met = p ? FirstHit(camera, *p, hit) : nullptr;
+            const BasketManager* manager = met ? met->gameObject()->GetComponent<BasketManager>() : nullptr;
+            const BasketController* b = manager ? manager->ClosestBasketController(hit.point) : nullptr;
+            strip.firstHit = Name(met);
+            strip.hitsTarget = b && b->GetObjectID() == basket;
+            if (std::string why = JudgeReach(strip); !why.empty())
+                Fail(c, box + " open: basket " + std::to_string(basket) + " is " + why);
+        }
+
+        std::optional<eng::Vec2> close = WaitForNamed(kCloseButtonName);
+        if (!close) {
+            Fail(c, box + ": no " + std::string(kCloseButtonName) + " to close it");
+            continue;
+        }
+        if (!CloseAndWait(*close)) {
+            if (quit_) return false;
+            Fail(c, box + ": does not close");
+        }
+    }
+    return failures_ == failuresBefore;
+}
+
+} // namespace game
