@@ -37,8 +37,8 @@ void Usage(FILE* out) {
     std::fprintf(out,
                  "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
                  "              [--fps N] [--no-vsync] [--debug-panel] [--data DIR] [--seed N]\n"
-                 "              [--remote FILE] [--ads SPEC] [--drive FILE] [--audio-log FILE]\n"
-                 "              [--assets DIR]\n"
+                 "              [--remote FILE] [--ads SPEC] [--store SPEC] [--drive FILE]\n"
+                 "              [--audio-log FILE] [--assets DIR]\n"
                  "  --headless         run without a window\n"
                  "  --frames N         run N frames, then exit\n"
                  "  --size WxH         window size in points (default 540x960)\n"

@@ -17,6 +17,7 @@
 #include "game/boxes/box_events.h"
 #include "game/debug/debug_options.h"
 #include "game/economy/currency_system.h"
+#include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_kinds.h"
 #include "game/framework/game_state.h"
@@ -29,10 +30,12 @@
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
 #include "game/levels/star_system.h"
+#include "game/meta/reward_roluette_panel.h"
 #include "game/placement/cell_grid.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/object_data.h"
 #include "game/placement/placement_events.h"
+#include "game/ui/currency_panels.h"
 #include "platform/camera/camera.h"
 #include "platform/core/debug_panel.h"
 #include "platform/core/engine.h"
@@ -44,6 +47,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/services/review.h"
+#include "platform/services/ads.h"
 #include "platform/ui/rect_transform.h"
 
 namespace game {
@@ -717,6 +721,34 @@ std::string ScriptDriver::StateJson() const {
     };
     j["coins"] = balance(CurrencySystem::Gold);
     j["keys"] = balance(CurrencySystem::Key);
+    j["noAds"] = IAPSystem::IsNoAds();
+    auto& adService = eng::services::AdService::GetInstance();
+    j["banner"] = adService.IsBannerVisible();
+    Json ads = Json::object();
+    Json showing = nullptr;
+    int interstitials = 0;
+    if (auto* local = dynamic_cast<eng::services::LocalAdService*>(&adService)) {
+        interstitials = local->log().Count("ShowInterstitial");
+        if (const auto& now = local->showing())
+            showing =
+                Json{{"kind", now->kind == eng::services::AdKind::Rewarded ? "rewarded" : "interstitial"},
+                     {"placement", now->placement}};
+    }
+    ads["interstitials"] = interstitials;
+    ads["showing"] = showing;
+    j["ads"] = ads;
+    // What the HUD's panels show, which lags the balance while a count or a flight runs.
+    Json hud = Json::object();
+    const CurrencyPanelHandler* coinPanel = engine_.FindObjectOfType<CurrencyPanelHandler>();
+    const std::string& coinText = coinPanel ? coinPanel->shownText() : std::string();
+    hud["coins"] = coinPanel ? std::atoll(coinText.c_str()) : 0LL;
+    const KeyPanelHandler* keyPanel = engine_.FindObjectOfType<KeyPanelHandler>();
+    hud["keys"] = keyPanel ? keyPanel->ShownKeys() : 0;
+    j["hud"] = hud;
+    const RewardRoluettePanel* roulette = engine_.FindObjectOfType<RewardRoluettePanel>();
+    j["roulette"] = roulette && roulette->gameObject()->activeInHierarchy()
+                        ? Json{{"multiplier", roulette->currentMultiplier}}
+                        : Json(nullptr);
 
     std::string top;
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())

@@ -39,12 +39,14 @@
 #include "game/levels/star_system.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
+#include "game/publishing/ab_manager.h"
 #include "game/publishing/framework_system.h"
 #include "game/publishing/push_notification_manager.h"
 #include "game/publishing/rate_us_handler.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
+#include "game/ui/no_ads_popup.h"
 #include "game/ui/toast_message_window.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
@@ -260,6 +262,11 @@ void GameBoot::BuildGame() {
     AddBasketStrip(*host, templates_);
     AddPlacement(*host);
     AddLevelEndParts(*host);
+    // Interstitial routing and pacing, and the no-ads offer that follows interstitials.
+    eng::GameObject* ads = engine_.CreateGameObject("AdManagers", host->transform());
+    ads->AddComponent<ABManager>();
+    ads->AddComponent<InterstitalManager>();
+    ads->AddComponent<NoAdsPopUpManager>();
     InGameSoundManager::Create(host->transform());
     engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();

@@ -21,14 +21,6 @@ std::shared_ptr<PurchaseService> MakeDefault() {
     return LocalPurchaseService::FromEnvironment();
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 PurchaseService& PurchaseService::GetInstance() {
@@ -43,40 +35,33 @@ std::shared_ptr<PurchaseService> PurchaseService::SetInstance(std::shared_ptr<Pu
 
 bool ParseLocalStoreSettings(std::string_view spec, LocalStoreSettings& out, std::string* error) {
     LocalStoreSettings s = out;
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
-    while (!spec.empty()) {
-        size_t comma = spec.find(',');
-        std::string_view item = Trim(spec.substr(0, comma));
-        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
-        if (item.empty()) continue;
-        size_t eq = item.find('=');
-        if (eq == std::string_view::npos) return fail("expected key=value, got '" + std::string(item) + "'");
-        std::string_view key = Trim(item.substr(0, eq));
-        std::string_view value = Trim(item.substr(eq + 1));
-        if (key == "purchase") {
-            if (value == "ok")
-                s.purchase = LocalPurchaseOutcome::Ok;
-            else if (value == "cancelled")
-                s.purchase = LocalPurchaseOutcome::Cancelled;
-            else if (value == "declined")
-                s.purchase = LocalPurchaseOutcome::Declined;
-            else if (value == "unavailable")
-                s.purchase = LocalPurchaseOutcome::Unavailable;
-            else
-                return fail("purchase= takes ok, cancelled, declined or unavailable");
-        } else if (key == "barred") {
-            if (value != "yes" && value != "no") return fail("barred= takes yes or no");
-            s.barred = value == "yes";
-        } else if (key == "owned") {
-            if (value.empty()) return fail("owned= takes a product id");
-            s.owned.emplace_back(value);
-        } else {
-            return fail("unknown store setting '" + std::string(key) + "'");
-        }
-    }
+    const bool read = ReadSettingList(
+        spec,
+        [&s](std::string_view key, std::string_view value) -> std::optional<std::string> {
+            if (key == "purchase") {
+                if (value == "ok")
+                    s.purchase = LocalPurchaseOutcome::Ok;
+                else if (value == "cancelled")
+                    s.purchase = LocalPurchaseOutcome::Cancelled;
+                else if (value == "declined")
+                    s.purchase = LocalPurchaseOutcome::Declined;
+                else if (value == "unavailable")
+                    s.purchase = LocalPurchaseOutcome::Unavailable;
+                else
+                    return std::string("purchase= takes ok, cancelled, declined or unavailable");
+            } else if (key == "barred") {
+                if (value != "yes" && value != "no") return std::string("barred= takes yes or no");
+                s.barred = value == "yes";
+            } else if (key == "owned") {
+                if (value.empty()) return std::string("owned= takes a product id");
+                s.owned.emplace_back(value);
+            } else {
+                return std::string("unknown store setting '" + std::string(key) + "'");
+            }
+            return std::nullopt;
+        },
+        error);
+    if (!read) return false;
     out = std::move(s);
     return true;
 }
