@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/economy/economy_events.h"
 #include "game/economy/shop_types.h"
 #include "game/framework/event_manager.h"
 #include "platform/json/json.h"
@@ -137,16 +138,12 @@ struct GroceryShopItemBoughtEvent : Event<GroceryShopItemBoughtEvent> {
 
 // ---- get-money button and pop-up ----
 struct GetMoneyButtonTappedEvent : Event<GetMoneyButtonTappedEvent> {};
-// The report's own event, sent when the pop-up has hidden.
-struct GetMoneyPopUpClosedEvent : Event<GetMoneyPopUpClosedEvent> {};
 struct GetMoneyRVTappedEvent : Event<GetMoneyRVTappedEvent> {};
 struct GetMoneyRVStartedEvent : Event<GetMoneyRVStartedEvent> {};
 struct GetMoneyRVCompletedEvent : Event<GetMoneyRVCompletedEvent> {};
 
-// ---- no-ads offer pop-up ----
-struct NoAdsPopUpAppearedEvent : Event<NoAdsPopUpAppearedEvent> {};
-struct NoAdsPopUpClosedByNoThanksButtonEvent : Event<NoAdsPopUpClosedByNoThanksButtonEvent> {};
-struct NoAdsPopUpBuyButtonClickedEvent : Event<NoAdsPopUpBuyButtonClickedEvent> {};
+// The get-money pop-up's closing and the no-ads offer's events are the economy's
+// (game/economy/economy_events.h).
 
 } // namespace game
 
