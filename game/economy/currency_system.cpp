@@ -34,8 +34,9 @@ void CurrencyData::SetCurrencyValue(double value) {
 
 double CurrencyData::Write(double amount) {
     const double old = Currency();
-    SetCurrencyValue(amount);
-    return Currency() - old;
+    const double kept = ClampBalance(amount, old);
+    Tovan::GetSystem<SaveSystem>()->Set<double>(SaveKey(), kept);
+    return kept - old;
 }
 
 double CurrencyData::Finish() {

@@ -31,6 +31,13 @@ TEST(LabeledHint, OfferSelectionAndPurchasesOverOneLevel) {
     EXPECT_EQ(SideQuestGroups(l.boxes), (std::vector<ItemGroup>{F, D}));
     ItemGroup selected = groups.back();
 
+    // A purchase opens the labels of the group it names.
+    const auto buy = [](Level& l, ItemGroup& s) {
+        HintOpening o = OpenHint(HintGroups(l.boxes), s, l.boxes, l.baskets);
+        for (auto& b : l.baskets)
+            if (b.group == o.opened) b.labelOpen = true;
+        s = o.next.selected;
+    };
     struct Step {
         const char* what;
         std::function<void(Level&, ItemGroup&)> act;
@@ -51,16 +58,7 @@ TEST(LabeledHint, OfferSelectionAndPurchasesOverOneLevel) {
          F,
          true,
          {false, false, false}},
-        {"a hint is bought",
-         [](Level& l, ItemGroup& s) {
-             HintOpening o = OpenHint(HintGroups(l.boxes), s, l.boxes, l.baskets);
-             for (auto& b : l.baskets)
-                 if (b.group == o.opened) b.labelOpen = true;
-             s = o.next.selected;
-         },
-         F,
-         false,
-         {true, false, false}},
+        {"a hint is bought", buy, F, false, {true, false, false}},
         {"a take-back empties the dairy box, whose label is closed",
          [](Level& l, ItemGroup& s) {
              l.boxes[1].full = false;
@@ -74,16 +72,7 @@ TEST(LabeledHint, OfferSelectionAndPurchasesOverOneLevel) {
          D,
          true,
          {true, false, false}},
-        {"the next purchase opens the dairy labels",
-         [](Level& l, ItemGroup& s) {
-             HintOpening o = OpenHint(HintGroups(l.boxes), s, l.boxes, l.baskets);
-             for (auto& b : l.baskets)
-                 if (b.group == o.opened) b.labelOpen = true;
-             s = o.next.selected;
-         },
-         D,
-         false,
-         {true, true, false}},
+        {"the next purchase opens the dairy labels", buy, D, false, {true, true, false}},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
