@@ -340,7 +340,6 @@ void DirtyObjectController::WipeAt(const eng::Vec2* uv, const eng::Vec3& point, 
         if (!IsStampDue(_lastPaintPixelPosition, p, m_MaxPaintDistance)) return;
         _lastPaintPixelPosition = p;
         _dirtAmount -= StampBrush(*_dirtMaskTexture, *m_DirtBrush, p);
-        ++stamps;
         const int w = m_DirtBrush->width(), h = m_DirtBrush->height();
         PaintView(p.x - w / 2, p.y - h / 2, p.x - w / 2 + w, p.y - h / 2 + h);
         BindMask();

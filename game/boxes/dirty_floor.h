@@ -102,7 +102,6 @@ public:
     bool _isCleaningStarted = false;
     bool _isCleaned = false;
     float hapticTime = 0;
-    int stamps = 0;
 
     // Dirty boxes cleaned in the current level; game-wide.
     static int& cleanedBoxCountInSameLevel();

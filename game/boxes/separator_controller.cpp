@@ -208,8 +208,6 @@ void SeparatorController::PickUp(eng::Vec2 screen) {
     prefs.SetInt(kSeenPref, prefs.GetInt(kSeenPref, 0) + 1);
     EventManager::Send(TutorialHideEvent::Create());
     SendAnalytics("Separator_Tapped");
-    _xMinCoord = RowPosition(0).z;
-    _xMaxCoord = RowPosition(m_BoxWidth - 1).z;
     _lastDirection = 0;
     for (auto& d : _separatorDecoyControllers)
         if (d && !d->isBorderDecoy) d->gameObject()->SetActive(true);
