@@ -1,5 +1,6 @@
 #include "game/debug/script_driver.h"
 #include "game/debug/script_driver_kinds.h"
+#include "game/debug/script_driver_rooms.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,8 +47,8 @@
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
-#include "platform/services/review.h"
 #include "platform/services/ads.h"
+#include "platform/services/review.h"
 #include "platform/ui/rect_transform.h"
 
 namespace game {
@@ -74,7 +75,7 @@ constexpr OpSpec kOps[] = {
     {"key", DriveOp::Key, 0, 0, true},      {"debug", DriveOp::Debug, 0, 0, true},
     {"reach", DriveOp::Reach, 0, 0, false}, {"divider", DriveOp::Divider, 1, 0, false},
     {"wipe", DriveOp::Wipe, 0, 0, false},   {"slot", DriveOp::Slot, 1, 0, false},
-    {"hold", DriveOp::Hold, 0, 0, false},
+    {"hold", DriveOp::Hold, 0, 0, false},   {"network", DriveOp::Network, 0, 0, true},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -178,6 +179,8 @@ std::string CheckRanges(const DriveCommand& c) {
         return KeyByName(c.name) ? "" : "'" + c.name + "' is not a key";
     case DriveOp::Debug:
         return "";
+    case DriveOp::Network:
+        return c.name == "off" || c.name == "on" ? "" : "network is off or on";
     default:
         return negative() ? "ids, rows and columns are not negative" : "";
     }
@@ -550,6 +553,11 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return true;
     }
     case DriveOp::Pick: {
+        if (const DriveTile tile = DriveTileOf(engine_, c.ints[0]); !tile.name.empty()) {
+            if (tile.selected) return true;
+            std::optional<eng::Vec2> at = WaitForNamed(tile.name);
+            return at ? Tap(*at) : Fail(c, "no tile for basket " + std::to_string(c.ints[0]) + " on screen");
+        }
         std::optional<eng::Vec2> p = BasketPoint(c.ints[0]);
         // A basket outside the middle of the screen is first brought in by sliding the strip.
         for (int slide = 0; slide < kStripSlides && StripOffset(c.ints[0]); ++slide)
@@ -634,6 +642,8 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return TapSlot(c);
     case DriveOp::Hold:
         return TapHold(c);
+    case DriveOp::Network:
+        return SetDriveNetwork(c.name);
     }
     return false;
 }
@@ -821,6 +831,7 @@ std::string ScriptDriver::StateJson() const {
     j["baskets"] = basketList;
     j["hints"] = HintsState(engine_);
     AddToolState(j);
+    AddRoomsState(j, engine_);
     return j.dump();
 }
 

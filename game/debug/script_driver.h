@@ -6,7 +6,7 @@
 //     level N              jump to level number N (as the debug panel does), run until loaded
 //     frames N             run N frames
 //     wait SECONDS         run frames until that much unscaled time has passed
-//     pick I               tap basket id I where the camera shows it
+//     pick I               tap basket id I where the camera shows it (its tile with "basket_ui" on)
 //     open B               tap box id B, run until it is ready or refused
 //     touch R C            down and up on row R, column C of the open box, at its lowest free floor
 //     drag R1 C1 R2 C2     down on the first cell, across the cells between, up on the second
@@ -21,6 +21,7 @@
 //     state                print one JSON line of the game's state, once the saves asked
 //                          for so far are on disk (so it is what a restart finds)
 //     reach                check every box of the level the way a finger meets it (below)
+//     network off|on       make the network unreachable, or reachable again
 //
 // `reach`: while the room's door is closed, a tap on any box must meet the door; the door
 // is then opened. Each box in turn: closed, its tap point must show in the game view, clear
@@ -65,7 +66,8 @@ enum class DriveOp {
     Divider,
     Wipe,
     Slot,
-    Hold
+    Hold,
+    Network
 };
 
 struct DriveCommand {

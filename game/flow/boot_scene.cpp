@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/boxes/ui_basket.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/debug/debug_tools_seam.h"
 #include "game/economy/currency_system.h"
@@ -15,8 +16,10 @@
 #include "game/flow/level_controller.h"
 #include "game/flow/level_end_manager.h"
 #include "game/flow/level_spawn_scene.h"
+#include "game/flow/room_dressing.h"
 #include "game/flow/template_builders.h"
 #include "game/framework/app_system.h"
+#include "game/framework/asset_loading_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_system.h"
@@ -29,10 +32,12 @@
 #include "game/framework/popup_system.h"
 #include "game/framework/save_system.h"
 #include "game/framework/scene_system.h"
+#include "game/framework/session_services.h"
 #include "game/framework/sound_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/vibration_system.h"
 #include "game/framework/window_system.h"
+#include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
@@ -44,6 +49,7 @@
 #include "game/publishing/push_notification_manager.h"
 #include "game/publishing/rate_us_handler.h"
 #include "game/ui/button_manager.h"
+#include "game/ui/connection_system.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "game/ui/no_ads_popup.h"
@@ -227,6 +233,12 @@ void GameBoot::BuildBoot() {
     AddSystem<CurrencySystem>(*go);
     AddSystem<IAPSystem>(*go);
     AddSystem<PremiumSystem>(*go);
+    AddSystem<AssetLoadingSystem>(*go);
+    AddSystem<ConnectionSystem>(*go);
+    AddSystem<TimeScaleSystem>(*go);
+    AddSystem<ScoreSystem>(*go);
+    AddSystem<GameManager>(*go);
+    go->AddComponent<GameTimeManager>();
     go->AddComponent<PreferencesKeeper>();
     // The level system hands each level to the controller its asset names.
     eng::GameObject* controllers = engine_.CreateGameObject("LevelControllers", go->transform());
@@ -255,11 +267,15 @@ void GameBoot::BuildGame() {
     }
     eng::GameObject* sun = engine_.CreateGameObject("Sun");
     sun->transform()->SetRotation(eng::Quat::LookRotation(eng::Vec3(0.3f, -0.8f, 0.6f).Normalized()));
-    sun->AddComponent<eng::Light>()->SetType(eng::LightType::Directional);
+    auto* sunLight = sun->AddComponent<eng::Light>();
+    sunLight->SetType(eng::LightType::Directional);
 
     eng::GameObject* host = engine_.CreateGameObject(kLevelHostName);
     AddLevelSpawners(*host, templates_);
+    AddRoomControllers(*host, sunLight, templates_->roomEnvironments());
     AddBasketStrip(*host, templates_);
+    if (UIBasketController* tiles = CreateUIBasketCanvas(engine_))
+        tiles->transform()->SetParent(host->transform(), false);
     AddPlacement(*host);
     AddLevelEndParts(*host);
     // Interstitial routing and pacing, and the no-ads offer that follows interstitials.

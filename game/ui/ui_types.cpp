@@ -249,6 +249,7 @@ void RegisterInterfaceTypes() {
     Register();
     RegisterHudPanels();
     RegisterAdScreens();
+    RegisterSettingsTypes();
 }
 
 } // namespace game

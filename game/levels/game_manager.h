@@ -1,0 +1,42 @@
+#pragma once
+// Counts the player's moves in a level and reports each level's end to analytics:
+// "level_success" on a win (and, once the skip button lands, on a skip), "level_failed"
+// on a loss, each with "move_count". The count starts again at every level load. The
+// level number reported is the one of the level being played, taken when it loaded, so
+// neither the level system's raise on a win nor the order the handlers run in moves it.
+
+#include <string>
+
+#include "game/framework/event_manager.h"
+#include "game/framework/tovan.h"
+
+namespace game {
+
+struct OnLevelLoaded;
+struct MoveMade;
+struct GameWonEvent;
+
+class GameManager : public BaseSystem<GameManager> {
+public:
+    ENG_CLONEABLE(GameManager)
+    int moveCount() const { return moveCount_; }
+    int playedLevelNumber() const { return levelNumber_; }
+
+    // One report of the level being played.
+    void ReportLevel(const std::string& eventName);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override { handlers_.Clear(); }
+
+private:
+    void OnLevelLoadedEvent(const OnLevelLoaded&);
+    void OnMoveMade(const MoveMade&) { ++moveCount_; }
+    void OnGameWon(const GameWonEvent&) { ReportLevel("level_success"); }
+
+    int moveCount_ = 0;
+    int levelNumber_ = 1;
+    EventTokens handlers_;
+};
+
+} // namespace game
