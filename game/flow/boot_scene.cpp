@@ -41,6 +41,7 @@
 #include "game/ui/button_manager.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
+#include "game/ui/move_count.h"
 #include "game/ui/toast_message_window.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
@@ -253,6 +254,7 @@ void GameBoot::BuildGame() {
     InGameSoundManager::Create(host->transform());
     engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();
+    engine_.CreateGameObject("MoveCountController", host->transform())->AddComponent<MoveCountController>();
 }
 
 } // namespace game
