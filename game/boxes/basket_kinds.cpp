@@ -66,8 +66,8 @@ float FrozenItemDuration() {
 double FreezeItCost() {
     const double c = ConfigVars::Instance().FreezeItCost();
     if (c >= 0 && std::isfinite(c)) return c;
-    eng::Log::WarningF("Remote value \"{0}\" must not be negative, not {1}; using {2}", rk::FreezeItCost.key, c,
-                       rk::FreezeItCost.def);
+    eng::Log::WarningF("Remote value \"{0}\" must not be negative, not {1}; using {2}", rk::FreezeItCost.key,
+                       c, rk::FreezeItCost.def);
     return rk::FreezeItCost.def;
 }
 
@@ -80,10 +80,10 @@ void FrozenBasketTimer::Awake() {
 void FrozenBasketTimer::OnEnable() {
     SetIsActive(false);
     maxDuration = currentDuration = FrozenItemDuration();
-    handlers_ += EventManager::RegisterHandler<FirstInputEvent>(this, [this](const FirstInputEvent&) {
-        SetIsActive(true);
-    });
-    handlers_ += EventManager::RegisterHandler<GameEndEvent>(this, [this](const GameEndEvent&) { SetIsActive(false); });
+    handlers_ += EventManager::RegisterHandler<FirstInputEvent>(
+        this, [this](const FirstInputEvent&) { SetIsActive(true); });
+    handlers_ += EventManager::RegisterHandler<GameEndEvent>(
+        this, [this](const GameEndEvent&) { SetIsActive(false); });
     handlers_ += EventManager::RegisterHandler(this, &FrozenBasketTimer::OnItemCount);
 }
 
@@ -123,7 +123,8 @@ void FrozenBasketTimer::OnItemCount(const BasketItemCountEvent& e) {
 FrozenBasketController::FrozenBasketController(const FrozenBasketController& o)
     : eng::Component(o), FrozenUI(o.FrozenUI), RewardedFreezeIt(o.RewardedFreezeIt),
       CurrencyFreezeIt(o.CurrencyFreezeIt), FreezeVfx(o.FreezeVfx), CostText(o.CostText),
-      FrozenBasketTimer(o.FrozenBasketTimer), FreezeMaterial(o.FreezeMaterial), defaultMaterial(o.defaultMaterial) {}
+      FrozenBasketTimer(o.FrozenBasketTimer), FreezeMaterial(o.FreezeMaterial),
+      defaultMaterial(o.defaultMaterial) {}
 
 void FrozenBasketController::OnCloned(const eng::CloneMap& map) {
     FrozenUI = map.Remap(FrozenUI);
@@ -252,8 +253,9 @@ void FrozenBasketController::OnRewardedFreezeItClicked() {
         auto failed = [self] {
             if (FrozenBasketController* v = self.get()) v->OnRewardedVideoFailOrSkipped();
         };
-        ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster, RewardedSourceType::Frozen_basket,
-                                                         succeeded, failed, failed, succeeded));
+        ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster,
+                                                         RewardedSourceType::Frozen_basket, succeeded, failed,
+                                                         failed, succeeded));
     });
 }
 
@@ -330,8 +332,8 @@ void RewardedBasketRenderController::OnReady(bool ready) {
     auto failed = [self] {
         if (RewardedBasketRenderController* v = self.get()) v->OnRewardedVideoFailOrSkipped();
     };
-    ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster, RewardedSourceType::Unlock_basket,
-                                                     succeeded, failed, failed, succeeded));
+    ShowRewardedVideo(ShowRewardedVideoEvent::Create(
+        RewardedAdType::Booster, RewardedSourceType::Unlock_basket, succeeded, failed, failed, succeeded));
 }
 
 void RewardedBasketRenderController::OnRewardedVideoFailOrSkipped() {
@@ -354,8 +356,9 @@ eng::Routine RewardedBasketRenderController::Unlock() {
         lock->Play(lock->runtimeAnimatorController()->DefaultStateName(), 0.0f);
     }
     const eng::GameObject* spawn = particleSpawn.get();
-    EventManager::Send(RewardedBasketParticleEvent::Create(TransformData(
-        spawn ? spawn->transform()->position() : transform()->position(), eng::Quat::Identity(), eng::Vec3::One())));
+    EventManager::Send(RewardedBasketParticleEvent::Create(
+        TransformData(spawn ? spawn->transform()->position() : transform()->position(), eng::Quat::Identity(),
+                      eng::Vec3::One())));
     co_await eng::WaitSeconds(t / kUnlockSpeedUp);
     if (eng::Animator* a = lockAnimator.get()) a->gameObject()->SetActive(false);
     if (auto done = rewardedVideoSuccessfullCallback) done();

@@ -34,7 +34,6 @@ void SetShown(const eng::Handle<eng::GameObject>& go, bool shown) {
     if (eng::GameObject* g = go.get()) g->SetActive(shown);
 }
 
-
 } // namespace
 
 // ---------------------------------------------------------------- the close-up
@@ -86,7 +85,8 @@ void BoxedBasketManager::Open(BoxedBasketController* view) {
     boxedBasketController = view;
     if (eng::Camera* main = MainCamera())
         if (eng::Camera* c = boxedCamera.get()) {
-            c->transform()->SetPositionAndRotation(main->transform()->position(), main->transform()->rotation());
+            c->transform()->SetPositionAndRotation(main->transform()->position(),
+                                                   main->transform()->rotation());
             c->SetFieldOfView(main->fieldOfView());
             c->SetEnabled(true);
             eng::Transform* t = c->transform();
@@ -105,8 +105,8 @@ void BoxedBasketManager::AnimState() {
     eng::Camera* c = boxedCamera.get();
     if (!c) return;
     const eng::Vec3 e = c->transform()->localEulerAngles();
-    eng::tween::To<float>([c] { return c->fieldOfView(); }, [c](float v) { c->SetFieldOfView(v); }, cachedCamFov,
-                          0.5f)
+    eng::tween::To<float>([c] { return c->fieldOfView(); }, [c](float v) { c->SetFieldOfView(v); },
+                          cachedCamFov, 0.5f)
         .SetId(this);
     eng::tween::LocalRotate(c->transform(), {cachedCamRotX, e.y, e.z}, 0.5f).SetId(this);
 }
@@ -123,7 +123,8 @@ void BoxedBasketManager::SetBackdrop(float alpha, float seconds, bool hideAtEnd)
             if (auto* image = g->GetComponentInChildren<eng::ui::Image>(true)) image->SetAlpha(a);
     };
     apply(backdropAlpha_);
-    eng::Tween t = eng::tween::To<float>([this] { return backdropAlpha_; }, apply, alpha, seconds).SetId(this);
+    eng::Tween t =
+        eng::tween::To<float>([this] { return backdropAlpha_; }, apply, alpha, seconds).SetId(this);
     if (hideAtEnd && backdrop)
         t.OnComplete([this] {
             SetShown(canvas, false);

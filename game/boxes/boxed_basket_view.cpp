@@ -27,8 +27,8 @@ void BoxedBasketInputBlocked(bool blocked) {
 // ---------------------------------------------------------------- the basket's view
 
 BoxedBasketController::BoxedBasketController(const BoxedBasketController& o)
-    : eng::Component(o), boxedBase(o.boxedBase), tutorialHand(o.tutorialHand), tapTutorialHand(o.tapTutorialHand),
-      animator(o.animator), itemBase(o.itemBase), itemName(o.itemName) {}
+    : eng::Component(o), boxedBase(o.boxedBase), tutorialHand(o.tutorialHand),
+      tapTutorialHand(o.tapTutorialHand), animator(o.animator), itemBase(o.itemBase), itemName(o.itemName) {}
 
 void BoxedBasketController::OnCloned(const eng::CloneMap& map) {
     boxedBase = map.Remap(boxedBase);
@@ -101,7 +101,8 @@ void BoxedBasketController::RestoreLayers() {
 
 eng::Routine BoxedBasketController::Reveal() {
     SetSwipeHint(false);
-    if (eng::Renderer* body = basketController ? basketController->MeshRenderer() : nullptr) body->SetEnabled(true);
+    if (eng::Renderer* body = basketController ? basketController->MeshRenderer() : nullptr)
+        body->SetEnabled(true);
     SetShown(boxedBase, false);
     eng::Handle<eng::GameObject> shown;
     const BasketController* basket = basketController.get();

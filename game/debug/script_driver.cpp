@@ -17,6 +17,7 @@
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/debug/debug_options.h"
+#include "game/debug/script_driver_kinds.h"
 #include "game/economy/currency_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_kinds.h"
@@ -50,9 +51,10 @@ namespace {
 struct OpSpec {
     std::string_view word;
     DriveOp op;
-    int ints;  // whole-number arguments
-    int reals; // decimal arguments
-    bool name; // the rest of the line is a name
+    int ints;      // whole-number arguments
+    int reals;     // decimal arguments
+    bool name;     // the rest of the line is a name
+    bool leadName; // the first argument is a name, the numbers follow
 };
 
 constexpr OpSpec kOps[] = {
@@ -62,7 +64,7 @@ constexpr OpSpec kOps[] = {
     {"drag", DriveOp::Drag, 4, 0, false},   {"close", DriveOp::Close, 0, 0, false},
     {"undo", DriveOp::Undo, 0, 0, false},   {"button", DriveOp::Button, 0, 0, true},
     {"tap", DriveOp::Tap, 0, 2, false},     {"state", DriveOp::State, 0, 0, false},
-    {"reach", DriveOp::Reach, 0, 0, false},
+    {"reach", DriveOp::Reach, 0, 0, false}, {"slide", DriveOp::Slide, 0, 3, false, true},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -120,6 +122,8 @@ std::string CheckRanges(const DriveCommand& c) {
         return c.reals[0] >= 0 && c.reals[1] >= 0 ? "" : "screen points are not negative";
     case DriveOp::Button:
         return c.name.empty() ? "button needs a name" : "";
+    case DriveOp::Slide:
+        return c.reals[2] >= 0 && c.reals[2] <= kMaxWaitSeconds ? "" : "a slide takes 0 to 3600 seconds";
     default:
         return negative() ? "ids, rows and columns are not negative" : "";
     }
@@ -160,6 +164,10 @@ DriveScript ParseDriveScript(std::string_view text) {
         if (spec->name) {
             c.name = std::string(Trim(line.substr(words[0].size())));
         } else {
+            if (spec->leadName && words.size() > 1) {
+                c.name = std::string(words[1]);
+                words.erase(words.begin() + 1);
+            }
             const size_t wanted = size_t(spec->ints + spec->reals);
             if (words.size() - 1 != wanted)
                 return fail(std::string(spec->word) + " takes " + std::to_string(wanted) + " argument" +
@@ -539,6 +547,8 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return true;
     case DriveOp::Reach:
         return Reach(c);
+    case DriveOp::Slide:
+        return Slide(c);
     }
     return false;
 }
@@ -566,6 +576,7 @@ std::string ScriptDriver::StateJson() const {
     // As the level-end button sees it: the first level has its own share.
     j["winnable"] = grids ? grids->IsNextLevelAppeared() : false;
     j["moves"] = listener_->moves;
+    AddPlayState(j, engine_);
 
     CurrencySystem* currencies = Tovan::FindRegistered<CurrencySystem>();
     auto balance = [currencies](const char* key) {
@@ -638,6 +649,7 @@ std::string ScriptDriver::StateJson() const {
         b["size"] = Json::array({size.Width, size.Length, size.Height});
         b["remaining"] = k->RemainingObjectCount();
         b["picked"] = k->isOn;
+        AddBasketKindState(b, *k);
         basketList.push_back(b);
     }
     j["baskets"] = basketList;

@@ -16,6 +16,8 @@
 //     tap X Y              tap the screen pixel (origin bottom-left)
 //     state                print one JSON line of the game's state
 //     reach                check every box of the level the way a finger meets it (below)
+//     slide WHERE DX DY S  press on WHERE (an object's name or a pixel X,Y), move by DX, DY
+//                          pixels over S seconds, lift
 //
 // `reach`: while the room's door is closed, a tap on any box must meet the door; the door
 // is then opened. Each box in turn: closed, its tap point must show in the game view, clear
@@ -41,14 +43,29 @@ class Camera;
 
 namespace game {
 
-enum class DriveOp { Level, Frames, Wait, Pick, Open, Touch, Drag, Close, Undo, Button, Tap, State, Reach };
+enum class DriveOp {
+    Level,
+    Frames,
+    Wait,
+    Pick,
+    Open,
+    Touch,
+    Drag,
+    Close,
+    Undo,
+    Button,
+    Tap,
+    State,
+    Reach,
+    Slide
+};
 
 struct DriveCommand {
     DriveOp op = DriveOp::State;
     int line = 0;             // 1-based line of the script
     std::vector<int> ints;    // level, frames, pick, open, touch and drag arguments
-    std::vector<float> reals; // wait and tap arguments
-    std::string name;         // button
+    std::vector<float> reals; // wait, tap and slide arguments
+    std::string name;         // button; where a slide starts
 };
 
 struct DriveScript {
@@ -117,6 +134,9 @@ private:
     bool Fail(const DriveCommand& c, const std::string& why);
     std::optional<eng::Vec2> WaitForNamed(std::string_view name);
     bool WaitLevelLoaded(int limit);
+    // The `slide` command and where it starts (script_driver_kinds.cpp).
+    bool Slide(const DriveCommand& c);
+    std::optional<eng::Vec2> SlideStart(const std::string& where) const;
     // The `reach` command (script_driver_reach.cpp).
     bool Reach(const DriveCommand& c);
     // Taps a box; true once it is ready, false when it refused or never opened (`refused` says which).

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/boxes/basket_kinds.h"
+#include "game/boxes/boxed_basket.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
@@ -233,6 +235,26 @@ void GameBoot::BuildBoot() {
     Seams::Provide<IToast>(std::make_unique<ToastWindowSeam>());
 }
 
+namespace {
+// The close-up camera of the boxed baskets (it sees only their layer) and the rewarded
+// baskets' unlock particles.
+void AddBasketKindParts(eng::GameObject& host) {
+    eng::Engine& engine = host.engine();
+    eng::GameObject* go = engine.CreateGameObject("BoxedBasketManager", host.transform());
+    go->SetActive(false);
+    auto* boxed = go->AddComponent<BoxedBasketManager>();
+    eng::GameObject* cameraObject = engine.CreateGameObject("BoxedCamera", go->transform());
+    auto* camera = cameraObject->AddComponent<eng::Camera>();
+    camera->SetCullingMask(1 << BoxedBasketController::kCloseUpLayer);
+    camera->SetClearFlags(eng::CameraClearFlags::Depth);
+    camera->SetDepth(10);
+    boxed->boxedCamera = camera;
+    go->SetActive(true);
+    engine.CreateGameObject("RewardedBasketFXPoolController", host.transform())
+        ->AddComponent<RewardedBasketFXPoolController>();
+}
+} // namespace
+
 void GameBoot::BuildGame() {
     if (!templates_) {
         LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
@@ -255,6 +277,7 @@ void GameBoot::BuildGame() {
     engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();
     engine_.CreateGameObject("MoveCountController", host->transform())->AddComponent<MoveCountController>();
+    AddBasketKindParts(*host);
 }
 
 } // namespace game

@@ -76,16 +76,18 @@ void MoveCountController::Start() {
         this, [this](const RestartButtonClickedEvent&) { Deactivate(); });
     handlers_ += EventManager::RegisterHandler<SkipButtonClicked>(
         this, [this](const SkipButtonClicked&) { Deactivate(); });
-    handlers_ += EventManager::RegisterHandler<BonusLevelStartedEvent>(this, [this](const BonusLevelStartedEvent&) {
-        Deactivate();
-        _isBonusLevelActive = true;
-    });
+    handlers_ +=
+        EventManager::RegisterHandler<BonusLevelStartedEvent>(this, [this](const BonusLevelStartedEvent&) {
+            Deactivate();
+            _isBonusLevelActive = true;
+        });
     handlers_ += EventManager::RegisterHandler<BonusLevelCompletedEvent>(
         this, [this](const BonusLevelCompletedEvent&) { _isBonusLevelActive = false; });
     ConfigVars& vars = ConfigVars::Instance();
-    _moveRemotes = MoveCountList(vars.LevelMoveCounts(), rk::LevelMoveCounts.key, ConfigVars::LevelMoveCountDefault);
-    _moveRepRemotes =
-        MoveCountList(vars.LevelMoveCountRepetition(), rk::LevelMoveCountRepetition.key, ConfigVars::LevelMoveCountRep);
+    _moveRemotes =
+        MoveCountList(vars.LevelMoveCounts(), rk::LevelMoveCounts.key, ConfigVars::LevelMoveCountDefault);
+    _moveRepRemotes = MoveCountList(vars.LevelMoveCountRepetition(), rk::LevelMoveCountRepetition.key,
+                                    ConfigVars::LevelMoveCountRep);
     _move = 0;
     listening_ = true;
 }
@@ -94,7 +96,8 @@ bool MoveCountController::IsMoveCountActive() {
     LevelSystem* levels = Levels();
     if (levels && levels->IsCurrentLevelBonus()) return false;
     ConfigVars& vars = ConfigVars::Instance();
-    return HighestLevelNumber() >= vars.MoveCountStartLevel() && vars.IsMoveCountActive() && !_isBonusLevelActive;
+    return HighestLevelNumber() >= vars.MoveCountStartLevel() && vars.IsMoveCountActive() &&
+           !_isBonusLevelActive;
 }
 
 void MoveCountController::OnLevelDataLoaded(const LevelDataLoadedEvent&) {
@@ -147,12 +150,14 @@ void MoveCountController::LevelSuccess() {
     LevelSystem* levels = Levels();
     if (levels) levels->IsLevelEndedFully = false;
     // The level is won already: winning it again would count it twice.
-    if (auto* states = Tovan::FindRegistered<GameStateSystem>(); states && !states->IsGameWon()) states->WinGame();
+    if (auto* states = Tovan::FindRegistered<GameStateSystem>(); states && !states->IsGameWon())
+        states->WinGame();
     const ILevel* level = levels ? levels->currentLevel.get() : nullptr;
-    Report("level_completed", eng::services::AnalyticsParams()
-                                  .Add("initial_move_count", _initialMoveCount)
-                                  .Add("remaining_move_count", _move)
-                                  .Add("type", SetupTypeName(level ? level->GetSetupType() : SetupType::Fridge)));
+    Report("level_completed",
+           eng::services::AnalyticsParams()
+               .Add("initial_move_count", _initialMoveCount)
+               .Add("remaining_move_count", _move)
+               .Add("type", SetupTypeName(level ? level->GetSetupType() : SetupType::Fridge)));
 }
 
 void MoveCountController::Deactivate() {
@@ -233,8 +238,11 @@ void SoClose::Initialize() {
         Shown(moneyAmountText.get(), true);
         if (moneyAmountText) moneyAmountText->SetText(std::to_string(cost));
         break;
-    case MoveOfferPayment::Video: Shown(videoIcon.get(), true); break;
-    case MoveOfferPayment::Nothing: break;
+    case MoveOfferPayment::Video:
+        Shown(videoIcon.get(), true);
+        break;
+    case MoveOfferPayment::Nothing:
+        break;
     }
 }
 
@@ -244,7 +252,8 @@ void SoClose::KeepPlaying() {
     ConfigVars& vars = ConfigVars::Instance();
     const int cost = vars.AdditionalMoveCountCost();
     if (_additionalMoveCountCostType == 1) {
-        Report("additional_move_count_offer_tapped", eng::services::AnalyticsParams().Add("type", "soft_currency"));
+        Report("additional_move_count_offer_tapped",
+               eng::services::AnalyticsParams().Add("type", "soft_currency"));
         CurrencyData* gold = Gold();
         if (gold && MoveOfferPay(1, gold->Currency(), cost) == MoveOfferPayment::Coins) {
             answered_ = true;
@@ -287,8 +296,8 @@ void SoClose::IsRewardedVideoReady(bool ready) {
         if (SoClose* s = self.get()) s->OnRewardedVideoFailOrSkipped();
     };
     ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster,
-                                                     RewardedSourceType::Move_count_get_more_counts, succeeded,
-                                                     failed, failed, succeeded));
+                                                     RewardedSourceType::Move_count_get_more_counts,
+                                                     succeeded, failed, failed, succeeded));
 }
 
 void SoClose::OnRewardedVideoSuccess() {

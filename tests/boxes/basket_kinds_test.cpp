@@ -7,7 +7,6 @@
 
 #include "boxes/basket_fixture.h"
 #include "game/boxes/basket_kinds.h"
-#include "platform/anim/animator.h"
 #include "game/boxes/boxed_basket.h"
 #include "game/config/config_vars.h"
 #include "game/economy/currency_system.h"
@@ -15,6 +14,7 @@
 #include "game/levels/level_events.h"
 #include "game/placement/input_manager_flags.h"
 #include "game/publishing/ad_events.h"
+#include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_mesh.h"
@@ -26,9 +26,10 @@ using namespace game;
 namespace {
 
 TEST(FrozenTimerText, WholeSecondsAsMinutesAndTwoDigits) {
-    const std::pair<float, const char*> cases[] = {
-        {60, "1:00"}, {59.7f, "0:59"}, {9.99f, "0:09"}, {0, "0:00"}, {-1, "0:00"}, {125, "2:05"}};
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(FrozenTimerText(seconds), text) << seconds;
+    const std::pair<float, const char*> cases[] = {{60, "1:00"}, {59.7f, "0:59"}, {9.99f, "0:09"},
+                                                   {0, "0:00"},  {-1, "0:00"},    {125, "2:05"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(FrozenTimerText(seconds), text) << seconds;
 }
 
 class BasketKindsTest : public BasketTest {
@@ -69,10 +70,11 @@ protected:
     void Ads(bool completes) {
         EventManager::RegisterHandler<IsRewardedAdReadyEvent>(
             ads, [](const IsRewardedAdReadyEvent& e) { e.OnRewardedVideoReadyCallback(true); });
-        EventManager::RegisterHandler<ShowRewardedVideoEvent>(ads, [this, completes](const ShowRewardedVideoEvent& e) {
-            source = e.Source;
-            completes ? e.OnCompletedCallback() : e.OnSkipCallback();
-        });
+        EventManager::RegisterHandler<ShowRewardedVideoEvent>(
+            ads, [this, completes](const ShowRewardedVideoEvent& e) {
+                source = e.Source;
+                completes ? e.OnCompletedCallback() : e.OnSkipCallback();
+            });
     }
     template <class E> int* Count() {
         auto n = std::make_shared<int>(0);
@@ -180,7 +182,9 @@ protected:
         boxed = engine().CreateGameObject("boxed")->AddComponent<BoxedBasketManager>();
         basket = MakeBasket(0, 1);
         basket->BasketObjectData.isBoxed = true;
-        view = engine().CreateGameObject("cardboard", basket->transform())->AddComponent<BoxedBasketController>();
+        view = engine()
+                   .CreateGameObject("cardboard", basket->transform())
+                   ->AddComponent<BoxedBasketController>();
         view->Initialize(basket);
         picks.clear();
         EventManager::Send(BoxedBasketPickedEvent::Create(basket));
@@ -189,10 +193,13 @@ protected:
     void Swipe(float seconds, eng::Vec2 delta) {
         boxed->OnTouchDown({});
         boxed->OnPan(delta);
-        for (float t = 0; t < seconds - 1e-4f; t += 0.1f) boxed->Tick(0.1f);
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
+            boxed->Tick(0.1f);
         boxed->OnTouchUp({});
     }
-    bool Blocked() const { return BasketManager::isInputBlocked() && InputManagerFlags::isInputManagerBlocked(); }
+    bool Blocked() const {
+        return BasketManager::isInputBlocked() && InputManagerFlags::isInputManagerBlocked();
+    }
 
     BoxedBasketManager* boxed = nullptr;
     BasketController* basket = nullptr;
@@ -236,7 +243,8 @@ TEST_F(BasketKindsTest, ACompletedVideoUnlocksAfterTwoThirdsAndParticlesFollowAt
     clip->length = 1.5f;
     auto controller = std::make_shared<eng::AnimatorController>();
     controller->AddState("Open", clip);
-    lock->lockAnimator = engine().CreateGameObject("lock", b->transform())->AddComponent<eng::Animator>(controller);
+    lock->lockAnimator =
+        engine().CreateGameObject("lock", b->transform())->AddComponent<eng::Animator>(controller);
     lock->Initialize(true);
     auto* fx = engine().CreateGameObject("fx")->AddComponent<RewardedBasketFXPoolController>();
     fx->prefab = engine().CreateTemplate("particle")->AddComponent<RewardedBasketParticleController>();
@@ -273,7 +281,8 @@ TEST_F(BasketKindsTest, ASkipOrASecondRequestLeavesTheStripUsable) {
 TEST_F(BasketKindsTest, TheTimedBadgeClosesOnThePickAndALossLeavesALockedRewardedBasket) {
     auto* picked = Count<TimedBasketPickedEvent>();
     BasketController* b = MakeBasket(0, 2);
-    auto* badge = engine().CreateGameObject("badge", b->transform())->AddComponent<TimedBasketRenderController>();
+    auto* badge =
+        engine().CreateGameObject("badge", b->transform())->AddComponent<TimedBasketRenderController>();
     auto* lock = b->gameObject()->AddComponent<RewardedBasketRenderController>();
     b->SetAsTimedBasket();
     EXPECT_TRUE(badge->gameObject()->activeSelf());
@@ -288,7 +297,8 @@ TEST_F(BasketKindsTest, TheTimedBadgeClosesOnThePickAndALossLeavesALockedRewarde
     (void)lock;
 
     BasketController* other = MakeBasket(1, 2);
-    auto* otherBadge = engine().CreateGameObject("badge", other->transform())->AddComponent<TimedBasketRenderController>();
+    auto* otherBadge =
+        engine().CreateGameObject("badge", other->transform())->AddComponent<TimedBasketRenderController>();
     other->SetAsTimedBasket();
     EventManager::Send(TimedContentDoneSuccessfullyEvent::Create(TimedContentType::Box));
     EXPECT_TRUE(other->IsTimedBasket());

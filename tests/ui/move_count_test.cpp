@@ -36,8 +36,8 @@ namespace {
 TEST(MoveCountRules, BudgetsComeFromTheListThenCycleTheRepeatList) {
     const std::vector<int> list = *ParseMoveCountList("120,130,115,110");
     const std::vector<int> repeat = *ParseMoveCountList("120, 125");
-    const std::pair<int, std::optional<int>> cases[] = {
-        {2, std::nullopt}, {3, 115}, {4, 110}, {5, 120}, {6, 125}, {7, 120}, {1000, 125}};
+    const std::pair<int, std::optional<int>> cases[] = {{2, std::nullopt}, {3, 115}, {4, 110},   {5, 120},
+                                                        {6, 125},          {7, 120}, {1000, 125}};
     for (const auto& [h, moves] : cases) {
         SCOPED_TRACE(h);
         EXPECT_EQ(MoveBudget(h, 3, list, repeat), moves);
@@ -107,7 +107,9 @@ protected:
     // A move that fills `columns` more cells of the first row.
     void Move(int columns) {
         for (int c = 0; c < columns; ++c, ++filled) {
-            auto* o = engine().CreateGameObject("o", box.root->transform())->AddComponent<ObjectGridDataContainer>();
+            auto* o = engine()
+                          .CreateGameObject("o", box.root->transform())
+                          ->AddComponent<ObjectGridDataContainer>();
             o->ObjectData = {1, 1, 1};
             o->widthCoordinates = {filled / 10};
             o->lengthCoordinates = {filled % 10};
@@ -126,11 +128,13 @@ protected:
         eng::GameObject* ads = engine().CreateGameObject("ads");
         EventManager::RegisterHandler<IsRewardedAdReadyEvent>(
             ads, [](const IsRewardedAdReadyEvent& e) { e.OnRewardedVideoReadyCallback(true); });
-        EventManager::RegisterHandler<ShowRewardedVideoEvent>(ads, [this, ad](const ShowRewardedVideoEvent& e) {
-            source = e.Source;
-            if (ad == Ad::Completes) e.OnCompletedCallback();
-            if (ad == Ad::Skips) e.OnSkipCallback();
-        });
+        EventManager::RegisterHandler<ShowRewardedVideoEvent>(ads,
+                                                              [this, ad](const ShowRewardedVideoEvent& e) {
+                                                                  source = e.Source;
+                                                                  if (ad == Ad::Completes)
+                                                                      e.OnCompletedCallback();
+                                                                  if (ad == Ad::Skips) e.OnSkipCallback();
+                                                              });
     }
     std::string Param(const char* event, const char* key) const {
         const eng::services::AnalyticsRecord* r = analytics->Last(event);
@@ -188,7 +192,8 @@ TEST_F(MoveCountTest, ABalanceEqualToThePriceTakesTheVideoAndTheMovesAreSetNotAd
     // With more than the price the coins pay, once however often the button is tapped.
     engine().RunFrames(30, 1.0f / 60);
     gold->SetCurrency(250, false);
-    for (int i = 0; i < 20; ++i) EventManager::Send(MoveMade::Create());
+    for (int i = 0; i < 20; ++i)
+        EventManager::Send(MoveMade::Create());
     ASSERT_NE(Offer(), nullptr);
     EXPECT_TRUE(Offer()->moneyIcon->gameObject()->activeSelf());
     EXPECT_EQ(Offer()->moneyAmountText->text(), "200");
