@@ -45,10 +45,6 @@ CurrencyData* Gold() {
 
 } // namespace
 
-void SetAnimatorSpeed(eng::Animator* animator, float speed) {
-    if (animator) animator->SetSpeed(speed);
-}
-
 std::string FrozenTimerText(float seconds) {
     const int whole = seconds > 0 && std::isfinite(seconds) ? int(seconds) : 0;
     const int s = whole % 60;

@@ -54,9 +54,6 @@ struct RewardedBasketParticleEvent : Event<RewardedBasketParticleEvent> {
 };
 struct RewardedVideoBasketOpenedEvent : Event<RewardedVideoBasketOpenedEvent> {};
 
-// Plays or pauses an animator that may be absent (animator.h and tween.h do not mix).
-void SetAnimatorSpeed(eng::Animator* animator, float speed);
-
 // "0:59" for 59.7 seconds: whole seconds as minutes and two-digit seconds.
 std::string FrozenTimerText(float seconds);
 // The remote countdown length and freeze cost, or (after a warning naming the key) the built-in ones.

@@ -5,6 +5,7 @@
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_kinds.h"
 #include "game/boxes/basket_manager.h"
+#include "game/framework/animator_calls.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/game_wide.h"
 #include "game/framework/input_system.h"

@@ -3,6 +3,7 @@
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_kinds.h"
 #include "game/boxes/basket_manager.h"
+#include "game/framework/animator_calls.h"
 #include "game/placement/input_manager_flags.h"
 #include "game/placement/object_data.h"
 #include "platform/anim/animator.h"

@@ -7,6 +7,7 @@
 #include "game/boxes/basket_manager.h"
 #include "game/debug/script_driver.h"
 #include "game/placement/input_manager_flags.h"
+#include "game/placement/room_doors.h"
 #include "game/ui/move_count.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -19,6 +20,10 @@ void AddPlayState(nlohmann::ordered_json& state, eng::Engine& engine) {
         state["movesLeft"] = moves->MovesLeft();
     else
         state["movesLeft"] = nullptr;
+    nlohmann::ordered_json doors = nlohmann::ordered_json::array();
+    for (const Door* d : engine.FindObjectsOfType<Door>())
+        doors.push_back({{"name", d->gameObject()->name()}, {"open", d->isDoorOpen}});
+    state["doors"] = doors;
     state["inputBlocked"] = {{"placement", InputManagerFlags::isInputManagerBlocked()},
                              {"baskets", BasketManager::isInputBlocked()}};
 }

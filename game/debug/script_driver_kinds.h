@@ -12,7 +12,7 @@ namespace game {
 
 class BasketController;
 
-// "movesLeft" (null while the mode is off for the level) and "inputBlocked".
+// "movesLeft" (null while the mode is off for the level), "doors" and "inputBlocked".
 void AddPlayState(nlohmann::ordered_json& state, eng::Engine& engine);
 // "kind", "timer" (seconds left on a frozen basket's countdown, else null) and "expired".
 void AddBasketKindState(nlohmann::ordered_json& basket, const BasketController& b);
