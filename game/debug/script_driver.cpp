@@ -58,13 +58,13 @@ struct OpSpec {
 };
 
 constexpr OpSpec kOps[] = {
-    {"level", DriveOp::Level, 1, 0, false}, {"frames", DriveOp::Frames, 1, 0, false},
-    {"wait", DriveOp::Wait, 0, 1, false},   {"pick", DriveOp::Pick, 1, 0, false},
-    {"open", DriveOp::Open, 1, 0, false},   {"touch", DriveOp::Touch, 2, 0, false},
-    {"drag", DriveOp::Drag, 4, 0, false},   {"close", DriveOp::Close, 0, 0, false},
-    {"undo", DriveOp::Undo, 0, 0, false},   {"button", DriveOp::Button, 0, 0, true},
-    {"tap", DriveOp::Tap, 0, 2, false},     {"state", DriveOp::State, 0, 0, false},
-    {"reach", DriveOp::Reach, 0, 0, false}, {"slide", DriveOp::Slide, 0, 3, false, true},
+    {"level", DriveOp::Level, 1, 0, false, false}, {"frames", DriveOp::Frames, 1, 0, false, false},
+    {"wait", DriveOp::Wait, 0, 1, false, false},   {"pick", DriveOp::Pick, 1, 0, false, false},
+    {"open", DriveOp::Open, 1, 0, false, false},   {"touch", DriveOp::Touch, 2, 0, false, false},
+    {"drag", DriveOp::Drag, 4, 0, false, false},   {"close", DriveOp::Close, 0, 0, false, false},
+    {"undo", DriveOp::Undo, 0, 0, false, false},   {"button", DriveOp::Button, 0, 0, true, false},
+    {"tap", DriveOp::Tap, 0, 2, false, false},     {"state", DriveOp::State, 0, 0, false, false},
+    {"reach", DriveOp::Reach, 0, 0, false, false}, {"slide", DriveOp::Slide, 0, 3, false, true},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
