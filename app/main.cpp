@@ -12,6 +12,8 @@
 
 #include "game/debug/script_driver.h"
 #include "game/flow/boot_scene.h"
+#include "platform/assets/asset_root.h"
+#include "platform/assets/assets.h"
 #include "platform/audio/audio.h"
 #include "platform/core/backend.h"
 #include "platform/core/debug_panel.h"
@@ -35,6 +37,7 @@ void Usage(FILE* out) {
                  "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
                  "              [--fps N] [--no-vsync] [--debug-panel] [--data DIR] [--seed N]\n"
                  "              [--remote FILE] [--ads SPEC] [--drive FILE] [--audio-log FILE]\n"
+                 "              [--assets DIR]\n"
                  "  --headless         run without a window\n"
                  "  --frames N         run N frames, then exit\n"
                  "  --size WxH         window size in points (default 540x960)\n"
@@ -53,6 +56,8 @@ void Usage(FILE* out) {
                  "                       button NAME | tap X Y | state (prints one JSON line)\n"
                  "                     A malformed line ends the run with exit code 2.\n"
                  "  --audio-log FILE   at exit, write the clip of every sound played, one a line\n"
+                 "  --assets DIR       the game's assets folder (also TIDYUP_ASSETS); by default the\n"
+                 "                     one beside the executable or in the install folder\n"
                  "%s",
                  eng::services::ServiceOptionsUsage().c_str());
 }
@@ -125,6 +130,20 @@ bool WriteAudioLog(const eng::AudioRecorder& recorder, const std::string& path) 
     return bool(out);
 }
 
+// Points the engine at the assets of this run (platform/assets/asset_root.h).
+bool UseAssets(const std::string& option, std::string* error) {
+    const char* env = std::getenv(eng::kAssetsEnvironmentVariable);
+    const eng::AssetRootChoice choice = eng::ChooseAssetRoot(
+        {option, env ? env : "", eng::ExecutableDir(), TIDYUP_INSTALLED_ASSETS, TIDYUP_DEFAULT_ASSETS_DIR});
+    if (choice.root.empty()) {
+        *error = choice.error;
+        return false;
+    }
+    eng::Assets::SetRoot(choice.root);
+    eng::Log::Info("Assets from " + choice.root.string() + " (" + choice.from + ")");
+    return true;
+}
+
 int BadOption(const char* message) {
     std::fprintf(stderr, "tidyup: %s\n", message);
     Usage(stderr);
@@ -139,7 +158,7 @@ int main(int argc, char** argv) {
     int width = 540, height = 960, fps = 60;
     int seed = -1;
     bool vsync = true, debugPanel = false;
-    std::string screenshot, dataDir, drivePath, audioLog;
+    std::string screenshot, dataDir, drivePath, audioLog, assetsDir;
     std::vector<std::pair<std::string, std::string>> serviceOptions;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -168,6 +187,9 @@ int main(int argc, char** argv) {
         } else if (a == "--drive" && hasValue) {
             drivePath = argv[++i];
             if (drivePath.empty()) return BadOption("--drive needs a script file or -");
+        } else if (a == "--assets" && hasValue) {
+            assetsDir = argv[++i];
+            if (assetsDir.empty()) return BadOption("--assets needs a folder");
         } else if (a == "--audio-log" && hasValue) {
             audioLog = argv[++i];
             if (audioLog.empty()) return BadOption("--audio-log needs a file");
@@ -213,6 +235,10 @@ int main(int argc, char** argv) {
         }
         return code;
     };
+    if (std::string error; !UseAssets(assetsDir, &error)) {
+        std::fprintf(stderr, "tidyup: %s\n", error.c_str());
+        return 2;
+    }
     eng::DebugPanel::SetEnabled(debugPanel);
     if (seed >= 0) eng::Random::Global().Seed(uint64_t(seed));
     std::string serviceError;

@@ -10,30 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "bench/window_server.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/sdl/demo_scene.h"
 #include "platform/sdl/sdl_backend.h"
-#include "tests/e2e/window_xvfb.h"
 
 namespace {
 
-// One X server for the whole run; null with a reason when there is none.
-tidyup_test::Xvfb* Server(std::string* why) {
-    static std::unique_ptr<tidyup_test::Xvfb> server;
-    static std::string failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        server = std::make_unique<tidyup_test::Xvfb>();
-        if (!server->Start(&failure)) server.reset();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        eng::Log::SetMinimumLevel(eng::LogLevel::Warning);
-    }
-    *why = failure;
-    return server.get();
-}
+using bench_window::Server;
 
 eng::WindowOptions BenchOptions() {
     eng::WindowOptions o;

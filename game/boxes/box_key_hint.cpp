@@ -13,6 +13,7 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_events.h"
 #include "game/publishing/ad_events.h"
+#include "platform/core/saturate.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
@@ -89,7 +90,8 @@ void FindKeyHintUI::OnFirstInput(const FirstInputEvent&) {
         return;
     }
     const double price = Price();
-    if (eng::ui::Text* text = CostText.get()) text->SetText(std::to_string(static_cast<long long>(price)));
+    if (eng::ui::Text* text = CostText.get())
+        text->SetText(std::to_string(eng::SaturatingCast<long long>(price)));
     ShowButtons(price <= WholeGold());
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/config/remote_configuration_system.h"
+#include "game/config/remote_limits.h"
 #include "game/framework/game_wide.h"
 #include "platform/core/object.h"
 #include "platform/services/remote_values.h"
@@ -56,11 +57,11 @@ public:
         if constexpr (std::is_same_v<T, bool>) {
             return remote.GetBool(v.key, v.fallback);
         } else if constexpr (std::is_same_v<T, int>) {
-            return remote.GetInt(v.key, v.fallback);
+            return LimitRemote(v.key, remote.GetInt(v.key, v.fallback), v.fallback);
         } else if constexpr (std::is_same_v<T, float>) {
-            return remote.GetFloat(v.key, v.fallback);
+            return LimitRemote(v.key, remote.GetFloat(v.key, v.fallback), v.fallback);
         } else if constexpr (std::is_same_v<T, double>) {
-            return remote.GetDouble(v.key, v.fallback);
+            return LimitRemote(v.key, remote.GetDouble(v.key, v.fallback), v.fallback);
         } else if constexpr (std::is_same_v<T, std::string>) {
             return remote.Get(v.key, v.fallback);
         } else {

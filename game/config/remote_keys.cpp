@@ -1,6 +1,7 @@
 #include "game/config/remote_keys.h"
 
 #include "game/config/meta_records.h"
+#include "game/config/remote_limits.h"
 #include "game/framework/constants.h"
 #include "platform/json/json.h"
 #include "platform/services/remote_values.h"
@@ -38,14 +39,15 @@ eng::services::RemoteValueStore& Reader() {
 bool ReadRemote(const BoolKey& k) {
     return Reader().GetBool(std::string(k.key), k.def);
 }
+// Numbers are held to their key's range (remote_limits.h).
 int ReadRemote(const IntKey& k) {
-    return Reader().GetInt(std::string(k.key), k.def);
+    return LimitRemote(k.key, Reader().GetInt(std::string(k.key), k.def), k.def);
 }
 float ReadRemote(const FloatKey& k) {
-    return Reader().GetFloat(std::string(k.key), k.def);
+    return LimitRemote(k.key, Reader().GetFloat(std::string(k.key), k.def), k.def);
 }
 double ReadRemote(const DoubleKey& k) {
-    return Reader().GetDouble(std::string(k.key), k.def);
+    return LimitRemote(k.key, Reader().GetDouble(std::string(k.key), k.def), k.def);
 }
 std::string ReadRemote(const TextKey& k) {
     return Reader().Get(std::string(k.key), std::string(k.def));

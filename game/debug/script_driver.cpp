@@ -4,10 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +34,9 @@
 #include "game/placement/placement_events.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_io.h"
+#include "platform/core/file_writer.h"
+#include "platform/core/saturate.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -133,6 +133,8 @@ std::string CheckRanges(const DriveCommand& c) {
 
 DriveScript ParseDriveScript(std::string_view text) {
     DriveScript script;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int lineNumber = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -194,18 +196,26 @@ DriveScript ParseDriveScript(std::string_view text) {
 }
 
 bool ReadDriveFile(const std::string& path, std::string& text, std::string* error) {
+    const std::string tooLarge = "is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
     if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        text.clear();
+        char buf[1 << 16];
+        while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+            if (text.size() + size_t(std::cin.gcount()) > kMaxScriptBytes) {
+                if (error) *error = "the script on standard input " + tooLarge;
+                return false;
+            }
+            text.append(buf, size_t(std::cin.gcount()));
+        }
         return true;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read the script '" + path + "'";
+    std::string why;
+    std::optional<std::string> read = eng::ReadRegularFile(path, kMaxScriptBytes, &why);
+    if (!read) {
+        if (error) *error = "cannot read the script '" + path + "': " + why;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    text = std::move(*read);
     return true;
 }
 
@@ -543,6 +553,8 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
     case DriveOp::Tap:
         return Tap({c.reals[0], c.reals[1]});
     case DriveOp::State:
+        // What a restart would find: the saves asked for so far reach the disk first.
+        eng::FileWriter::Shared().Flush();
         out_ << StateJson() << std::endl;
         return true;
     case DriveOp::Reach:
@@ -581,7 +593,7 @@ std::string ScriptDriver::StateJson() const {
     CurrencySystem* currencies = Tovan::FindRegistered<CurrencySystem>();
     auto balance = [currencies](const char* key) {
         CurrencyData* d = currencies ? currencies->GetCurrency(key) : nullptr;
-        return d ? static_cast<long long>(std::floor(d->Currency())) : 0LL;
+        return d ? eng::SaturatingCast<long long>(std::floor(d->Currency())) : 0LL;
     };
     j["coins"] = balance(CurrencySystem::Gold);
     j["keys"] = balance(CurrencySystem::Key);

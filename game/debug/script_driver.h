@@ -14,7 +14,8 @@
 //     undo                 tap the undo toggle
 //     button NAME          tap the interface element (or scene object) of that name
 //     tap X Y              tap the screen pixel (origin bottom-left)
-//     state                print one JSON line of the game's state
+//     state                print one JSON line of the game's state, once the saves asked
+//                          for so far are on disk (so it is what a restart finds)
 //     reach                check every box of the level the way a finger meets it (below)
 //     slide WHERE DX DY S  press on WHERE (an object's name or a pixel X,Y), move by DX, DY
 //                          pixels over S seconds, lift
@@ -154,7 +155,12 @@ private:
     bool quit_ = false;
 };
 
-// Reads the script at `path` ("-" for standard input) into `text`. False with a reason.
+// A script is a few thousand lines at most; this keeps a device or a huge file from
+// filling memory.
+inline constexpr size_t kMaxScriptBytes = size_t(8) << 20;
+
+// Reads the script at `path` ("-" for standard input) into `text`: a regular file (or the
+// input) of at most kMaxScriptBytes. False with a reason.
 bool ReadDriveFile(const std::string& path, std::string& text, std::string* error);
 
 } // namespace game

@@ -1,17 +1,33 @@
 #include "game/economy/currency_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/framework/save_system.h"
+#include "platform/core/log.h"
 
 namespace game {
 
+double CurrencyData::ClampBalance(double value, double ifNaN) {
+    if (std::isnan(value)) return ifNaN;
+    return std::clamp(value, 0.0, kMaxBalance);
+}
+
 double CurrencyData::Currency() const {
-    return Tovan::GetSystem<SaveSystem>()->Get<double>(SaveKey(), 0.0);
+    SaveSystem* store = Tovan::GetSystem<SaveSystem>();
+    const double stored = store->Get<double>(SaveKey(), 0.0);
+    const double kept = ClampBalance(stored, 0.0);
+    if (kept != stored) {
+        eng::Log::WarningF("The balance of {0} ({1}) is outside 0 to {2}; it is set to {3}", key_, stored,
+                           kMaxBalance, kept);
+        store->Set<double>(SaveKey(), kept);
+    }
+    return kept;
 }
 
 void CurrencyData::SetCurrencyValue(double value) {
-    Tovan::GetSystem<SaveSystem>()->Set<double>(SaveKey(), std::max(value, 0.0));
+    const double kept = ClampBalance(value, Currency());
+    Tovan::GetSystem<SaveSystem>()->Set<double>(SaveKey(), kept);
 }
 
 double CurrencyData::Write(double amount) {
@@ -23,6 +39,8 @@ double CurrencyData::Write(double amount) {
 double CurrencyData::Finish() {
     const double balance = Currency();
     EventManager::Send(OnCurrencyChanged::Create(key_, balance));
+    // A balance the player earned or spent is worth a write of its own.
+    if (SaveSystem* store = Tovan::FindRegistered<SaveSystem>()) store->PersistSoon();
     return balance;
 }
 

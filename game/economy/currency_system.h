@@ -67,7 +67,15 @@ public:
     const std::string& SpecialFormat() const { return specialFormat; }
     bool WillTrackFlow() const { return willTrackFlow; }
 
-    // Read from the save store at every access (default 0); a write stores at least 0 and sends nothing.
+    // Highest balance kept; far beyond what play earns, and whole parts still fit an int.
+    static constexpr double kMaxBalance = 1e9;
+    // A balance as it may be kept: within [0, kMaxBalance], not-a-number as `ifNaN`.
+    static double ClampBalance(double value, double ifNaN);
+
+    // Read from the save store at every access (default 0). A stored balance outside
+    // [0, kMaxBalance] or not a number (a damaged or edited save) is put right, once, with a
+    // warning. A write stores the balance clamped to that range and sends nothing; a write of
+    // not-a-number leaves the balance as it was.
     double Currency() const;
     void SetCurrencyValue(double value);
 

@@ -139,6 +139,9 @@ void GameBoot::RegisterScenes() {
 
 void GameBoot::Start() {
     if (!registered_) RegisterScenes();
+    // The level files are read on threads of their own while the systems start. Only now:
+    // the window is open, and nothing forks (SDL's start may) while those threads run.
+    LevelContent::Preload(eng::Assets::Root());
     engine_.LoadScene(kBootScene);
 }
 

@@ -10,6 +10,7 @@
 #include "game/levels/level_templates.h"
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
+#include "platform/core/saturate.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -324,7 +325,7 @@ void SceneTemplates::BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCe
     // Two chains corner to corner across the front.
     const float tilt = std::atan2(height, width) * 180.0f / 3.14159265f;
     const float length = std::sqrt(width * width + height * height);
-    const int links = std::max(3, int(length / kLinkPitch));
+    const int links = std::max(3, eng::SaturatingCast<int>(length / kLinkPitch));
     eng::MaterialPtr chainMat = MaterialFor(look.chain.color);
     for (int side = 0; side < 2; ++side) {
         eng::GameObject* tilted = Pivot(engine_, ht, side == 0 ? "ChainTilt" : "OtherChainTilt");

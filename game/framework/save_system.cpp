@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "game/framework/base64.h"
+#include "game/framework/event_manager.h"
+#include "game/framework/game_state_events.h"
 #include "platform/core/file_io.h"
+#include "platform/core/file_writer.h"
 #include "platform/core/format.h"
 #include "platform/core/paths.h"
 #include "platform/prefs/preferences.h"
@@ -44,6 +47,47 @@ std::string Upper(std::string s) {
 
 eng::Preferences& Prefs() {
     return eng::Preferences::Instance();
+}
+
+const char* KindName(SaveValue::Kind k) {
+    switch (k) {
+    case SaveValue::Kind::Null:
+        return "nothing";
+    case SaveValue::Kind::Bool:
+        return "a bool";
+    case SaveValue::Kind::Int:
+        return "a whole number";
+    case SaveValue::Kind::Double:
+        return "a number";
+    case SaveValue::Kind::DateTime:
+        return "a date";
+    case SaveValue::Kind::Text:
+        return "a text";
+    case SaveValue::Kind::List:
+        return "a list";
+    case SaveValue::Kind::Record:
+    case SaveValue::Kind::Object:
+        return "a record";
+    }
+    return "?";
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// The progress a player would lose: level numbers are whole numbers, balances numbers.
+// Other keys of the wrong type only fall back to their defaults when read.
+std::string CheckProgressTypes(const SaveData& data) {
+    for (const auto& [key, value] : data) {
+        const SaveValue::Kind k = value.kind();
+        if (StartsWith(key, "Tovan.Level.") && key != SaveKeys::Level::LevelNumbersReset &&
+            k != SaveValue::Kind::Int)
+            return "'" + key + "' holds " + KindName(k) + ", not a whole number";
+        if (StartsWith(key, "Tovan.Currency.") && k != SaveValue::Kind::Int && k != SaveValue::Kind::Double)
+            return "'" + key + "' holds " + KindName(k) + ", not a number";
+    }
+    return {};
 }
 
 } // namespace
@@ -226,32 +270,50 @@ void detail::SaveToRegisteredStore(ISavable& source, const std::string& typeName
 
 // ---------------------------------------------------------------- disk
 
+std::string SaveSystem::CheckSaveText(std::string_view text, SaveData& out) {
+    std::string error;
+    SaveData read;
+    if (!DecodeSaveData(text, read, &error)) return "it does not decode: " + error;
+    if (std::string wrong = CheckProgressTypes(read); !wrong.empty()) return wrong;
+    out = std::move(read);
+    return {};
+}
+
+std::optional<SaveData> SaveSystem::ReadFileStore(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    std::string why;
+    SaveData read;
+    if (std::optional<std::string> bytes = eng::ReadRegularFile(path, kMaxFileBytes, &why)) {
+        why = CheckSaveText(*bytes, read);
+        if (why.empty()) {
+            eng::Log::Info("Loading from local...");
+            return read;
+        }
+    }
+    // Out of the way, so the next write cannot bury it and the next start does not trip on it again.
+    const std::string aside = path + kDamagedSuffix;
+    std::filesystem::rename(path, aside, ec);
+    eng::Log::Warning("Reading error: " + path + " is damaged (" + why + "); " +
+                      (ec ? "it could not be kept aside: " + ec.message() : "kept as " + aside));
+    return std::nullopt;
+}
+
 void SaveSystem::Read() {
     data_ = SaveData{};
     const std::string path = FullPath();
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::string error;
-        SaveData read;
-        std::optional<std::string> bytes = eng::ReadFile(path);
-        if (!bytes) {
-            eng::Log::Warning("Reading error: cannot read " + path);
-        } else if (!DecodeSaveData(*bytes, read, &error)) {
-            eng::Log::Warning("Reading error: " + error);
-        } else {
-            data_ = std::move(read);
-            eng::Log::Info("Loading from local...");
-        }
-    }
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (int stale = eng::RemoveStaleTempFiles(folder, kFileName); stale > 0)
+        eng::Log::InfoF("Removed {0} temporary files a stopped run left beside {1}", stale, path);
+    if (std::optional<SaveData> read = ReadFileStore(path)) data_ = std::move(*read);
     if (data_->empty() && HasBackup()) {
         // A broken backup must not stop the start: it ends in a first run instead.
         std::optional<std::string> bytes = Base64Decode(Prefs().GetString(BackupKey()));
-        std::string error;
         SaveData read;
         if (!bytes) {
             eng::Log::Warning("Reading error: the backup in the preferences is not valid Base64");
-        } else if (!DecodeSaveData(*bytes, read, &error)) {
-            eng::Log::Warning("Reading error: the backup in the preferences does not decode: " + error);
+        } else if (std::string why = CheckSaveText(*bytes, read); !why.empty()) {
+            eng::Log::Warning("Reading error: the backup in the preferences is damaged: " + why);
         } else {
             data_ = std::move(read);
             eng::Log::Warning("Save data was loaded from the preferences backup");
@@ -265,20 +327,46 @@ void SaveSystem::Read() {
     }
 }
 
-void SaveSystem::Write() {
+void SaveSystem::QueueWrite() {
     const std::string bytes = EncodeSaveData(Data());
-    std::string error;
-    if (eng::WriteFileAtomic(FullPath(), bytes, &error))
-        eng::Log::Info("Saving data to local...");
-    else
-        eng::Log::Warning("Writing error: " + error);
+    eng::FileWriter::Shared().WriteSoon(FullPath(), bytes);
+    eng::Log::Info("Saving data to local...");
     Prefs().SetString(BackupKey(), Base64Encode(bytes));
+}
+
+void SaveSystem::ReportWrites() {
+    for (const eng::FileWriter::Outcome& o : eng::FileWriter::Shared().TakeOutcomes(FullPath()))
+        if (!o.ok) eng::Log::Warning("Writing error: " + o.error);
+}
+
+void SaveSystem::Write() {
+    QueueWrite();
+    eng::FileWriter::Shared().Flush();
+    ReportWrites();
 }
 
 void SaveSystem::PersistAllSavedData() {
     SaveAll();
-    Write();
-    Prefs().Save();
+    QueueWrite();
+    Prefs().Save(); // waits for the save file too: the writer keeps order
+    ReportWrites();
+}
+
+void SaveSystem::PersistSoon() {
+    // A store being torn down runs no routine; the pause before the end writes.
+    if (persistPending_ || !isActiveAndEnabled()) return;
+    persistPending_ = true;
+    persistRoutine_ = eng::StartRoutine(this, PersistAtEndOfFrame());
+}
+
+eng::Routine SaveSystem::PersistAtEndOfFrame() {
+    // After the frame's other handlers: the win has moved the level numbers on by then.
+    co_await eng::EndOfFrame();
+    persistPending_ = false;
+    ReportWrites();
+    SaveAll();
+    QueueWrite();
+    Prefs().SaveSoon();
 }
 
 bool SaveSystem::HasSave() const {
@@ -310,7 +398,16 @@ void SaveSystem::DeleteBackup() {
 // ---------------------------------------------------------------- lifecycle
 
 void SaveSystem::Initialize() {
+    handlers_ += EventManager::RegisterHandler(this, &SaveSystem::OnGameWon);
     if (hibritSave) RestartPeriodicSave();
+}
+
+void SaveSystem::DeInitialize() {
+    handlers_.Clear();
+}
+
+void SaveSystem::OnGameWon(const GameWonEvent&) {
+    PersistSoon();
 }
 
 void SaveSystem::OnApplicationPause(bool paused) {
@@ -325,6 +422,11 @@ void SaveSystem::OnApplicationPause(bool paused) {
 
 void SaveSystem::OnDestroy() {
     StopPeriodicSave();
+    eng::StopRoutine(persistRoutine_);
+    persistPending_ = false;
+    // Queued writes land before whoever destroys the store removes or reuses the folder.
+    eng::FileWriter::Shared().Flush();
+    ReportWrites();
     BaseSystem<SaveSystem>::OnDestroy();
 }
 
@@ -337,7 +439,7 @@ namespace game {
 eng::Routine SaveSystem::PeriodicSave() {
     for (;;) {
         co_await eng::WaitSeconds(float(kSavePeriodSeconds));
-        PersistAllSavedData();
+        PersistSoon();
     }
 }
 

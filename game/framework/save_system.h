@@ -3,7 +3,16 @@
 // written whole to "Save.dat" (atomically) with a Base64 copy in the preferences.
 // Systems list their saved fields in SavedFields; the store gives them defaults,
 // loads them at start and copies them back before every write. The disk is written
-// every 90 s of game time, when the app is paused, and on request.
+// every 90 s of game time, when the app is paused, and on request: after a win and
+// every currency change the store writes at the end of that frame, so a killed app
+// loses at most the move in hand. The writes themselves run on the file writer's
+// thread (eng::FileWriter); only the pause waits for them.
+//
+// Reading trusts nothing: a file that is not a regular file, is larger than
+// kMaxFileBytes, does not decode, or whose progress (level numbers, currencies) has
+// the wrong type is damaged. It is kept aside as "Save.dat.bad" and the backup is
+// tried, then a first run; a damaged save is never loaded, so it never reaches the
+// backup either. Temporary files of killed writes are removed when the store reads.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/framework/event_manager.h"
 #include "game/framework/save_keys.h"
 #include "game/framework/save_value.h"
 #include "game/framework/tovan.h"
@@ -19,6 +29,7 @@
 namespace game {
 
 class SaveSystem;
+struct GameWonEvent;
 
 // Hands each saved field of a system to the store, in the direction of `mode`.
 class SavedFieldVisitor {
@@ -36,7 +47,10 @@ private:
 class SaveSystem : public BaseSystem<SaveSystem> {
 public:
     static constexpr const char* kFileName = "Save.dat";
+    static constexpr const char* kDamagedSuffix = ".bad";
     static constexpr double kSavePeriodSeconds = 90.0;
+    // A save holds a few kilobytes; anything near this is not one.
+    static constexpr size_t kMaxFileBytes = size_t(4) << 20;
 
     // The product name the backup preference is named after.
     static std::string& ProductName();
@@ -60,8 +74,13 @@ public:
 
     // ---- persistence
     void Read();
+    // Writes the store and waits until the file is on disk.
     void Write();
+    // SaveAll, Write and the preferences, waiting for the disk (the app is going away).
     void PersistAllSavedData();
+    // The same at the end of this frame, without waiting for the disk; requests made in
+    // one frame share one write.
+    void PersistSoon();
     void SaveAll();
     void LoadAll();
     using BaseSystem<SaveSystem>::Load;
@@ -75,6 +94,9 @@ public:
     void DeleteBackup();
 
     bool isFirstRun() const { return isFirstRun_; }
+    // Why a save text cannot be loaded: it does not decode, or a progress key holds the
+    // wrong type. Empty when `out` holds the decoded store.
+    static std::string CheckSaveText(std::string_view text, SaveData& out);
     // Periodic saving; set before the store starts.
     bool hibritSave = true;
     // None until the first read.
@@ -86,6 +108,7 @@ public:
 
 protected:
     void Initialize() override;
+    void DeInitialize() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
@@ -97,11 +120,23 @@ private:
     eng::Routine PeriodicSave();
     void RestartPeriodicSave();
     void StopPeriodicSave();
+    eng::Routine PersistAtEndOfFrame();
+    // Encodes the store, queues the file write and sets the backup preference.
+    void QueueWrite();
+    // Logs the writer's outcomes for the save file.
+    void ReportWrites();
+    // The file's store, or none (kept aside when damaged).
+    std::optional<SaveData> ReadFileStore(const std::string& path);
+    void OnGameWon(const GameWonEvent& e);
     static void Remember(ISavable* s);
 
     std::optional<SaveData> data_;
     bool isFirstRun_ = false;
     eng::RoutineHandle periodicRoutine_;
+    eng::RoutineHandle persistRoutine_;
+    bool persistPending_ = false;
+    // Event registrations, cleared where the handlers stop.
+    EventTokens handlers_;
 };
 
 // ---------------------------------------------------------------- inline

@@ -58,7 +58,12 @@ Json Encode(const SaveValue& v) {
     throw std::runtime_error(why);
 }
 
-SaveValue Decode(const Json& j) {
+// Saves nest a few levels (records of lists of records); far deeper is a damaged file, and
+// decoding it would run out of stack.
+constexpr int kMaxDepth = 64;
+
+SaveValue Decode(const Json& j, int depth) {
+    if (depth > kMaxDepth) Fail("values nest deeper than " + std::to_string(kMaxDepth) + " levels");
     switch (j.type()) {
     case Json::value_t::null:
         return SaveValue();
@@ -83,7 +88,7 @@ SaveValue Decode(const Json& j) {
         SaveList list;
         list.reserve(j.size());
         for (const auto& item : j)
-            list.push_back(Decode(item));
+            list.push_back(Decode(item, depth + 1));
         return SaveValue(std::move(list));
     }
     case Json::value_t::object: {
@@ -102,7 +107,7 @@ SaveValue Decode(const Json& j) {
             SaveRecord r;
             r.reserve(body.size());
             for (auto f = body.begin(); f != body.end(); ++f)
-                r.emplace_back(f.key(), Decode(f.value()));
+                r.emplace_back(f.key(), Decode(f.value(), depth + 1));
             return SaveValue(std::move(r));
         }
         Fail("unknown tagged value '" + tag + "'");
@@ -135,7 +140,7 @@ bool DecodeSaveData(std::string_view text, SaveData& out, std::string* error) {
         if (!root.is_object()) Fail("the save data is not a dictionary");
         SaveData read;
         for (auto it = root.begin(); it != root.end(); ++it)
-            read[it.key()] = Decode(it.value());
+            read[it.key()] = Decode(it.value(), 1);
         out = std::move(read);
         return true;
     } catch (const std::exception& e) {

@@ -121,7 +121,21 @@ template <class V> struct PlainSaveTraits {
 
 template <> struct SaveTraits<bool> : detail::PlainSaveTraits<bool> {};
 template <> struct SaveTraits<int32_t> : detail::PlainSaveTraits<int32_t> {};
-template <> struct SaveTraits<double> : detail::PlainSaveTraits<double> {};
+// A whole number where a double belongs (a file edited by hand, "300" for 300.0) reads as it.
+template <> struct SaveTraits<double> {
+    static SaveValue To(double v) { return SaveValue(v); }
+    static bool From(const SaveValue& s, double& out) {
+        if (const double* d = s.as<double>()) {
+            out = *d;
+            return true;
+        }
+        if (const int32_t* i = s.as<int32_t>()) {
+            out = double(*i);
+            return true;
+        }
+        return false;
+    }
+};
 template <> struct SaveTraits<eng::DateTime> : detail::PlainSaveTraits<eng::DateTime> {};
 template <> struct SaveTraits<std::string> : detail::PlainSaveTraits<std::string> {};
 

@@ -10,6 +10,7 @@
 #include "game/framework/window_loading.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
+#include "platform/core/saturate.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -146,7 +147,7 @@ void BuildNode(eng::GameObject& go, const Json& node, std::vector<Deferred>& def
     if (auto it = node.find("canvas"); it != node.end() && it->is_object()) {
         auto* c = go.AddComponent<eng::ui::Canvas>();
         c->SetRenderMode(Named(*it, "renderMode", c->ownRenderMode(), kRenderModes));
-        c->SetSortingOrder(int(Number(*it, "sortingOrder", 0)));
+        c->SetSortingOrder(eng::SaturatingCast<int>(Number(*it, "sortingOrder", 0)));
         c->SetOverrideSorting(Flag(*it, "overrideSorting", false));
         c->SetPlaneDistance(Number(*it, "planeDistance", c->planeDistance()));
     }
@@ -173,7 +174,7 @@ void BuildNode(eng::GameObject& go, const Json& node, std::vector<Deferred>& def
         ApplyGraphic(*t, *it);
         t->SetRaycastTarget(Flag(*it, "raycastTarget", false));
         t->SetText(String(*it, "text"));
-        t->SetFontSize(int(Number(*it, "fontSize", float(t->fontSize()))));
+        t->SetFontSize(eng::SaturatingCast<int>(Number(*it, "fontSize", float(t->fontSize()))));
         t->SetAlignment(Named(*it, "alignment", eng::ui::TextAnchor::MiddleCenter, kAnchors));
         t->SetWrap(Flag(*it, "wrap", true));
     }

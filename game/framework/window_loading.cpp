@@ -37,8 +37,11 @@ eng::Routine LoadingWindow::AppearFor(eng::Handle<LoadingWindow> window, Loading
     if (type != LoadingType::InAndOut && type != LoadingType::InOnly) co_return;
     if (!window) co_return;
     window->Appear();
+    // Until the fade-in is over, not merely visible: a window still shown by the last load
+    // reads visible at once, and a fade-out asked for during the fade-in would be dropped.
     // Built outside the co_await: GCC 12 destroys a lambda temporary there twice.
-    eng::RoutineWait shown = eng::WaitUntil([window] { return !window || window->IsVisible(); });
+    eng::RoutineWait shown =
+        eng::WaitUntil([window] { return !window || (window->IsVisible() && !window->IsAppearing()); });
     co_await std::move(shown);
 }
 

@@ -1,11 +1,17 @@
 #include "game/levels/level_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <thread>
 
+#include "game/framework/game_wide.h"
 #include "game/levels/level_json.h"
 #include "game/levels/level_solution.h"
+#include "platform/core/background_task.h"
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
 
@@ -282,37 +288,105 @@ std::shared_ptr<BaseLevel> LevelLoader::Load(std::string_view fileName, std::str
     return level;
 }
 
-LevelLoader::FolderResult LevelLoader::LoadFolder(const std::filesystem::path& folder) const {
-    FolderResult result;
+LevelLoader::FolderResult LevelLoader::LoadFolder(const std::filesystem::path& folder, int threads) const {
     std::string error;
     std::vector<std::filesystem::path> files = ListJsonFiles(folder, &error);
     if (!error.empty())
         eng::Log::Error(eng::Format("Level folder \"{0}\" cannot be read: {1}", folder.string(), error));
-    for (const auto& file : files) {
-        std::string name = file.filename().string();
-        std::optional<std::string> text = eng::ReadFile(file);
-        std::shared_ptr<BaseLevel> level;
-        if (!text)
-            ReportProblems(name, {{"", "cannot be read"}});
-        else
-            level = Load(name, *text);
-        if (level)
-            result.levels.push_back(std::move(level));
-        else
-            result.skippedFiles.push_back(name);
+    // A run of files read on one thread; `names` pairs each loaded level with its file.
+    struct Run {
+        FolderResult result;
+        std::vector<std::string> names;
+    };
+    auto loadRun = [this, &files](size_t begin, size_t end) {
+        Run run;
+        for (size_t i = begin; i < end; ++i) {
+            std::string name = files[i].filename().string();
+            std::optional<std::string> text = eng::ReadFile(files[i]);
+            std::shared_ptr<BaseLevel> level;
+            if (!text)
+                ReportProblems(name, {{"", "cannot be read"}});
+            else
+                level = Load(name, *text);
+            if (level) {
+                run.result.levels.push_back(std::move(level));
+                run.names.push_back(name);
+            } else {
+                run.result.skippedFiles.push_back(name);
+            }
+        }
+        return run;
+    };
+    const size_t runs =
+        std::clamp<size_t>(size_t(std::max(threads, 1)), 1, std::max<size_t>(files.size(), 1));
+    // Runs after the first go to threads of their own; the first is read here meanwhile.
+    std::vector<eng::BackgroundTask<Run>> others;
+    others.reserve(runs);
+    for (size_t r = 1; r < runs; ++r)
+        others.emplace_back([&loadRun, &files, r, runs] {
+            return loadRun(files.size() * r / runs, files.size() * (r + 1) / runs);
+        });
+    Run all = loadRun(0, files.size() / runs);
+    for (auto& task : others) {
+        Run part = task.Take();
+        std::move(part.result.levels.begin(), part.result.levels.end(),
+                  std::back_inserter(all.result.levels));
+        std::move(part.result.skippedFiles.begin(), part.result.skippedFiles.end(),
+                  std::back_inserter(all.result.skippedFiles));
+        std::move(part.names.begin(), part.names.end(), std::back_inserter(all.names));
     }
-    return result;
+    // The list names levels by id, and the first file of an id is the one played.
+    std::map<int, std::string> fileOfId;
+    for (size_t i = 0; i < all.result.levels.size(); ++i) {
+        auto [first, fresh] = fileOfId.emplace(all.result.levels[i]->ID(), all.names[i]);
+        if (!fresh)
+            eng::Log::Warning(eng::Format("Level files \"{0}\" and \"{1}\" both have id {2}; \"{0}\" is played",
+                                          first->second, all.names[i], all.result.levels[i]->ID()));
+    }
+    return all.result;
+}
+
+namespace {
+
+struct PendingContent {
+    std::filesystem::path root;
+    eng::BackgroundTask<LevelContent> task;
+};
+
+// Held by the running engine, so a fresh engine never takes an earlier one's read.
+PendingContent& Pending() {
+    return GameWide<PendingContent>();
+}
+
+LevelContent ReadContent(const std::filesystem::path& assetsRoot);
+
+} // namespace
+
+void LevelContent::Preload(const std::filesystem::path& assetsRoot) {
+    Pending().root = assetsRoot;
+    Pending().task = eng::BackgroundTask<LevelContent>([assetsRoot] { return ReadContent(assetsRoot); });
 }
 
 LevelContent LevelContent::Load(const std::filesystem::path& assetsRoot) {
+    PendingContent& pending = Pending();
+    if (pending.task.valid() && pending.root == assetsRoot) return pending.task.Take();
+    return ReadContent(assetsRoot);
+}
+
+namespace {
+
+LevelContent ReadContent(const std::filesystem::path& assetsRoot) {
     LevelContent content;
     content.templates.LoadFolder(assetsRoot / LevelTemplates::kFolder);
     LevelLoader loader(content.templates);
-    LevelLoader::FolderResult levels = loader.LoadFolder(assetsRoot / LevelLoader::kFolder);
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    LevelLoader::FolderResult levels = loader.LoadFolder(assetsRoot / LevelLoader::kFolder, threads);
     content.levels = std::move(levels.levels);
     content.skippedFiles = std::move(levels.skippedFiles);
     return content;
 }
+
+} // namespace
 
 std::shared_ptr<BaseLevel> LevelContent::Find(int id) const {
     for (const auto& level : levels)

@@ -46,8 +46,9 @@ public:
         std::vector<std::shared_ptr<BaseLevel>> levels; // in file-name order
         std::vector<std::string> skippedFiles;
     };
-    // Every "*.json" file of `folder`, in file-name order.
-    FolderResult LoadFolder(const std::filesystem::path& folder) const;
+    // Every "*.json" file of `folder`, in file-name order; `threads` share the files (each a
+    // run of them), the log still in file order.
+    FolderResult LoadFolder(const std::filesystem::path& folder, int threads = 1) const;
 
 private:
     const LevelTemplates& templates_;
@@ -59,8 +60,11 @@ struct LevelContent {
     std::vector<std::shared_ptr<BaseLevel>> levels;
     std::vector<std::string> skippedFiles;
 
-    // Reads "Templates" and "Levels" under `assetsRoot`.
+    // Reads "Templates" and "Levels" under `assetsRoot`; takes over a preload of that folder.
     static LevelContent Load(const std::filesystem::path& assetsRoot);
+    // Starts reading them on a thread of its own (the game's start does, while its systems
+    // start); the next Load of the folder takes the result, waiting if need be.
+    static void Preload(const std::filesystem::path& assetsRoot);
 
     // The first level with the id, as the level list resolves ids; null when none.
     std::shared_ptr<BaseLevel> Find(int id) const;

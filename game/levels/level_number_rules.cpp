@@ -30,13 +30,13 @@ LevelNumbers AdvanceOnWin(LevelNumbers n, WinKind kind, int listSize, int bonusL
     switch (kind) {
     case WinKind::Bonus:
         n.bonusCurrent = n.bonusCurrent < bonusListSize - 1 ? n.bonusCurrent + 1 : 1;
-        ++n.bonusHighest;
+        if (n.bonusHighest < kMaxLevelNumber) ++n.bonusHighest;
         return n;
     case WinKind::Seasonal:
         return n;
     case WinKind::Normal:
         if (n.current < listSize) ++n.current;
-        ++n.highest;
+        if (n.highest < kMaxLevelNumber) ++n.highest;
         return n;
     }
     return n;

@@ -8,6 +8,9 @@
 
 namespace game {
 
+// Level numbers run from 1 to this; they stop there rather than wrap round.
+inline constexpr int kMaxLevelNumber = 1000000;
+
 struct LevelNumbers {
     int current = 1;
     int highest = 1;
@@ -30,7 +33,8 @@ enum class WinKind { Normal, Bonus, Seasonal };
 // A bonus win moves the bonus numbers (the current one wraps back to 1 at the end of the
 // bonus list); a seasonal win moves none of these (the event keeps its own number); a
 // normal win moves the highest number always and the current one while it is inside the
-// list, so it can reach one past the last level and loops on the next look-up.
+// list, so it can reach one past the last level and loops on the next look-up. The highest
+// numbers stop at kMaxLevelNumber.
 LevelNumbers AdvanceOnWin(LevelNumbers numbers, WinKind kind, int listSize, int bonusListSize);
 
 } // namespace game

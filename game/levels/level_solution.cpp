@@ -8,6 +8,7 @@
 #include "game/placement/input_rules.h"
 #include "game/placement/footprint_rules.h"
 #include "platform/core/log.h"
+#include "platform/core/saturate.h"
 
 namespace game {
 
@@ -43,8 +44,12 @@ struct BoxCells {
     std::vector<int> owner;
     std::vector<Piece> pieces;
 
-    int& At(int r, int c, int f) { return owner[size_t((r * C + c) * Z + f)]; }
-    int At(int r, int c, int f) const { return owner[size_t((r * C + c) * Z + f)]; }
+    size_t Index(int r, int c, int f) const {
+        return (size_t(r) * size_t(C) + size_t(c)) * size_t(Z) + size_t(f);
+    }
+    size_t Volume() const { return size_t(R) * size_t(C) * size_t(Z); }
+    int& At(int r, int c, int f) { return owner[Index(r, c, f)]; }
+    int At(int r, int c, int f) const { return owner[Index(r, c, f)]; }
 };
 
 // The rows a separator blocks at the start: its first row, over its columns and floors.
@@ -191,7 +196,7 @@ void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t
             box.R = cells ? box.t->rows : 0;
             box.C = cells ? box.t->columns : 0;
             box.Z = cells ? box.t->floors : 0;
-            box.owner.assign(size_t(box.R * box.C * box.Z), kEmpty);
+            box.owner.assign(box.Volume(), kEmpty);
             boxes.push_back(std::move(box));
         }
     if (boxes.size() != level.BoxDatas.size()) return;
@@ -294,8 +299,8 @@ void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t
 
     if (challenge) {
         // The scale reads two decimals.
-        long got = std::lround(double(challengeWeight) * 100.0);
-        long want = std::lround(double(level.weightChallengeRequiredKG) * 100.0);
+        long got = eng::SaturatingCast<long>(std::round(double(challengeWeight) * 100.0));
+        long want = eng::SaturatingCast<long>(std::round(double(level.weightChallengeRequiredKG) * 100.0));
         if (got != want)
             out.push_back({"weightChallengeRequiredKG",
                            eng::Format("{0} puts {1} kg into the challenge box, not {2} kg", layoutPath,
@@ -428,7 +433,7 @@ TouchPlan PlanTouchPlay(const LevelData& level, const LevelTemplates& templates)
             box.R = box.t->rows;
             box.C = box.t->columns;
             box.Z = box.t->floors;
-            box.owner.assign(size_t(box.R * box.C * box.Z), kEmpty);
+            box.owner.assign(box.Volume(), kEmpty);
             BlockSeparator(box);
             for (size_t o = 0; o < box.info->objectsInBox.size(); ++o)
                 CheckPiece(level, templates, box, box.info->objectsInBox[o],

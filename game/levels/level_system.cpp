@@ -118,6 +118,25 @@ void LevelSystem::SavedFields(SavedFieldVisitor& v) {
     v(SaveKeys::Level::LevelNumbersReset, resetLevelNumbers);
 }
 
+void LevelSystem::PostLoad() {
+    auto keep = [](std::string_view key, int& number, int low) {
+        const int kept = std::clamp(number, low, kMaxLevelNumber);
+        if (kept == number) return;
+        eng::Log::WarningF("Saved '{0}' of {1} is outside {2} to {3}; {4} is used", key, number, low,
+                           kMaxLevelNumber, kept);
+        number = kept;
+    };
+    keep(SaveKeys::Level::CurrentLevelNumber, currentLevelNumber, 1);
+    keep(SaveKeys::Level::HighestLevelNumber, highestLevelNumber, 1);
+    keep(SaveKeys::Level::BonusCurrentLevelNumber, bonusCurrentLevelNumber, 1);
+    keep(SaveKeys::Level::BonusHighestLevelNumber, bonusHighestLevelNumber, 1);
+    keep(SaveKeys::Level::MoneyBonusCurrentLevelNumber, moneyBonusCurrentLevelNumber, 1);
+    keep(SaveKeys::Level::MoneyBonusHighestLevelNumber, moneyBonusHighestLevelNumber, 1);
+    keep(SaveKeys::Level::MakeUpLevelsPlayed, makeUpLevelPlayed, 0);
+    keep(SaveKeys::Level::BathroomLevelsPlayed, bathroomLevelsPlayed, 0);
+    keep(SaveKeys::Level::LatestBonusShownHighestLevelNumber, latestBonusShownHighestLevelNumber, 1);
+}
+
 void LevelSystem::Initialize() {
     InitializeNewRewardedOffer();
     handlers_ += EventManager::RegisterHandler(this, &LevelSystem::OnGameWon);
@@ -209,35 +228,58 @@ const std::vector<std::shared_ptr<BaseLevel>>& LevelSystem::LevelAssets() {
 
 std::vector<std::shared_ptr<BaseLevel>>
 LevelSystem::GetLevels(std::string_view idText, std::string_view fallbackText, std::string_view keyName) {
-    std::vector<int> ids;
-    std::string_view bad;
-    if (!ParseIds(idText, ids, bad)) {
-        eng::Log::WarningF("The level id list \"{0}\" has \"{1}\", which is not a whole number; the built-in "
-                           "list is used",
-                           keyName, bad);
-        if (!ParseIds(fallbackText, ids, bad)) {
-            eng::Log::ErrorF("The built-in level id list of \"{0}\" has \"{1}\", which is not a whole number",
-                             keyName, bad);
-            ids.clear();
-        }
-    }
-
     std::unordered_map<int, std::shared_ptr<BaseLevel>> byId;
     for (const auto& level : LevelAssets())
         if (level) byId.emplace(level->ID(), level); // the first asset of an id wins
 
-    std::vector<std::shared_ptr<BaseLevel>> result{nullptr};
-    result.reserve(ids.size() + 1);
-    for (size_t i = 0; i < ids.size();) {
-        auto it = byId.find(ids[i]);
-        if (it == byId.end()) {
-            eng::Log::Error("LEVEL ID " + std::to_string(ids[i]) +
-                            " NOT EXIST/WRONG INDEX IS: " + std::to_string(i));
-            ids.erase(ids.begin() + std::ptrdiff_t(i));
-            continue;
+    // Slot 0, then the asset of each id that has one; `missing` gets (position, id) of the rest.
+    auto resolve = [&](const std::vector<int>& ids, std::vector<std::pair<size_t, int>>& missing) {
+        std::vector<std::shared_ptr<BaseLevel>> result{nullptr};
+        result.reserve(ids.size() + 1);
+        for (int id : ids) {
+            auto it = byId.find(id);
+            if (it == byId.end())
+                missing.emplace_back(result.size() - 1, id); // positions count the kept ids
+            else
+                result.push_back(it->second);
         }
-        result.push_back(it->second);
-        ++i;
+        return result;
+    };
+
+    std::vector<int> ids;
+    std::string_view bad;
+    std::vector<std::pair<size_t, int>> missing;
+    if (!ParseIds(idText, ids, bad)) {
+        eng::Log::WarningF("The level id list \"{0}\" has \"{1}\", which is not a whole number; the built-in "
+                           "list is used",
+                           keyName, bad);
+    } else if (std::vector<std::shared_ptr<BaseLevel>> result = resolve(ids, missing); result.size() > 1) {
+        for (const auto& [position, id] : missing)
+            eng::Log::Error("LEVEL ID " + std::to_string(id) +
+                            " NOT EXIST/WRONG INDEX IS: " + std::to_string(position));
+        return result;
+    } else {
+        eng::Log::WarningF("The level id list \"{0}\" names no level that ships with the game; the built-in "
+                           "list is used",
+                           keyName);
+    }
+
+    // The built-in list is the whole game's; a build may ship fewer levels, so its gaps are
+    // told in one line.
+    if (!ParseIds(fallbackText, ids, bad)) {
+        eng::Log::ErrorF("The built-in level id list of \"{0}\" has \"{1}\", which is not a whole number",
+                         keyName, bad);
+        ids.clear();
+    }
+    missing.clear();
+    std::vector<std::shared_ptr<BaseLevel>> result = resolve(ids, missing);
+    if (!missing.empty()) {
+        std::string some;
+        for (size_t i = 0; i < missing.size() && i < 10; ++i)
+            some += (i ? ", " : "") + std::to_string(missing[i].second);
+        eng::Log::WarningF("The built-in level id list of \"{0}\" names {1} ids without a level ({2}{3}); "
+                           "they are left out",
+                           keyName, missing.size(), some, missing.size() > 10 ? ", ..." : "");
     }
     return result;
 }
@@ -310,6 +352,7 @@ void LevelSystem::IncreaseLevel() {
 }
 
 void LevelSystem::SetLevelIndex(int levelIndex) {
+    levelIndex = std::clamp(levelIndex, 1, kMaxLevelNumber);
     currentLevelNumber = levelIndex;
     highestLevelNumber = levelIndex;
     WriteHighestLevelPreference(levelIndex);
@@ -318,7 +361,8 @@ void LevelSystem::SetLevelIndex(int levelIndex) {
 void LevelSystem::WriteHighestLevelPreference(int value) {
     eng::Preferences& prefs = eng::Preferences::Instance();
     prefs.SetInt(kHighestLevelPreferenceKey, value);
-    prefs.Save();
+    // Off the frame: a win must not wait on the disk.
+    prefs.SaveSoon();
 }
 
 int LevelSystem::HighestLevelPreference() const {

@@ -22,6 +22,7 @@
 #include "game/framework/window_loading.h"
 #include "game/levels/level_controller_seam.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_number_rules.h"
 #include "game/levels/seasonal_mode.h"
 #include "platform/core/handle.h"
 #include "platform/routine/routine.h"
@@ -63,6 +64,10 @@ public:
     // systems (push notifications).
     static constexpr const char* kHighestLevelPreferenceKey = "Tovan.Level.HighestLevelNumber.Copy";
     static constexpr const char* kHalloweenLevelNumberKey = "halloween_level_number";
+
+    // Level numbers run from 1 to this; a saved number outside is put back inside on load,
+    // and the numbers stop growing there rather than wrap round.
+    static constexpr int kMaxLevelNumber = game::kMaxLevelNumber;
 
     LevelSystem();
     int GetPriority() override { return 97; }
@@ -116,7 +121,8 @@ public:
     const std::vector<std::shared_ptr<BaseLevel>>& HalloweenLevels();
     // Slot 0 empty, then the first asset of each id of `idText` (comma-separated whole
     // numbers). Ids without an asset are logged and dropped. A text with a piece that is
-    // not a whole number gives way to `fallbackText`, with a warning.
+    // not a whole number, or one that names no level at all, gives way to `fallbackText`
+    // with one warning; the ids of that list without a level are told in one line.
     std::vector<std::shared_ptr<BaseLevel>> GetLevels(std::string_view idText, std::string_view fallbackText,
                                                       std::string_view keyName);
 
@@ -196,6 +202,7 @@ public:
 
     void SetDefaults() override;
     void SavedFields(SavedFieldVisitor& v) override;
+    void PostLoad() override;
 
 protected:
     void Initialize() override;

@@ -27,6 +27,11 @@ void CheckTemplate(const BoxTemplate& t, const std::string& path, LevelProblems&
         out.push_back(
             {path, eng::Format("a box needs at least one row, column and floor (has {0} x {1} x {2})", t.rows,
                                t.columns, t.floors)});
+    else if (t.rows > BoxTemplate::kMaxCells || t.columns > BoxTemplate::kMaxCells ||
+             t.floors > BoxTemplate::kMaxCells)
+        out.push_back(
+            {path, eng::Format("a box has at most {0} rows, columns and floors (has {1} x {2} x {3})",
+                               BoxTemplate::kMaxCells, t.rows, t.columns, t.floors)});
     if (!Positive(t.gridSize)) out.push_back({path + ".gridSize", "must be above 0"});
     if (t.separator) {
         const SeparatorSize& s = *t.separator;

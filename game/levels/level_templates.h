@@ -116,6 +116,9 @@ struct SeparatorSize {
 };
 
 struct BoxTemplate {
+    // Most cells along one axis; real boxes have a handful.
+    static constexpr int kMaxCells = 64;
+
     std::string name;
     BoxType boxType = BoxType::Big;
     int rows = 1;    // _sizeY

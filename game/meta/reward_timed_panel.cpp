@@ -17,6 +17,7 @@
 #include "game/levels/star_system.h"
 #include "game/publishing/ad_events.h"
 #include "platform/core/format.h"
+#include "platform/core/saturate.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/ui_tweens.h"
 
@@ -222,7 +223,7 @@ void RewardTimedPanel::ApplyStageProgress(float s) {
     if (auto* t = multiplierText.get()) t->SetText(eng::FormatFixed(currentMultiplier_, 1) + "x");
     if (auto* t = multCashAmountText.get())
         t->SetText("+" + Coins(ClaimAmount(currentMultiplier_, progress_, cashMultiplier_, earn_)));
-    const int stage = std::min(int(s), 2);
+    const int stage = std::min(eng::SaturatingCast<int>(s), 2);
     while (stage_ < stage) {
         ShowStage(++stage_);
         if (auto* vibration = Tovan::FindRegistered<VibrationSystem>()) vibration->TriggerLight();

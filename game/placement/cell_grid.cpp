@@ -18,7 +18,7 @@ CellGrid::CellGrid(int rows, int columns, int floors, const CellLayout& layout, 
       gridIncrement_(layout.gridSize) {
     gridStartPosition_ = {layout.sideOffset + layout.gridSize * 0.5f * float(1 - columns_), layout.yOffset,
                           layout.zOffset + layout.gridSize * 0.5f * float(1 - rows_)};
-    cells_.reserve(size_t(Volume()));
+    cells_.reserve(size_t(rows_) * size_t(columns_) * size_t(floors_));
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < columns_; ++c)
             for (int f = 0; f < floors_; ++f)

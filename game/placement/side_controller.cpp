@@ -10,7 +10,6 @@
 #include "game/framework/tovan.h"
 #include "game/placement/object_data.h"
 #include "platform/physics/physics.h"
-#include "platform/tween/tween.h"
 
 namespace game {
 
@@ -18,6 +17,7 @@ void SideController::OnCloned(const eng::CloneMap& map) {
     baseBoxGrid = map.Remap(baseBoxGrid);
     objectGridDataContainer = map.Remap(objectGridDataContainer);
     boxColldier = map.Remap(boxColldier);
+    colliderCall_ = {}; // the original's call, not the copy's
 }
 
 bool SideController::secondInput() const {
@@ -37,11 +37,9 @@ void SideController::InternalInitiaize() {
     handlers_ += EventManager::RegisterHandler(this, &SideController::OnToggleSpawn);
     handlers_ += EventManager::RegisterHandler(this, &SideController::OnObjectPick);
     listening_ = true;
-    eng::tween::Kill(eng::TweenId(this));
-    eng::Sequence delay = eng::tween::NewSequence();
-    delay.SetId(eng::TweenId(this));
-    delay.AppendInterval(kColliderDelay);
-    delay.AppendCallback(
+    colliderCall_.Kill();
+    colliderCall_ = eng::DelayCall(
+        kColliderDelay,
         [this] {
             if (!isActiveAndEnabled()) return; // parked again meanwhile
             if (eng::BoxCollider* c = boxColldier.get()) c->SetEnabled(true);
@@ -50,7 +48,7 @@ void SideController::InternalInitiaize() {
 }
 
 void SideController::InternalDeinitilize() {
-    eng::tween::Kill(eng::TweenId(this));
+    colliderCall_.Kill();
     if (!listening_) return;
     handlers_.Clear();
     listening_ = false;

@@ -8,6 +8,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/routine/routine.h"
 
 namespace eng {
 class BoxCollider;
@@ -60,6 +61,9 @@ protected:
 
 private:
     bool listening_ = false;
+    // The delayed enabling of the collider: a plain delayed call, not a tween, since a level
+    // load enables every side of every object at once.
+    eng::DelayedCall colliderCall_;
 
     // Event registrations, cleared where the handlers stop.
     EventTokens handlers_;

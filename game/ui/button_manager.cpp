@@ -32,6 +32,7 @@
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/saturate.h"
 #include "platform/json/json.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tween.h"
@@ -662,7 +663,7 @@ void ButtonManager::OnTimedContentDoneSuccessfully(const TimedContentDoneSuccess
                          : e.TimedContentType == TimedContentType::Box ? remote->TimedBoxValues
                                                                        : remote->TimedBasketValues;
     const double reward = values ? values->CurrencyReward : 0;
-    CostSequence("+" + std::to_string(std::llround(reward)), costTextGainColor);
+    CostSequence("+" + std::to_string(eng::SaturatingCast<long long>(std::round(reward))), costTextGainColor);
     SlideInLevelEndAfterChallenge();
 }
 
@@ -670,7 +671,8 @@ void ButtonManager::OnLevelEndButton() {
     StarSystem* stars = Fetch<StarSystem>();
     const float progress = stars ? stars->CurrentProgressInLevel() : 0.0f;
     EventManager::Send(LevelEndButtonEvent::Create(progress));
-    EventManager::Send(NextLevelTappedEvent::Create(int(std::nearbyint(double(progress) * 100.0))));
+    EventManager::Send(
+        NextLevelTappedEvent::Create(eng::SaturatingCast<int>(std::nearbyint(double(progress) * 100.0))));
     if (LevelSystem* levels = levelSystem()) levels->IsLevelEndedFully = false;
     if (GameStateSystem* states = Fetch<GameStateSystem>()) states->WinGame();
     Disappear(levelEndButton.get());

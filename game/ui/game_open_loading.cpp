@@ -9,6 +9,7 @@
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/saturate.h"
 #include "platform/json/json.h"
 
 namespace game {
@@ -47,7 +48,7 @@ void GameOpenLoading::OnDisable() {
 void GameOpenLoading::ChangeValue(float value) {
     if (slider) slider->SetValueWithoutNotify(value);
     // Ties go to the even neighbour, as the default rounding mode does.
-    currentPercentage = int(std::nearbyint(double(value) * 100.0));
+    currentPercentage = eng::SaturatingCast<int>(std::nearbyint(double(value) * 100.0));
     if (percentageText) percentageText->SetText(std::to_string(currentPercentage) + "%");
 }
 
@@ -69,6 +70,8 @@ void GameOpenLoading::OnLimit(const SetGameOpenLoadingPercentageEvent& e) {
 void GameOpenLoading::OnGameSceneLoaded(const GameSceneLoadedEvent&) {
     eng::StopAllRoutines(this);
     ChangeValue(1);
+    for (eng::ui::Graphic* g : gameObject()->GetComponentsInChildren<eng::ui::Graphic>(true))
+        g->SetRaycastTarget(false);
     eng::Handle<eng::GameObject> self(gameObject());
     eng::DelayCall(
         kRemoveDelaySeconds,

@@ -2,7 +2,8 @@
 // The progress bar shown while the app starts. It climbs by itself in 5-% steps of 0.2 s of
 // real time, never past the limit that start-up raises as it goes (25, 40, 60, 80; 20 until
 // the first), and completes when the game scene has loaded: 100 %, then 0.4 s of game time
-// later the bar's whole object is gone.
+// later the bar's whole object is gone. From 100 % on it no longer takes touches, so the
+// level's first touch is not lost under the bar's last moments.
 
 #include "game/framework/event_manager.h"
 #include "platform/core/object.h"

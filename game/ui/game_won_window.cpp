@@ -13,6 +13,7 @@
 #include "game/meta/reward_timed_panel.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
+#include "platform/core/saturate.h"
 #include "platform/prefs/preferences.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/ui_tweens.h"
@@ -212,7 +213,8 @@ eng::Routine GameWonWindow::AppearProgress() {
     SetWindowType(levels ? levels->CurrentSetupType() : SetupType::Fridge);
     if (auto* g = CanvasGroup()) g->SetAlpha(1);
 
-    if (auto* t = percentageText_.get()) t->SetText(eng::Format("{0}%", int(std::floor(p * 100.0f))));
+    if (auto* t = percentageText_.get())
+        t->SetText(eng::Format("{0}%", eng::SaturatingCast<int>(std::floor(double(p) * 100.0))));
     const std::vector<int> conditions = passes ? passes->PassConditions() : std::vector<int>{};
     for (size_t i = 0; i < stars_.size(); ++i)
         if (eng::GameObject* star = stars_[i].get())

@@ -81,11 +81,59 @@ void Engine::RunHooks(Phase p) {
     list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }), list.end());
 }
 
-template <class F>
-void Engine::ForEachBehaviour(F&& f) {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
+template <class F> void Engine::RunFrameList(int kind, F&& f) {
+    auto& list = frameLists_[kind];
+    // By index: callbacks may list components (before or after this one) or unlist them.
+    for (frameCursor_[kind] = 0; frameCursor_[kind] < list.size(); ++frameCursor_[kind]) {
+        Component* c = list[frameCursor_[kind]].component;
         if (c && c->started_ && c->enabledCalled_ && !c->destroyRequested_ && !c->gameObject_->destroyRequested_) f(c);
+    }
+    frameCursor_[kind] = SIZE_MAX;
+}
+
+void Engine::ListFrameCallbacks(Component* c) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(c->frameCallbacks_ & (1 << k)) || c->frameSlot_[k] >= 0) continue;
+        auto& list = frameLists_[k];
+        if (list.empty() || list.back().order < c->awakeOrder_) {
+            c->frameSlot_[k] = int(list.size());
+            list.push_back({c->awakeOrder_, c});
+            continue;
+        }
+        auto it = std::lower_bound(list.begin(), list.end(), c->awakeOrder_,
+                                   [](const FrameEntry& e, uint64_t order) { return e.order < order; });
+        const size_t at = size_t(it - list.begin());
+        if (it != list.end() && it->order == c->awakeOrder_ && !it->component) {
+            // Its own old place, kept since it left.
+            it->component = c;
+            c->frameSlot_[k] = int(at);
+            --deadFrameEntries_[k];
+            continue;
+        }
+        list.insert(it, {c->awakeOrder_, c});
+        for (size_t i = at; i < list.size(); ++i)
+            if (list[i].component) list[i].component->frameSlot_[k] = int(i);
+        if (frameCursor_[k] != SIZE_MAX && at <= frameCursor_[k]) ++frameCursor_[k];
+    }
+}
+
+void Engine::UnlistFrameCallbacks(Component* c) {
+    for (int k = 0; k < 3; ++k) {
+        if (c->frameSlot_[k] < 0) continue;
+        frameLists_[k][size_t(c->frameSlot_[k])].component = nullptr;
+        c->frameSlot_[k] = -1;
+        ++deadFrameEntries_[k];
+    }
+}
+
+void Engine::CompactFrameLists() {
+    for (int k = 0; k < 3; ++k) {
+        auto& list = frameLists_[k];
+        if (deadFrameEntries_[k] <= 64 || deadFrameEntries_[k] * 4 <= list.size()) continue;
+        std::erase_if(list, [](const FrameEntry& e) { return !e.component; });
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i].component->frameSlot_[k] = int(i);
+        deadFrameEntries_[k] = 0;
     }
 }
 
@@ -100,6 +148,7 @@ void Engine::FlushStarts() {
             if (c->started_ || !c->enabledCalled_ || c->destroyRequested_) continue;
             c->started_ = true;
             c->Start();
+            if (h && c->enabledCalled_ && !c->destroyRequested_) ListFrameCallbacks(c);
         }
     }
 }
@@ -125,7 +174,7 @@ void Engine::Tick(float dt) {
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
         FlushStarts();
-        ForEachBehaviour([](Component* c) { c->FixedUpdate(); });
+        RunFrameList(0, [](Component* c) { c->FixedUpdate(); });
         RunHooks(Phase::FixedUpdate);
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = false;
@@ -133,11 +182,11 @@ void Engine::Tick(float dt) {
     t.deltaTime = frameDelta;
 
     FlushStarts();
-    ForEachBehaviour([](Component* c) { c->Update(); });
+    RunFrameList(1, [](Component* c) { c->Update(); });
     RunHooks(Phase::Update);
 
     FlushStarts();
-    ForEachBehaviour([](Component* c) { c->LateUpdate(); });
+    RunFrameList(2, [](Component* c) { c->LateUpdate(); });
     RunHooks(Phase::LateUpdate);
 
     RunHooks(Phase::Render);
@@ -146,6 +195,7 @@ void Engine::Tick(float dt) {
     ProcessDestroys();
     ProcessSceneOps();
 
+    CompactFrameLists();
     if (deadBehaviours_ > 64 && deadBehaviours_ * 4 > behaviours_.size()) {
         std::vector<Component*> live;
         live.reserve(behaviours_.size() - deadBehaviours_);
@@ -190,11 +240,13 @@ void Engine::Quit() {
 
 void Engine::Register(Component* c) {
     if (c->registryIndex_ >= 0) return;
+    c->awakeOrder_ = nextAwakeOrder_++;
     c->registryIndex_ = int(behaviours_.size());
     behaviours_.push_back(c);
 }
 
 void Engine::Unregister(Component* c) {
+    UnlistFrameCallbacks(c);
     if (c->registryIndex_ < 0) return;
     behaviours_[size_t(c->registryIndex_)] = nullptr;
     c->registryIndex_ = -1;
@@ -228,6 +280,7 @@ void Engine::ActivateComponent(Component* c) {
             c->startQueued_ = true;
             startQueue_.emplace_back(c);
         }
+        if (c->started_ && c->enabledCalled_ && !c->destroyRequested_) ListFrameCallbacks(c);
     }
 }
 
@@ -235,6 +288,7 @@ void Engine::DeactivateComponent(Component* c) {
     if (c == c->gameObject_->transform_) return;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        UnlistFrameCallbacks(c);
         c->OnDisable();
     }
 }

@@ -8,7 +8,12 @@
 //   4. pending Starts, LateUpdate, LateUpdate hooks
 //   5. Render hooks, EndOfFrame hooks (end-of-frame routines)
 //   6. deferred destroys, finished scene loads
+//
+// FixedUpdate, Update and LateUpdate reach only the started, enabled components whose
+// class overrides them, in the order the components woke: each callback keeps its own
+// list, changed as components are enabled, disabled and destroyed.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -194,8 +199,11 @@ private:
     Scene* NewScene(const std::string& name);
     void RunHooks(Phase p);
     void FlushStarts();
-    template <class F>
-    void ForEachBehaviour(F&& f);
+    // The frame callback `kind` (0 FixedUpdate, 1 Update, 2 LateUpdate) on its list.
+    template <class F> void RunFrameList(int kind, F&& f);
+    void ListFrameCallbacks(Component* c);
+    void UnlistFrameCallbacks(Component* c);
+    void CompactFrameLists();
     void ProcessDestroys();
     void ProcessSceneOps();
 
@@ -228,6 +236,17 @@ private:
 
     std::vector<Component*> behaviours_;  // awake components, nulls compacted at frame end
     size_t deadBehaviours_ = 0;
+    uint64_t nextAwakeOrder_ = 1;
+    // Per frame callback: the started, enabled components whose class has it, in the order
+    // they woke. A component leaving a list leaves a null that keeps its place (it takes it
+    // back when enabled again) until the list is compacted at the end of a frame.
+    struct FrameEntry {
+        uint64_t order;
+        Component* component;
+    };
+    std::vector<FrameEntry> frameLists_[3];
+    size_t deadFrameEntries_[3] = {};
+    size_t frameCursor_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX}; // the entry being called, while a list runs
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> destroyComponentQueue_;

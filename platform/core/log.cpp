@@ -6,6 +6,7 @@ namespace eng {
 
 namespace {
 Log::Sink g_sink;
+thread_local Log::Sink t_sink;
 LogLevel g_minLevel = LogLevel::Info;
 
 void DefaultSink(LogLevel level, const std::string& m) {
@@ -53,14 +54,22 @@ std::string detail::FormatIndexed(std::string_view p, const std::vector<std::str
 }
 
 void Log::Write(LogLevel level, const std::string& message) {
-    if (g_sink) g_sink(level, message);
-    else DefaultSink(level, message);
+    if (t_sink)
+        t_sink(level, message);
+    else if (g_sink)
+        g_sink(level, message);
+    else
+        DefaultSink(level, message);
 }
 
 Log::Sink Log::SetSink(Sink sink) {
     Sink old = std::move(g_sink);
     g_sink = std::move(sink);
     return old;
+}
+
+void Log::SetThreadSink(Sink sink) {
+    t_sink = std::move(sink);
 }
 
 void Log::SetMinimumLevel(LogLevel level) { g_minLevel = level; }

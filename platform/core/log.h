@@ -50,6 +50,9 @@ public:
     static void ErrorF(std::string_view p, const A&... a) { Error(Format(p, a...)); }
     // Replaces the sink; returns the previous one. An empty sink restores stderr.
     static Sink SetSink(Sink sink);
+    // Messages of the calling thread go to `sink` instead of the shared one (work off the main
+    // thread keeps its own); an empty sink ends that.
+    static void SetThreadSink(Sink sink);
     // Messages below this level are dropped by the default sink (not by captures).
     static void SetMinimumLevel(LogLevel level);
 };

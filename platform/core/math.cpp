@@ -1,5 +1,8 @@
 #include "platform/core/math.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 
 Quat Quat::AngleAxis(float degrees, const Vec3& axis) {
@@ -189,6 +192,29 @@ Mat4 Mat4::Transposed() const {
     for (int c = 0; c < 4; ++c)
         for (int rr = 0; rr < 4; ++rr) r.at(rr, c) = at(c, rr);
     return r;
+}
+
+void Mat4::NormalMatrix(float out[9]) const {
+    const float a = at(0, 0), b = at(0, 1), c = at(0, 2);
+    const float d = at(1, 0), e = at(1, 1), f = at(1, 2);
+    const float g = at(2, 0), h = at(2, 1), i = at(2, 2);
+    const float l0 = a * a + d * d + g * g, l1 = b * b + e * e + h * h, l2 = c * c + f * f + i * i;
+    const float d01 = a * b + d * e + g * h, d02 = a * c + d * f + g * i, d12 = b * c + e * f + h * i;
+    const float tol = 1e-4f * std::max({l0, l1, l2});
+    if (std::fabs(l0 - l1) <= tol && std::fabs(l0 - l2) <= tol && std::fabs(d01) <= tol &&
+        std::fabs(d02) <= tol && std::fabs(d12) <= tol) {
+        // A rotation times one factor: it carries normals as it is.
+        const float k[9] = {a, d, g, b, e, h, c, f, i};
+        std::copy(k, k + 9, out);
+        return;
+    }
+    // The cofactors are the inverse transpose times the determinant; a mirror flips them back.
+    const float A = e * i - f * h, B = f * g - d * i, C = d * h - e * g;
+    const float D = c * h - b * i, E = a * i - c * g, F = b * g - a * h;
+    const float G = b * f - c * e, H = c * d - a * f, I = a * e - b * d;
+    const float s = a * A + b * B + c * C < 0 ? -1.0f : 1.0f;
+    const float k[9] = {A * s, D * s, G * s, B * s, E * s, H * s, C * s, F * s, I * s};
+    std::copy(k, k + 9, out);
 }
 
 Mat4 Mat4::Inverse() const {

@@ -181,6 +181,9 @@ struct Mat4 {
     Vec3 MultiplyVector(const Vec3& v) const;
     Mat4 Inverse() const;
     Mat4 Transposed() const;
+    // What carries normals (column-major 3x3, up to a positive factor: normalise after): the
+    // upper 3x3 itself when the scale is uniform, else that 3x3's inverse transpose.
+    void NormalMatrix(float out[9]) const;
 };
 
 struct Rect {

@@ -56,12 +56,22 @@ void Transform::CopyPoseFrom(const Transform& o) {
     localPosition_ = o.localPosition_;
     localRotation_ = o.localRotation_;
     localScale_ = o.localScale_;
+    if (!dirty_) ++changes_;
     dirty_ = true;
+}
+
+namespace {
+uint64_t g_reparents = 0;
+} // namespace
+
+uint64_t Transform::reparentCount() {
+    return g_reparents;
 }
 
 void Transform::MarkDirty() {
     if (!dirty_) {
         dirty_ = true;
+        ++changes_;
         for (Transform* c : children_) c->MarkDirty();
     }
     OnTransformChanged();
@@ -206,6 +216,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         engine.RemoveRoot(go);
     }
     parent_ = p;
+    ++g_reparents;
     if (p) {
         p->children_.push_back(this);
         p->OnTransformChanged();

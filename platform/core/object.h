@@ -5,8 +5,10 @@
 // Transform. Components receive the engine callbacks (Awake, OnEnable, Start,
 // Update, FixedUpdate, LateUpdate, OnDisable, OnDestroy, app pause and quit).
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -51,10 +53,14 @@ private:
     std::unordered_map<const Object*, Object*> map_;
 };
 
+// Bits of the per-frame callbacks a component class overrides; the engine calls only
+// components that have the callback.
+enum FrameCallback : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllFrameCallbacks = 7 };
+
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component(const Component& o) : Object(o), enabled_(o.enabled_), frameCallbacks_(o.frameCallbacks_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -103,7 +109,34 @@ private:
     bool destroyRequested_ = false;
     bool startQueued_ = false;
     int registryIndex_ = -1;
+    // Set from the class by AddComponent and kept by copies; a component made any other
+    // way is called for all three.
+    uint8_t frameCallbacks_ = kAllFrameCallbacks;
+    uint64_t awakeOrder_ = 0;         // the engine calls components in the order they woke
+    int frameSlot_[3] = {-1, -1, -1}; // place in the engine's list of each callback
 };
+
+namespace detail {
+// Names the callbacks through a subclass, so protected overrides count too.
+template <class T> struct FrameCallbackProbe : T {
+    using T::FixedUpdate;
+    using T::LateUpdate;
+    using T::Update;
+};
+template <class T> constexpr uint8_t FrameCallbacksOf() {
+    if constexpr (std::is_final_v<T>) {
+        return kAllFrameCallbacks;
+    } else {
+        using P = FrameCallbackProbe<T>;
+        using Base = void (Component::*)();
+        uint8_t bits = 0;
+        if constexpr (!std::is_same_v<decltype(&P::FixedUpdate), Base>) bits |= kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&P::Update), Base>) bits |= kUpdate;
+        if constexpr (!std::is_same_v<decltype(&P::LateUpdate), Base>) bits |= kLateUpdate;
+        return bits;
+    }
+}
+} // namespace detail
 
 #define ENG_CLONEABLE(Type)                                                   \
     std::unique_ptr<::eng::Component> CloneComponent() const override {       \
@@ -167,6 +200,11 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     Transform* root() const;
+    // Grows whenever the world matrix may have changed (this transform or a parent moved),
+    // so a reader that saw a count knows whether to look again.
+    uint32_t changeCount() const { return changes_; }
+    // Grows whenever any transform takes a new parent.
+    static uint64_t reparentCount();
     // Direct child by name, or a path "a/b/c".
     Transform* Find(const std::string& path) const;
     bool IsChildOf(const Transform* other) const;
@@ -188,6 +226,7 @@ private:
     std::vector<Transform*> children_;
     mutable Mat4 world_;
     mutable bool dirty_ = true;
+    uint32_t changes_ = 0;
 };
 
 class GameObject : public Object {
@@ -218,6 +257,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->frameCallbacks_ = detail::FrameCallbacksOf<T>();
         Attach(std::move(c));
         return raw;
     }

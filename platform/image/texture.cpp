@@ -40,6 +40,11 @@ Color32 Color32::From(const Color& c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
+uint64_t Texture2D::NextVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 Texture2D::Texture2D(int width, int height, Color32 fill) {
     Reinitialize(width, height);
     Fill32(fill);
@@ -50,6 +55,7 @@ void Texture2D::Reinitialize(int width, int height) {
     height_ = std::max(0, height);
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
     pixels_.assign(size_t(width_) * height_, Color32{});
+    version_ = NextVersion();
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
@@ -62,6 +68,7 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
 void Texture2D::SetPixel32(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[size_t(y) * width_ + x] = c;
+    version_ = NextVersion();
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
@@ -90,17 +97,20 @@ bool Texture2D::SetPixels(const std::vector<Color>& pixels) {
     if (pixels.size() != pixels_.size()) return false;
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels_[i] = Color32::From(pixels[i]);
+    version_ = NextVersion();
     return true;
 }
 
 bool Texture2D::SetPixels32(std::vector<Color32> pixels) {
     if (pixels.size() != pixels_.size()) return false;
     pixels_ = std::move(pixels);
+    version_ = NextVersion();
     return true;
 }
 
 void Texture2D::Fill32(Color32 c) {
     std::fill(pixels_.begin(), pixels_.end(), c);
+    version_ = NextVersion();
 }
 
 std::string Texture2D::EncodeToPNG() const {
@@ -151,6 +161,7 @@ bool Texture2D::LoadImage(std::string_view bytes, std::string* error) {
     width_ = w;
     height_ = h;
     pixels_ = std::move(pixels);
+    version_ = NextVersion();
     return true;
 }
 

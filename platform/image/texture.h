@@ -32,6 +32,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return pixels_.empty(); }
+    // Changes with every change of size or pixels, and is never the same for two images
+    // unless one is a copy of the other: what was uploaded from a version still holds.
+    uint64_t version() const { return version_; }
 
     // Reads outside the image clamp to the nearest edge pixel; writes outside are ignored.
     Color GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
@@ -68,9 +71,12 @@ public:
     static constexpr int64_t kDefaultDecodeLimit = int64_t(4096) * 4096;
 
 private:
+    static uint64_t NextVersion();
+
     int width_ = 0;
     int height_ = 0;
     std::vector<Color32> pixels_;
+    uint64_t version_ = NextVersion();
 };
 
 } // namespace eng

@@ -47,6 +47,7 @@ public:
 
     void Add(Collider* c) {
         if (c->worldIndex_ >= 0) return;
+        c->triggerDirty_ = true;
         c->worldIndex_ = int(colliders_.size());
         colliders_.push_back(c);
     }
@@ -74,9 +75,13 @@ public:
                 DeliverPair(p, false);
     }
 
-    void AddBody(Rigidbody* b) { bodies_.emplace_back(b); }
+    void AddBody(Rigidbody* b) {
+        bodies_.emplace_back(b);
+        ++bodiesVersion_;
+    }
     void RemoveBody(Rigidbody* b) {
         std::erase_if(bodies_, [b](const Handle<Rigidbody>& h) { return h.IsGone() || h.get() == b; });
+        ++bodiesVersion_;
     }
 
     const std::vector<Collider*>& colliders() const { return colliders_; }
@@ -140,45 +145,67 @@ private:
     }
 
     void UpdateTriggers() {
-        struct Entry {
-            Collider* c;
-            Bounds b;
-            Rigidbody* rb;
-            bool trigger;
-        };
-        std::vector<Entry> entries;
+        // A new parent may put a collider under another body, a body may come or go: look
+        // up every collider's body again then.
+        const uint64_t reparents = Transform::reparentCount();
+        const bool bodiesChanged = reparents != seenReparents_ || bodiesVersion_ != seenBodiesVersion_;
+        seenReparents_ = reparents;
+        seenBodiesVersion_ = bodiesVersion_;
+        moved_.clear();
         bool anyTrigger = false;
         for (Collider* c : colliders_) {
-            bool t = c->isTrigger();
-            anyTrigger |= t;
-            entries.push_back({c, c->bounds(), nullptr, t});
+            anyTrigger |= c->isTrigger();
+            bool moved = c->triggerDirty_ || c->transform()->changeCount() != c->seenChanges_;
+            if (moved || bodiesChanged) {
+                const Rigidbody* rb = c->attachedRigidbody();
+                moved |= rb != c->body_;
+                c->body_ = rb;
+            }
+            if (!moved) continue;
+            c->Refresh();
+            c->triggerDirty_ = false;
+            c->seenChanges_ = c->transform()->changeCount();
+            moved_.push_back(c);
         }
+        if (moved_.empty()) return;
+        for (Collider* c : moved_)
+            c->movedMark_ = true;
+        // Pairs stand or fall only where a side moved; the rest keep their state.
         std::map<Key, Pair> now;
         if (anyTrigger) {
-            for (auto& e : entries)
-                e.rb = e.c->attachedRigidbody();
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const Entry& a = entries[i];
-                if (!a.trigger) continue;
-                for (size_t j = 0; j < entries.size(); ++j) {
-                    const Entry& b = entries[j];
-                    if (i == j || (b.trigger && j < i)) continue; // trigger pairs once
-                    if (!a.rb && !b.rb) continue;
-                    if (a.rb && a.rb == b.rb) continue; // parts of one body
-                    if (!a.b.Intersects(b.b)) continue;
-                    now.emplace(KeyOf(a.c, b.c), Pair{Handle<Collider>(a.c), Handle<Collider>(b.c)});
+            triggers_.clear();
+            for (Collider* c : colliders_)
+                if (c->isTrigger()) triggers_.push_back(c);
+            auto test = [&](Collider* a, Collider* b) {
+                if (a == b || (!a->body_ && !b->body_)) return;
+                if (a->body_ && a->body_ == b->body_) return; // parts of one body
+                if (!a->bounds_.Intersects(b->bounds_)) return;
+                now.emplace(KeyOf(a, b), Pair{Handle<Collider>(a), Handle<Collider>(b)});
+            };
+            for (Collider* m : moved_) {
+                if (m->isTrigger()) {
+                    for (Collider* c : colliders_)
+                        test(m, c);
+                } else {
+                    for (Collider* t : triggers_)
+                        test(t, m);
                 }
             }
         }
         std::vector<Pair> ended;
         for (auto it = pairs_.begin(); it != pairs_.end();) {
-            if (!now.count(it->first)) {
+            Collider* a = it->second.a.get();
+            Collider* b = it->second.b.get();
+            const bool retested = !a || !b || a->movedMark_ || b->movedMark_;
+            if (retested && !now.count(it->first)) {
                 ended.push_back(it->second);
                 it = pairs_.erase(it);
             } else {
                 ++it;
             }
         }
+        for (Collider* c : moved_)
+            c->movedMark_ = false;
         for (auto& p : ended)
             DeliverPair(p, false);
         for (auto& [key, p] : now) {
@@ -196,6 +223,8 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Handle<Rigidbody>> bodies_;
     std::map<Key, Pair> pairs_;
+    std::vector<Collider*> moved_, triggers_; // scratch of one step
+    uint64_t bodiesVersion_ = 0, seenBodiesVersion_ = 0, seenReparents_ = 0;
 };
 
 // ------------------------------------------------------------------ layers

@@ -14,6 +14,8 @@
 // when it ends, and at once when either collider is disabled or destroyed.
 // Both objects hear it: every component implementing ITriggerListener on the
 // collider's object, and on its rigid body's object when that is another one.
+// A step tests only the pairs with a collider that moved (or changed shape,
+// trigger flag or body) since the last step; the others keep what they were.
 
 #include <initializer_list>
 #include <limits>
@@ -105,7 +107,10 @@ public:
     Collider(const Collider& o) : Component(o), isTrigger_(o.isTrigger_) {}
 
     bool isTrigger() const { return isTrigger_; }
-    void SetTrigger(bool t) { isTrigger_ = t; }
+    void SetTrigger(bool t) {
+        if (t != isTrigger_) triggerDirty_ = true;
+        isTrigger_ = t;
+    }
     // World-space box around the shape.
     Bounds bounds() const;
     // The nearest Rigidbody on this object or its parents.
@@ -135,7 +140,10 @@ public:
 
 protected:
     // Call after a change of the shape's own values.
-    void ShapeChanged() { cacheValid_ = false; }
+    void ShapeChanged() {
+        cacheValid_ = false;
+        triggerDirty_ = true;
+    }
 
 private:
     friend class PhysicsWorld;
@@ -146,6 +154,11 @@ private:
 
     bool isTrigger_ = false;
     int worldIndex_ = -1; // place in the world's list while enabled
+    // What the last trigger step saw: the transform's change count, the body it belongs to.
+    bool triggerDirty_ = true;
+    bool movedMark_ = false; // in this step's moved set
+    uint32_t seenChanges_ = 0;
+    const Rigidbody* body_ = nullptr; // compared only, never followed
     mutable bool cacheValid_ = false;
     mutable bool invertible_ = false;
     mutable Mat4 world_;

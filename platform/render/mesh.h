@@ -15,6 +15,10 @@ struct Mesh {
     std::vector<Vec3> normals;   // one per vertex, or empty
     std::vector<Vec2> uvs;       // one per vertex, or empty
     std::vector<uint32_t> indices;  // triangles, clockwise seen from the front (left-handed)
+    // A coarser version to draw where this one covers few pixels, and how far (in this
+    // mesh's units) its surface strays from the shape at most.
+    std::shared_ptr<const Mesh> lowDetail;
+    float lowDetailError = 0;
 
     Bounds bounds() const {
         Bounds b;

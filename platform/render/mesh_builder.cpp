@@ -251,6 +251,24 @@ Mesh BuildPlane(Vec2 size, int cells) {
 
 } // namespace
 
+namespace {
+
+// How far a circle of radius r strays from its polygon of n sides, at most.
+float Sagitta(float r, float n) {
+    return r * (1 - std::cos(kPi / n));
+}
+
+// Keeps `coarse` with the mesh for small draws, unless it saves little.
+Mesh WithLowDetail(Mesh fine, Mesh coarse, float error) {
+    if (coarse.indices.size() * 10 > fine.indices.size() * 7) return fine;
+    coarse.name = fine.name + " (low detail)";
+    fine.lowDetail = std::make_shared<const Mesh>(std::move(coarse));
+    fine.lowDetailError = error;
+    return fine;
+}
+
+} // namespace
+
 MeshPtr MeshBuilder::Box(const Vec3& size) {
     return Cached(Key("box", {size.x, size.y, size.z}), [&] { return BuildBox(size); });
 }
@@ -260,28 +278,39 @@ MeshPtr MeshBuilder::RoundedBox(const Vec3& size, float radius, int segments) {
     float r = Clamp(radius, 0.0f, std::max(0.0f, limit));
     if (r <= 0) return Box(size);
     segments = std::max(1, segments);
-    return Cached(Key("rbox", {size.x, size.y, size.z, r, float(segments)}),
-                  [&] { return BuildRoundedBox(size, r, segments); });
+    return Cached(Key("rbox", {size.x, size.y, size.z, r, float(segments)}), [&] {
+        return WithLowDetail(BuildRoundedBox(size, r, segments), BuildRoundedBox(size, r, 1), Sagitta(r, 4));
+    });
 }
 
 MeshPtr MeshBuilder::Cylinder(float radius, float height, int segments) {
     segments = std::max(3, segments);
-    return Cached(Key("cyl", {radius, height, float(segments)}),
-                  [&] { return BuildCylinder(radius, height, segments); });
+    const int low = std::max(6, segments / 2);
+    return Cached(Key("cyl", {radius, height, float(segments)}), [&] {
+        return WithLowDetail(BuildCylinder(radius, height, segments), BuildCylinder(radius, height, low),
+                             Sagitta(radius, float(low)));
+    });
 }
 
 MeshPtr MeshBuilder::Sphere(float radius, int segments, int rings) {
     segments = std::max(3, segments);
     rings = std::max(2, rings);
-    return Cached(Key("sph", {radius, float(segments), float(rings)}),
-                  [&] { return BuildSphere(radius, segments, rings); });
+    const int low = std::max(6, segments / 2), lowRings = std::max(4, rings / 2);
+    return Cached(Key("sph", {radius, float(segments), float(rings)}), [&] {
+        return WithLowDetail(BuildSphere(radius, segments, rings), BuildSphere(radius, low, lowRings),
+                             std::max(Sagitta(radius, float(low)), Sagitta(radius, 2.0f * float(lowRings))));
+    });
 }
 
 MeshPtr MeshBuilder::Capsule(float radius, float height, int segments, int rings) {
     segments = std::max(3, segments);
     rings = std::max(1, rings);
-    return Cached(Key("cap", {radius, height, float(segments), float(rings)}),
-                  [&] { return BuildCapsule(radius, height, segments, rings); });
+    const int low = std::max(6, segments / 2), lowRings = std::max(2, rings / 2);
+    return Cached(Key("cap", {radius, height, float(segments), float(rings)}), [&] {
+        return WithLowDetail(BuildCapsule(radius, height, segments, rings),
+                             BuildCapsule(radius, height, low, lowRings),
+                             std::max(Sagitta(radius, float(low)), Sagitta(radius, 4.0f * float(lowRings))));
+    });
 }
 
 MeshPtr MeshBuilder::Quad(Vec2 size) {

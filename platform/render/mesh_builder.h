@@ -4,7 +4,9 @@
 // The shape functions hand out one shared, immutable mesh per parameter set
 // (cached), so thousands of grocery copies use a handful of meshes. Triangles
 // are clockwise seen from outside (left-handed), i.e. the face normal is
-// Cross(b - a, c - a). Segment counts are clamped to sensible minimums.
+// Cross(b - a, c - a). Segment counts are clamped to sensible minimums. Round
+// shapes carry a coarser copy (Mesh::lowDetail, about half the segments) that the
+// renderer draws where the difference stays under a pixel.
 
 #include <cstddef>
 #include <string>

@@ -89,9 +89,18 @@ void Renderer::OnDisable() {
     Unlist();
 }
 
+const MaterialPtr& Renderer::sharedMaterialRef() const {
+    static const MaterialPtr none;
+    return slots_.empty() ? none : slots_[0].material;
+}
+
 MeshPtr MeshRenderer::mesh() const {
     if (!gameObject()) return nullptr;
-    auto* f = GetComponent<MeshFilter>();
+    MeshFilter* f = filter_.get();
+    if (!f || f->destroyed() || f->gameObject() != gameObject()) {
+        f = GetComponent<MeshFilter>();
+        filter_.Reset(f);
+    }
     return f ? f->sharedMesh() : nullptr;
 }
 

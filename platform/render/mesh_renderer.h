@@ -50,6 +50,8 @@ public:
     // ---- materials ----
     // Slot 0, as assigned (null when there is none).
     MaterialPtr sharedMaterial() const { return slots_.empty() ? nullptr : slots_[0].material; }
+    // The same without copying the pointer (the renderer reads it every frame).
+    const MaterialPtr& sharedMaterialRef() const;
     void SetSharedMaterial(MaterialPtr m);
     std::vector<MaterialPtr> sharedMaterials() const;
     void SetSharedMaterials(std::vector<MaterialPtr> ms);
@@ -118,6 +120,9 @@ public:
     // The mesh of the MeshFilter on the same object (null without one).
     MeshPtr mesh() const;
     Bounds localBounds() const override;
+
+private:
+    mutable Handle<MeshFilter> filter_; // found once; a copy finds its own
 };
 
 // Bounds of `local` carried through `m` (all eight corners).

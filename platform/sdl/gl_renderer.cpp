@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/log.h"
 
@@ -12,46 +13,72 @@ namespace eng {
 namespace {
 
 constexpr int kShadowSize = 1024;
+// A round mesh's coarse copy stands in while its surface strays by less than this.
+constexpr float kLowDetailPixels = 0.5f;
 
-const char* kLitVs = R"(#version 300 es
+constexpr GLuint kModelAttrib = 3, kNormalAttrib = 7, kColorAttrib = 10;
+
+// The define of each ShaderVariant bit, in bit order.
+const char* const kVariantDefines[] = {"LIT", "SHADOWED", "TEXTURED", "FONT_ALPHA"};
+
+// Every mesh of the world: the defines of the variant pick lighting, the shadow lookup,
+// the main texture or the font atlas's coverage.
+const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMat;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform mat4 uShadowMat;
+invariant gl_Position;
+out vec4 vColor;
+#ifdef LIT
 out vec3 vNormal;
+#endif
+#if defined(TEXTURED) || defined(FONT_ALPHA)
 out vec2 vUv;
+#endif
+#ifdef SHADOWED
+uniform mat4 uShadowMat;
 out vec4 vShadow;
+#endif
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vNormal = uNormalMat * aNormal;
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vColor = aColor;
+#ifdef LIT
+    vNormal = aNormalMat * aNormal;
+#endif
+#if defined(TEXTURED) || defined(FONT_ALPHA)
     vUv = aUv;
+#endif
+#ifdef SHADOWED
     vShadow = uShadowMat * w;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFs = R"(#version 300 es
+const char* kWorldFs = R"(
 precision highp float;
-precision highp sampler2DShadow;
-uniform vec4 uColor;
+in vec4 vColor;
+out vec4 fragColor;
+#if defined(TEXTURED) || defined(FONT_ALPHA)
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
-uniform bool uHasTex;
-uniform bool uFontAlpha;
-uniform bool uLit;
-uniform bool uShadows;
+in vec2 vUv;
+#endif
+#ifdef LIT
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+in vec3 vNormal;
+#endif
+#ifdef SHADOWED
+precision highp sampler2DShadow;
+uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vShadow;
-out vec4 fragColor;
 float Shadow(vec3 n) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -62,34 +89,68 @@ float Shadow(vec3 n) {
             s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
     return s * 0.25;
 }
+#endif
 void main() {
-    vec4 c = uColor;
-    if (uHasTex) c *= texture(uTex, vUv);
-    if (uFontAlpha) c.a *= texture(uTex, vUv).r;
-    if (uLit) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float nl = max(dot(n, uToLight), 0.0);
-        float lightAmount = uShadows ? Shadow(n) : 1.0;
-        // Shadowed parts keep some direct light and lose a little ambient, so stacks read from above.
-        float direct = nl * mix(1.0 - uShadowStrength, 1.0, lightAmount);
-        vec3 ambient = uAmbient * mix(1.0 - 0.35 * uShadowStrength, 1.0, lightAmount);
-        c.rgb *= ambient + uLightColor * direct;
-    }
+    vec4 c = vColor;
+#ifdef TEXTURED
+    c *= texture(uTex, vUv);
+#endif
+#ifdef FONT_ALPHA
+    c.a *= texture(uTex, vUv).r;
+#endif
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float nl = max(dot(n, uToLight), 0.0);
+#ifdef SHADOWED
+    // Shadowed parts keep some direct light and lose a little ambient, so stacks read from above.
+    float lightAmount = Shadow(n);
+    float direct = nl * mix(1.0 - uShadowStrength, 1.0, lightAmount);
+    vec3 ambient = uAmbient * mix(1.0 - 0.35 * uShadowStrength, 1.0, lightAmount);
+    c.rgb *= ambient + uLightColor * direct;
+#else
+    c.rgb *= uAmbient + uLightColor * nl;
+#endif
+#endif
     fragColor = c;
 }
 )";
 
 const char* kDepthVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
-uniform mat4 uMvp;
-void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (aModel * vec4(aPos, 1.0)); }
 )";
 
 const char* kDepthFs = R"(#version 300 es
 precision mediump float;
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
+)";
+
+// Which instance covers each pixel: the same positions as the world shader (invariant),
+// the instance's number (plus uFirst) as the colour.
+const char* kIdVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform int uFirst;
+invariant gl_Position;
+flat out vec3 vId;
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    float id = float(uFirst + gl_InstanceID + 1);
+    vId = vec3(mod(id, 256.0), mod(floor(id / 256.0), 256.0), floor(id / 65536.0)) / 255.0;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kIdFs = R"(#version 300 es
+precision highp float;
+flat in vec3 vId;
+out vec4 fragColor;
+void main() { fragColor = vec4(vId, 1.0); }
 )";
 
 const char* kUiVs = R"(#version 300 es
@@ -119,54 +180,12 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const char* src, std::string* error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader compile failed: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-unsigned Link(const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader link failed: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-// Upper-left 3x3 of the inverse transpose, for normals under non-uniform scale.
-void NormalMatrix(const Mat4& model, float out[9]) {
-    Mat4 it = model.Inverse().Transposed();
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            out[c * 3 + r] = it.at(r, c);
+// The defines of a variant, after the version line.
+std::string VariantHeader(unsigned variant) {
+    std::string h = "#version 300 es\n";
+    for (unsigned bit = 0; bit < std::size(kVariantDefines); ++bit)
+        if (variant & (1u << bit)) h += std::string("#define ") + kVariantDefines[bit] + "\n";
+    return h;
 }
 
 struct Plane {
@@ -192,16 +211,146 @@ float MaxAxisScale(const Mat4& m) {
     return std::max(sx, std::max(sy, sz));
 }
 
+// Whether a weak pointer still points at what a live one does; the common case (one
+// owner) without touching the counts.
+template <class T> bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<T>& s) {
+    return (!w.owner_before(s) && !s.owner_before(w)) || w.lock() == s;
+}
+
 uint8_t ToByte(float v) {
     return uint8_t(std::lround(Clamp01(v) * 255.0f));
 }
 
+// A quick 64-bit hash, fed in whole words.
+struct Hasher {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    void Add(uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    void Add(const float* f, size_t n) {
+        for (size_t i = 0; i + 1 < n; i += 2) {
+            uint64_t w;
+            std::memcpy(&w, f + i, sizeof w);
+            Add(w);
+        }
+        if (n % 2) {
+            uint32_t w;
+            std::memcpy(&w, f + n - 1, sizeof w);
+            Add(w);
+        }
+    }
+};
+
+unsigned Compile(GLenum type, const std::string& src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
 } // namespace
+
+unsigned LinkGlProgram(const std::string& vs, const std::string& fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+const char* UiVertexShader() {
+    return kUiVs;
+}
+
+const char* UiFragmentShader() {
+    return kUiFs;
+}
+
+std::string WorldVertexShader(unsigned variant) {
+    return VariantHeader(variant) + kWorldVs;
+}
+
+std::string WorldFragmentShader(unsigned variant) {
+    return VariantHeader(variant) + kWorldFs;
+}
+
+void SetWorldVertexLayout() {
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+}
+
+void EnableInstanceLayout() {
+    for (GLuint a = kModelAttrib; a <= kColorAttrib; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+}
+
+void SetInstanceLayout(size_t firstByte) {
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    auto at = [firstByte](size_t floats) { return (void*)(firstByte + floats * sizeof(float)); };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kNormalAttrib + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
+    glVertexAttribPointer(kColorAttrib, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+}
+
+// What one instance of an instanced draw carries: the model matrix, the normal matrix
+// and the colour, as the vertex attributes from location 3 on read them.
+struct GlRenderer::Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    void Set(const Mat4& m, const Color& c, bool normals) {
+        std::memcpy(model, m.m, sizeof model);
+        if (normals)
+            m.NormalMatrix(normal);
+        else
+            std::memset(normal, 0, sizeof normal);
+        color[0] = c.r, color[1] = c.g, color[2] = c.b, color[3] = c.a;
+    }
+};
 
 struct GlRenderer::GpuMesh {
     std::weak_ptr<const Mesh> source;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLsizei triangles = 0;
     Bounds bounds;
     int unusedFrames = 0;
 };
@@ -213,13 +362,43 @@ struct GlRenderer::GpuTexture {
     int unusedFrames = 0;
 };
 
+struct GlRenderer::WorldProgram {
+    GLuint id = 0;
+    bool failed = false;
+    GLint viewProj = -1, shadowMat = -1, toLight = -1, lightColor = -1, ambient = -1, shadowStrength = -1,
+          shadowTexel = -1, tex = -1, shadowMap = -1;
+    int setForPass = -1; // the camera pass its per-pass uniforms were last set for
+};
+
 struct GlRenderer::Programs {
-    GLuint lit = 0, depth = 0, ui = 0;
-    GLint litModel, litViewProj, litNormalMat, litShadowMat, litColor, litTex, litShadowMap, litHasTex,
-        litFontAlpha, litLit, litShadows, litToLight, litLightColor, litAmbient, litShadowStrength,
-        litShadowTexel;
-    GLint depthMvp;
+    WorldProgram world[16];
+    GLuint depth = 0, id = 0, ui = 0;
+    GLint depthViewProj, idViewProj, idFirst;
     GLint uiScreen, uiTex, uiMode;
+};
+
+// One instanced draw: a mesh in one variant and state, `count` instances from `first`.
+struct GlRenderer::Batch {
+    const GpuMesh* mesh;
+    unsigned variant;
+    unsigned texture; // GL name
+    bool cull;
+    size_t first, count;
+    const MeshPtr* source; // the mesh as the frame gave it, for the record
+};
+
+// One camera of the frame, made ready before anything is drawn.
+struct GlRenderer::Pass {
+    const CameraDraw* cam;
+    int vx, vy, vw, vh;
+    Mat4 viewProj;
+    bool shadows = false;
+    Mat4 lightViewProj;
+    std::vector<Batch> opaque, transparent, casters;
+    std::vector<const MeshDraw*> outlined;
+    size_t outlineFirst = 0; // two instances per outlined draw: the mark, the grown copy
+    uint64_t opaqueHash = 0;
+    std::vector<uint8_t> hidden; // per opaque instance, from the last still frame
 };
 
 GlRenderer::GlRenderer() = default;
@@ -228,32 +407,49 @@ GlRenderer::~GlRenderer() {
     // GL objects die with the context; Shutdown frees them earlier when the context is still current.
 }
 
+GlRenderer::WorldProgram* GlRenderer::World(unsigned variant) {
+    WorldProgram& w = gl_->world[variant & 15u];
+    if (w.id || w.failed) return w.id ? &w : nullptr;
+    std::string error;
+    w.id = LinkGlProgram(WorldVertexShader(variant), WorldFragmentShader(variant), &error);
+    if (!w.id) {
+        w.failed = true;
+        Log::Error("A world shader variant did not build; its meshes are not drawn: " + error);
+        return nullptr;
+    }
+    auto loc = [&](const char* name) { return glGetUniformLocation(w.id, name); };
+    w.viewProj = loc("uViewProj");
+    w.shadowMat = loc("uShadowMat");
+    w.toLight = loc("uToLight");
+    w.lightColor = loc("uLightColor");
+    w.ambient = loc("uAmbient");
+    w.shadowStrength = loc("uShadowStrength");
+    w.shadowTexel = loc("uShadowTexel");
+    w.tex = loc("uTex");
+    w.shadowMap = loc("uShadowMap");
+    glUseProgram(w.id);
+    if (w.tex >= 0) glUniform1i(w.tex, 0);
+    if (w.shadowMap >= 0) glUniform1i(w.shadowMap, 1);
+    return &w;
+}
+
 bool GlRenderer::Init(std::string* error) {
     if (ready_) return true;
     gl_ = std::make_unique<Programs>();
     Programs& p = *gl_;
-    p.lit = Link(kLitVs, kLitFs, error);
-    p.depth = p.lit ? Link(kDepthVs, kDepthFs, error) : 0;
-    p.ui = p.depth ? Link(kUiVs, kUiFs, error) : 0;
+    // The variant every lit, untextured mesh uses, built now so a broken driver shows at once.
+    if (!World(kLit)) {
+        if (error) *error = "the lit shader did not build";
+        return false;
+    }
+    p.depth = LinkGlProgram(kDepthVs, kDepthFs, error);
+    p.id = p.depth ? LinkGlProgram(kIdVs, kIdFs, error) : 0;
+    p.ui = p.id ? LinkGlProgram(kUiVs, kUiFs, error) : 0;
     if (!p.ui) return false;
     auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
-    p.litModel = loc(p.lit, "uModel");
-    p.litViewProj = loc(p.lit, "uViewProj");
-    p.litNormalMat = loc(p.lit, "uNormalMat");
-    p.litShadowMat = loc(p.lit, "uShadowMat");
-    p.litColor = loc(p.lit, "uColor");
-    p.litTex = loc(p.lit, "uTex");
-    p.litShadowMap = loc(p.lit, "uShadowMap");
-    p.litHasTex = loc(p.lit, "uHasTex");
-    p.litFontAlpha = loc(p.lit, "uFontAlpha");
-    p.litLit = loc(p.lit, "uLit");
-    p.litShadows = loc(p.lit, "uShadows");
-    p.litToLight = loc(p.lit, "uToLight");
-    p.litLightColor = loc(p.lit, "uLightColor");
-    p.litAmbient = loc(p.lit, "uAmbient");
-    p.litShadowStrength = loc(p.lit, "uShadowStrength");
-    p.litShadowTexel = loc(p.lit, "uShadowTexel");
-    p.depthMvp = loc(p.depth, "uMvp");
+    p.depthViewProj = loc(p.depth, "uViewProj");
+    p.idViewProj = loc(p.id, "uViewProj");
+    p.idFirst = loc(p.id, "uFirst");
     p.uiScreen = loc(p.ui, "uScreen");
     p.uiTex = loc(p.ui, "uTex");
     p.uiMode = loc(p.ui, "uMode");
@@ -290,6 +486,16 @@ bool GlRenderer::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    // Instance numbers are read back from the window's own buffers: they need 8 bits a channel.
+    GLint bits[3] = {0, 0, 0};
+    const GLenum channels[3] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                                GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (int i = 0; i < 3; ++i)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, channels[i], &bits[i]);
+    canMeasureCoverage_ = bits[0] >= 8 && bits[1] >= 8 && bits[2] >= 8;
+
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glBindVertexArray(uiVao_);
@@ -316,17 +522,21 @@ void GlRenderer::Shutdown() {
     for (auto& [k, t] : textures_)
         glDeleteTextures(1, &t->tex);
     textures_.clear();
-    glDeleteProgram(gl_->lit);
+    for (WorldProgram& w : gl_->world)
+        if (w.id) glDeleteProgram(w.id);
     glDeleteProgram(gl_->depth);
+    glDeleteProgram(gl_->id);
     glDeleteProgram(gl_->ui);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteTextures(1, &whiteTex_);
     if (fontTex_) glDeleteTextures(1, &fontTex_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &uiVao_);
     fontTex_ = 0;
     fontUploaded_ = nullptr;
+    visibility_.clear();
     ready_ = false;
 }
 
@@ -338,7 +548,7 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     if (!mesh || mesh->vertices.empty() || mesh->indices.empty()) return nullptr;
     auto it = meshes_.find(mesh.get());
     // The same address may be a new mesh after the old one was freed: check the owner too.
-    if (it != meshes_.end() && it->second->source.lock() == mesh) {
+    if (it != meshes_.end() && SameOwner(it->second->source, mesh)) {
         it->second->unusedFrames = 0;
         return it->second.get();
     }
@@ -383,6 +593,7 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     }
     g->source = mesh;
     g->indexCount = GLsizei(m.indices.size());
+    g->triangles = GLsizei(m.indices.size() / 3);
     g->bounds = m.bounds();
     g->unusedFrames = 0;
     glBindVertexArray(g->vao);
@@ -391,13 +602,9 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+    SetWorldVertexLayout();
+    // Where the instance attributes read from is set per draw.
+    EnableInstanceLayout();
     glBindVertexArray(0);
     GpuMesh* raw = g.get();
     meshes_[mesh.get()] = std::move(g);
@@ -408,21 +615,17 @@ unsigned GlRenderer::TextureFor(const TexturePtr& image) {
     if (!image || image->empty()) return whiteTex_;
     const auto& px = image->GetPixels32();
     if (px.size() != size_t(image->width()) * size_t(image->height())) return whiteTex_;
-    // Images can be painted on in place: upload again when the pixels change.
-    uint64_t version = 1469598103934665603ull ^ (uint64_t(image->width()) << 32 | uint32_t(image->height()));
-    const auto* words = reinterpret_cast<const uint32_t*>(px.data());
-    for (size_t i = 0; i < px.size(); ++i)
-        version = (version ^ words[i]) * 1099511628211ull;
+    // Images can be painted on in place: upload again when their version moves.
     auto& slot = textures_[image.get()];
     if (!slot) {
         slot = std::make_unique<GpuTexture>();
         glGenTextures(1, &slot->tex);
-    } else if (slot->source.lock() == image && slot->version == version) {
+    } else if (SameOwner(slot->source, image) && slot->version == image->version()) {
         slot->unusedFrames = 0;
         return slot->tex;
     }
     slot->source = image;
-    slot->version = version;
+    slot->version = image->version();
     slot->unusedFrames = 0;
     glBindTexture(GL_TEXTURE_2D, slot->tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -461,7 +664,24 @@ void GlRenderer::Sweep() {
 
 void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     stats_ = {};
+    if (recording_) record_ = {};
     if (!ready_ || width <= 0 || height <= 0) return;
+    UploadFont(); // 3-D labels and UI texts both read it
+    std::vector<Pass> passes;
+    passes.reserve(frame.cameras.size());
+    instances_.clear();
+    for (const CameraDraw& cam : frame.cameras)
+        if (Prepare(cam, frame.light, width, height, passes.emplace_back()) == false) passes.pop_back();
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(),
+                     GL_STREAM_DRAW);
+    }
+    if (visibility_.size() < passes.size()) visibility_.resize(passes.size());
+    bool measured = false;
+    for (size_t i = 0; i < passes.size(); ++i)
+        measured |= UpdateVisibility(passes[i], visibility_[i], width, height);
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -470,15 +690,21 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     bool anyClears = false;
     for (auto& c : frame.cameras)
         anyClears = anyClears || c.clearColor;
-    if (!anyClears) {
+    if (recording_) {
+        record_.clearsFirst = !anyClears;
+        record_.clear = frame.clearColor;
+    }
+    // Also after a visibility measure: a first camera that keeps the picture must not keep that.
+    if (!anyClears || (measured && !frame.cameras.front().clearColor)) {
         const Color& b = frame.clearColor;
         glClearColor(b.r, b.g, b.b, 1);
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
-    UploadFont(); // 3-D labels and UI texts both read it
-    for (const CameraDraw& cam : frame.cameras)
-        DrawCamera(cam, frame.light, width, height);
+    for (WorldProgram& w : gl_->world)
+        w.setForPass = -1;
+    for (size_t i = 0; i < passes.size(); ++i)
+        DrawPass(passes[i], int(i), frame.light, width, height);
     DrawUi(frame.ui, width, height);
     if (++framesSinceSweep_ >= 120) {
         framesSinceSweep_ = 0;
@@ -486,17 +712,175 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     }
 }
 
-void GlRenderer::RenderShadowMap(const CameraDraw& cam, const std::vector<const MeshDraw*>& casters,
-                                 const LightSetup& light, Mat4& lightViewProj) {
-    (void)cam;
-    // Fit an orthographic light view around every caster.
+bool GlRenderer::Prepare(const CameraDraw& cam, const LightSetup& light, int width, int height, Pass& pass) {
+    const Rect& vr = cam.viewport;
+    pass.cam = &cam;
+    pass.vx = int(std::lround(Clamp01(vr.x) * width));
+    pass.vy = int(std::lround(Clamp01(vr.y) * height));
+    pass.vw = int(std::lround(Clamp01(vr.xMax()) * width)) - pass.vx;
+    pass.vh = int(std::lround(Clamp01(vr.yMax()) * height)) - pass.vy;
+    if (pass.vw <= 0 || pass.vh <= 0) return false;
+    pass.viewProj = cam.projection * cam.view;
+    Plane planes[6];
+    FrustumPlanes(pass.viewProj, planes);
+    // Pixels per world unit at clip depth w: |P11| * height / 2 / w.
+    const float pixelsPerUnit = std::fabs(cam.projection.at(1, 1)) * float(pass.vh) * 0.5f;
+    const bool perspective = cam.projection.at(3, 3) == 0;
+    const bool shadowsOn = light.shadows && shadowFbo_;
+
+    struct Item {
+        const MeshDraw* d;
+        const GpuMesh* g;
+        const MeshPtr* mesh;
+        float depth;
+        unsigned variant, texture;
+        size_t group;
+    };
+    std::vector<Item> opaque, transparent;
+    std::vector<std::pair<const MeshDraw*, const GpuMesh*>> casters;
+    for (const MeshDraw& d : cam.meshes) {
+        if (!d.mesh || d.mesh->vertices.empty() || d.layer < 0 || d.layer > 31) continue;
+        if (!(cam.cullingMask & (1u << d.layer))) continue;
+        const GpuMesh* g = Upload(d.mesh);
+        if (!g) continue;
+        const Vec3 c = d.model.MultiplyPoint3x4(g->bounds.center);
+        const float scale = MaxAxisScale(d.model);
+        const float radius = g->bounds.extents.Length() * scale;
+        bool inside = true;
+        for (const Plane& p : planes)
+            if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -radius) inside = false;
+        if (shadowsOn && d.castShadows && !d.transparent)
+            casters.push_back({&d, g}); // off screen still shades
+        if (!inside) {
+            ++stats_.meshesCulled;
+            continue;
+        }
+        const MeshPtr* mesh = &d.mesh;
+        if (d.mesh->lowDetail) {
+            // Perspective: pixels per unit shrink with the nearest point's distance.
+            float w = 1;
+            if (perspective)
+                w = std::max(pass.viewProj.at(3, 0) * c.x + pass.viewProj.at(3, 1) * c.y +
+                                 pass.viewProj.at(3, 2) * c.z + pass.viewProj.at(3, 3) - radius,
+                             1e-3f);
+            if (d.mesh->lowDetailError * scale * pixelsPerUnit / w < kLowDetailPixels)
+                if (const GpuMesh* low = Upload(d.mesh->lowDetail)) g = low, mesh = &d.mesh->lowDetail;
+        }
+        const bool fontAlpha = d.fontAlpha && fontTex_;
+        const bool textured = !fontAlpha && d.texture;
+        unsigned variant = 0;
+        if (d.lit) variant |= kLit;
+        if (textured) variant |= kTextured;
+        if (fontAlpha) variant |= kFontAlpha;
+        const unsigned tex = fontAlpha ? fontTex_ : textured ? TextureFor(d.texture) : 0;
+        const float depth = cam.view.MultiplyPoint3x4(c).z;
+        (d.transparent || d.color.a < 1.0f ? transparent : opaque)
+            .push_back({&d, g, mesh, depth, variant, tex, 0});
+        if (d.outline) pass.outlined.push_back(&d);
+    }
+    pass.shadows = shadowsOn && !casters.empty() && !opaque.empty();
+    if (pass.shadows)
+        for (Item& it : opaque)
+            if (it.variant & kLit) it.variant |= kShadowed;
+    for (Item& it : transparent)
+        if (pass.shadows && (it.variant & kLit)) it.variant |= kShadowed;
+
+    auto sameState = [](const Item& a, const Item& b) {
+        return a.g == b.g && a.variant == b.variant && a.texture == b.texture &&
+               a.d->doubleSided == b.d->doubleSided;
+    };
+    auto emit = [&](std::vector<Batch>& out, const std::vector<Item>& items) {
+        for (size_t i = 0; i < items.size();) {
+            size_t j = i;
+            const size_t first = instances_.size();
+            for (; j < items.size() && sameState(items[i], items[j]); ++j)
+                instances_.emplace_back().Set(items[j].d->model, items[j].d->color, true);
+            out.push_back({items[i].g, items[i].variant, items[i].texture, !items[i].d->doubleSided, first,
+                           j - i, items[i].mesh});
+            i = j;
+        }
+    };
+
+    // Opaque: by variant, then each mesh group from its nearest instance on, near to far
+    // inside a group, so most hidden pixels fail the depth test before they are shaded.
+    {
+        std::vector<std::pair<size_t, float>> groups; // first item index of a state, nearest depth
+        for (size_t i = 0; i < opaque.size(); ++i) {
+            size_t g = 0;
+            for (; g < groups.size(); ++g)
+                if (sameState(opaque[groups[g].first], opaque[i])) break;
+            if (g == groups.size()) groups.push_back({i, opaque[i].depth});
+            groups[g].second = std::min(groups[g].second, opaque[i].depth);
+            opaque[i].group = g;
+        }
+        std::sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) {
+            if (a.variant != b.variant) return a.variant < b.variant;
+            if (a.group != b.group) {
+                const float da = groups[a.group].second, db = groups[b.group].second;
+                return da != db ? da < db : a.group < b.group;
+            }
+            return a.depth < b.depth;
+        });
+    }
+    emit(pass.opaque, opaque);
+    Hasher h;
+    h.Add(pass.viewProj.m, 16);
+    h.Add(uint64_t(pass.vx) << 32 | uint32_t(pass.vy));
+    h.Add(uint64_t(pass.vw) << 32 | uint32_t(pass.vh));
+    for (const Batch& b : pass.opaque) {
+        h.Add(reinterpret_cast<uintptr_t>(b.mesh));
+        h.Add(uint64_t(b.cull) << 32 | b.count);
+        for (size_t k = 0; k < b.count; ++k)
+            h.Add(instances_[b.first + k].model, 16);
+    }
+    pass.opaqueHash = h.h;
+
+    // Transparent: far to near so nearer glass blends over what is behind it; neighbours
+    // in that order that share a mesh and state draw together.
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    emit(pass.transparent, transparent);
+
+    if (pass.shadows) {
+        std::sort(casters.begin(), casters.end(), [](auto& a, auto& b) { return a.second < b.second; });
+        for (size_t i = 0; i < casters.size();) {
+            size_t j = i;
+            const size_t first = instances_.size();
+            for (; j < casters.size() && casters[j].second == casters[i].second; ++j)
+                instances_.emplace_back().Set(casters[j].first->model, Color::White(), false);
+            pass.casters.push_back({casters[i].second, 0, 0, false, first, j - i, nullptr});
+            i = j;
+        }
+        FitShadowMap(casters, light, pass.lightViewProj);
+    }
+
+    pass.outlineFirst = instances_.size();
+    for (const MeshDraw* d : pass.outlined) {
+        instances_.emplace_back().Set(d->model, d->color, false);
+        // The copy grows by the outline's width in every direction of the mesh's box.
+        const Bounds b = d->mesh->bounds();
+        Vec3 k;
+        for (int a = 0; a < 3; ++a) {
+            const float axisScale = Vec3(d->model.at(0, a), d->model.at(1, a), d->model.at(2, a)).Length();
+            const float ext = b.extents[a] * axisScale;
+            k[a] = ext > 1e-6f ? (ext + d->outlineWidth) / ext : 1.0f;
+        }
+        const Mat4 grow =
+            Mat4::Translate(b.center) * Mat4::TRS(Vec3(), Quat::Identity(), k) * Mat4::Translate(-b.center);
+        instances_.emplace_back().Set(d->model * grow, d->outlineColor, false);
+    }
+    return true;
+}
+
+void GlRenderer::FitShadowMap(const std::vector<std::pair<const MeshDraw*, const GpuMesh*>>& casters,
+                              const LightSetup& light, Mat4& lightViewProj) {
+    // An orthographic light view around every caster.
     Vec3 dir = light.direction.SqrLength() > 0 ? light.direction.Normalized() : Vec3::Down();
     Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3::Forward() : Vec3::Up();
     Mat4 lightView = Mat4::TRS(Vec3(), Quat::LookRotation(dir, up), Vec3::One()).Inverse();
     Vec3 mn(1e30f, 1e30f, 1e30f), mx(-1e30f, -1e30f, -1e30f);
-    for (const MeshDraw* d : casters) {
-        Bounds b = d->mesh->bounds();
-        Vec3 lo = b.min(), hi = b.max();
+    for (const auto& [d, g] : casters) {
+        Vec3 lo = g->bounds.min(), hi = g->bounds.max();
         for (int k = 0; k < 8; ++k) {
             Vec3 corner((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
             Vec3 p = lightView.MultiplyPoint3x4(d->model.MultiplyPoint3x4(corner));
@@ -508,69 +892,90 @@ void GlRenderer::RenderShadowMap(const CameraDraw& cam, const std::vector<const 
     mn -= pad;
     mx += pad;
     lightViewProj = Mat4::Ortho(mn.x, mx.x, mn.y, mx.y, mn.z, mx.z) * lightView;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE); // open meshes cast too
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(gl_->depth);
-    for (const MeshDraw* d : casters) {
-        const GpuMesh* g = Upload(d->mesh);
-        if (!g) continue;
-        Mat4 mvp = lightViewProj * d->model;
-        glUniformMatrix4fv(gl_->depthMvp, 1, GL_FALSE, mvp.m);
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int width, int height) {
-    const Rect& vr = cam.viewport;
-    int vx = int(std::lround(Clamp01(vr.x) * width)), vy = int(std::lround(Clamp01(vr.y) * height));
-    int vw = int(std::lround(Clamp01(vr.xMax()) * width)) - vx;
-    int vh = int(std::lround(Clamp01(vr.yMax()) * height)) - vy;
-    if (vw <= 0 || vh <= 0) return;
+void GlRenderer::BindInstances(const GpuMesh& g, size_t first) {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    static_assert(sizeof(Instance) == kInstanceFloats * sizeof(float) &&
+                  offsetof(Instance, normal) == 16 * sizeof(float) &&
+                  offsetof(Instance, color) == 25 * sizeof(float));
+    SetInstanceLayout(first * sizeof(Instance));
+}
 
-    // Pick what this camera sees: its layers, inside its frustum.
-    const Mat4 viewProj = cam.projection * cam.view;
-    Plane planes[6];
-    FrustumPlanes(viewProj, planes);
-    std::vector<const MeshDraw*> opaque, transparent, outlined, casters;
-    for (const MeshDraw& d : cam.meshes) {
-        if (!d.mesh || d.mesh->vertices.empty() || d.layer < 0 || d.layer > 31) continue;
-        if (!(cam.cullingMask & (1u << d.layer))) continue;
-        const GpuMesh* g = Upload(d.mesh);
-        if (!g) continue;
-        Vec3 c = d.model.MultiplyPoint3x4(g->bounds.center);
-        float radius = g->bounds.extents.Length() * MaxAxisScale(d.model);
-        bool inside = true;
-        for (const Plane& p : planes)
-            if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -radius) inside = false;
-        if (d.castShadows && !d.transparent) casters.push_back(&d); // off-screen objects still shade
-        if (!inside) {
-            ++stats_.meshesCulled;
-            continue;
-        }
-        (d.transparent || d.color.a < 1.0f ? transparent : opaque).push_back(&d);
-        if (d.outline) outlined.push_back(&d);
+bool GlRenderer::UpdateVisibility(Pass& pass, Visibility& vis, int width, int height) {
+    // Opaque instances that showed no pixel on the last still frame stay hidden while the
+    // camera and every opaque draw keep the same place: drawing them changes no pixel. The
+    // frame after a change is measured anew once nothing moved for a frame.
+    size_t total = 0;
+    for (const Batch& b : pass.opaque)
+        total += b.count;
+    if (pass.opaqueHash == vis.measured && vis.hidden.size() == total) {
+        pass.hidden = vis.hidden;
+        return false;
     }
+    const bool still = pass.opaqueHash == vis.seen;
+    vis.seen = pass.opaqueHash;
+    if (!still || !canMeasureCoverage_ || total == 0 || total >= (1u << 24) - 1) return false;
 
-    Mat4 lightViewProj;
-    const bool shadows = light.shadows && shadowFbo_ && !casters.empty() && !opaque.empty();
-    if (shadows) RenderShadowMap(cam, casters, light, lightViewProj);
+    // Each instance's number into the back buffer, which the real frame then overwrites.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(pass.vx, pass.vy, pass.vw, pass.vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glUseProgram(gl_->id);
+    glUniformMatrix4fv(gl_->idViewProj, 1, GL_FALSE, pass.viewProj.m);
+    size_t number = 0;
+    for (const Batch& b : pass.opaque) {
+        if (b.cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        glUniform1i(gl_->idFirst, int(number));
+        BindInstances(*b.mesh, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        number += b.count;
+    }
+    // Read in bands, so a big window needs no picture-sized buffer.
+    std::vector<uint8_t> seen(total, 0);
+    const int band = std::max(1, (1 << 16) / pass.vw);
+    std::vector<uint8_t> px(size_t(pass.vw) * size_t(band) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int y = 0; y < pass.vh; y += band) {
+        const int rows = std::min(band, pass.vh - y);
+        glReadPixels(pass.vx, pass.vy + y, pass.vw, rows, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        for (size_t i = 0; i < size_t(pass.vw) * size_t(rows) * 4; i += 4) {
+            const size_t id = size_t(px[i]) | size_t(px[i + 1]) << 8 | size_t(px[i + 2]) << 16;
+            if (id > 0 && id <= total) seen[id - 1] = 1;
+        }
+    }
+    vis.hidden.assign(total, 0);
+    for (size_t i = 0; i < total; ++i)
+        vis.hidden[i] = !seen[i];
+    vis.measured = pass.opaqueHash;
+    pass.hidden = vis.hidden;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glBindVertexArray(0);
+    return true;
+}
+
+void GlRenderer::DrawPass(const Pass& pass, int index, const LightSetup& light, int width, int height) {
+    const CameraDraw& cam = *pass.cam;
+    if (pass.shadows) RenderShadowMap(pass);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(vx, vy, vw, vh);
+    glViewport(pass.vx, pass.vy, pass.vw, pass.vh);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
+    glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
     GLbitfield clear = GL_STENCIL_BUFFER_BIT;
     if (cam.clearColor) {
         glClearColor(cam.background.r, cam.background.g, cam.background.b, 1);
@@ -587,91 +992,138 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
     glCullFace(GL_BACK);
     glFrontFace(GL_CW); // meshes wind clockwise seen from the front
     glDisable(GL_BLEND);
-
-    const Programs& p = *gl_;
-    glUseProgram(p.lit);
-    glUniformMatrix4fv(p.litViewProj, 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(p.litShadowMat, 1, GL_FALSE, lightViewProj.m);
-    Vec3 toLight = -(light.direction.SqrLength() > 0 ? light.direction.Normalized() : Vec3::Down());
-    glUniform3f(p.litToLight, toLight.x, toLight.y, toLight.z);
-    glUniform3f(p.litLightColor, light.color.r * light.intensity, light.color.g * light.intensity,
-                light.color.b * light.intensity);
-    glUniform3f(p.litAmbient, light.ambient.r, light.ambient.g, light.ambient.b);
-    glUniform1f(p.litShadowStrength, Clamp01(light.shadowStrength));
-    glUniform2f(p.litShadowTexel, 1.0f / kShadowSize, 1.0f / kShadowSize);
-    glUniform1i(p.litShadows, shadows ? 1 : 0);
-    glUniform1i(p.litTex, 0);
-    glUniform1i(p.litShadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
 
-    auto draw = [&](const MeshDraw& d, const Mat4& model, const Color& color, bool lit, bool textured) {
-        const GpuMesh* g = Upload(d.mesh);
-        if (!g) return;
-        float nm[9];
-        NormalMatrix(model, nm);
-        glUniformMatrix4fv(p.litModel, 1, GL_FALSE, model.m);
-        glUniformMatrix3fv(p.litNormalMat, 1, GL_FALSE, nm);
-        glUniform4f(p.litColor, color.r, color.g, color.b, color.a);
-        glUniform1i(p.litLit, lit ? 1 : 0);
-        const bool fontAlpha = textured && d.fontAlpha && fontTex_;
-        const bool hasTex = textured && d.texture && !fontAlpha;
-        glUniform1i(p.litHasTex, hasTex ? 1 : 0);
-        glUniform1i(p.litFontAlpha, fontAlpha ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, fontAlpha ? fontTex_ : hasTex ? TextureFor(d.texture) : whiteTex_);
-        if (d.doubleSided) glDisable(GL_CULL_FACE);
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-        if (d.doubleSided) glEnable(GL_CULL_FACE);
+    const Vec3 toLight = -(light.direction.SqrLength() > 0 ? light.direction.Normalized() : Vec3::Down());
+    const Vec3 lightColor = Vec3(light.color.r, light.color.g, light.color.b) * light.intensity;
+    FrameRecord::CameraPass* rec = nullptr;
+    if (recording_) {
+        rec = &record_.cameras.emplace_back();
+        *rec = {pass.vx,
+                pass.vy,
+                pass.vw,
+                pass.vh,
+                bool(clear & GL_COLOR_BUFFER_BIT),
+                bool(clear & GL_DEPTH_BUFFER_BIT),
+                cam.background,
+                pass.viewProj,
+                toLight,
+                lightColor,
+                Vec3(light.ambient.r, light.ambient.g, light.ambient.b),
+                {}};
+    }
+
+    // The program of a variant, with this pass's uniforms set on first use.
+    WorldProgram* current = nullptr;
+    unsigned currentVariant = ~0u, boundTex = ~0u;
+    int cullState = -1;
+    auto use = [&](unsigned variant) {
+        if (variant == currentVariant) return current != nullptr;
+        currentVariant = variant;
+        current = World(variant);
+        if (!current) return false;
+        glUseProgram(current->id);
+        WorldProgram& w = *current;
+        if (w.setForPass != index) {
+            w.setForPass = index;
+            glUniformMatrix4fv(w.viewProj, 1, GL_FALSE, pass.viewProj.m);
+            if (variant & kLit) {
+                glUniform3f(w.toLight, toLight.x, toLight.y, toLight.z);
+                glUniform3f(w.lightColor, lightColor.x, lightColor.y, lightColor.z);
+                glUniform3f(w.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+            }
+            if (variant & kShadowed) {
+                glUniformMatrix4fv(w.shadowMat, 1, GL_FALSE, pass.lightViewProj.m);
+                glUniform1f(w.shadowStrength, Clamp01(light.shadowStrength));
+                glUniform2f(w.shadowTexel, 1.0f / kShadowSize, 1.0f / kShadowSize);
+            }
+        }
+        return true;
+    };
+    auto draw = [&](const Batch& b, size_t first, size_t count, bool blend) {
+        if (!use(b.variant)) return;
+        const unsigned tex = b.texture ? b.texture : whiteTex_;
+        if (tex != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = tex);
+        if (int(b.cull) != cullState) {
+            cullState = b.cull;
+            if (b.cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        BindInstances(*b.mesh, first);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
         ++stats_.drawCalls;
-        ++stats_.meshesDrawn;
+        stats_.meshesDrawn += int(count);
+        stats_.triangles += b.mesh->triangles * int(count);
+        if (rec && b.source) {
+            FrameRecord::MeshBatch& r = rec->batches.emplace_back();
+            r.mesh = *b.source;
+            r.texture = b.texture;
+            r.blend = blend;
+            r.cull = b.cull;
+            for (size_t k = first; k < first + count; ++k) {
+                Mat4 m;
+                std::memcpy(m.m, instances_[k].model, sizeof m.m);
+                r.models.push_back(m);
+                const float* c = instances_[k].color;
+                r.colors.push_back({c[0], c[1], c[2], c[3]});
+            }
+        }
     };
 
-    for (const MeshDraw* d : opaque)
-        draw(*d, d->model, d->color, d->lit, true);
-
-    if (!transparent.empty()) {
-        // Far to near so nearer glass blends over what is behind it.
-        std::vector<std::pair<float, const MeshDraw*>> order;
-        for (const MeshDraw* d : transparent) {
-            Vec3 c = d->model.MultiplyPoint3x4(d->mesh->bounds().center);
-            order.push_back({cam.view.MultiplyPoint3x4(c).z, d});
+    size_t number = 0;
+    for (const Batch& b : pass.opaque) {
+        if (pass.hidden.empty()) {
+            draw(b, b.first, b.count, false);
+            number += b.count;
+            continue;
         }
-        std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        // The instances left to draw, in runs.
+        for (size_t k = 0; k < b.count;) {
+            while (k < b.count && pass.hidden[number + k])
+                ++k, ++stats_.meshesHidden;
+            size_t end = k;
+            while (end < b.count && !pass.hidden[number + end])
+                ++end;
+            if (end > k) draw(b, b.first + k, end - k, false);
+            k = end;
+        }
+        number += b.count;
+    }
+
+    if (!pass.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto& [z, d] : order)
-            draw(*d, d->model, d->color, d->lit, true);
+        for (const Batch& b : pass.transparent)
+            draw(b, b.first, b.count, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
 
-    if (!outlined.empty()) {
+    if (!pass.outlined.empty()) {
         // Mark each silhouette in the stencil, then draw a slightly larger copy only outside it.
         glEnable(GL_STENCIL_TEST);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        for (const MeshDraw* d : outlined) {
+        cullState = 0;
+        for (size_t i = 0; i < pass.outlined.size(); ++i) {
+            const GpuMesh* g = Upload(pass.outlined[i]->mesh);
+            if (!g) continue;
+            const Batch b{g, 0, 0, false, 0, 1, nullptr};
+            const size_t at = pass.outlineFirst + 2 * i;
             glClear(GL_STENCIL_BUFFER_BIT);
             glStencilFunc(GL_ALWAYS, 1, 0xff);
             glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            draw(*d, d->model, d->color, false, false);
+            draw(b, at, 1, false);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glStencilFunc(GL_NOTEQUAL, 1, 0xff);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-            Bounds b = d->mesh->bounds();
-            Vec3 k;
-            for (int a = 0; a < 3; ++a) {
-                float axisScale = Vec3(d->model.at(0, a), d->model.at(1, a), d->model.at(2, a)).Length();
-                float ext = b.extents[a] * axisScale;
-                k[a] = ext > 1e-6f ? (ext + d->outlineWidth) / ext : 1.0f;
-            }
-            Mat4 grow = Mat4::Translate(b.center) * Mat4::TRS(Vec3(), Quat::Identity(), k) *
-                        Mat4::Translate(-b.center);
-            draw(*d, d->model * grow, d->outlineColor, false, false);
+            draw(b, at + 1, 1, false);
         }
         glDisable(GL_STENCIL_TEST);
         glEnable(GL_DEPTH_TEST);
@@ -680,6 +1132,28 @@ void GlRenderer::DrawCamera(const CameraDraw& cam, const LightSetup& light, int 
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
+}
+
+void GlRenderer::RenderShadowMap(const Pass& pass) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE); // open meshes cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(gl_->depth);
+    glUniformMatrix4fv(gl_->depthViewProj, 1, GL_FALSE, pass.lightViewProj.m);
+    for (const Batch& b : pass.casters) {
+        BindInstances(*b.mesh, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // ---------------------------------------------------------------- UI
@@ -707,6 +1181,9 @@ void GlRenderer::FlushUi() {
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(uiVerts_.size()));
     ++stats_.drawCalls;
+    if (recording_)
+        record_.ui.push_back({uiVerts_, uiBatchTex_ == whiteTex_ ? 0u : uiBatchTex_, uiBatchMode_ == 1,
+                              scissorW_ >= 0, scissorX_, scissorY_, scissorW_, scissorH_});
     uiVerts_.clear();
 }
 

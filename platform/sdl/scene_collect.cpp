@@ -102,10 +102,51 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
     (void)engine;
     Camera* facing = Camera::main();
     Labels().Prune();
+    // What a material gives its draws, read once a frame however many renderers share it.
+    struct Look {
+        Color color;
+        TexturePtr texture;
+        bool transparent, lit, doubleSided;
+    };
+    static std::unordered_map<const Material*, Look> looks;
+    looks.clear();
     // Every mesh that could draw, once; each camera then takes those on its layers.
+    const auto& renderers = Renderer::ActiveRenderers();
     std::vector<MeshDraw> all;
-    for (Renderer* r : Renderer::ActiveRenderers()) {
-        if (!r->isVisible()) continue;
+    all.reserve(renderers.size());
+    for (Renderer* r : renderers) {
+        // Listed renderers are enabled on active objects already.
+        if (!r->visible() || r->destroyed()) continue;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            MeshPtr mesh = mr->mesh();
+            if (!mesh) continue;
+            MeshDraw& d = all.emplace_back();
+            d.mesh = std::move(mesh);
+            d.model = mr->transform()->localToWorldMatrix();
+            d.layer = mr->gameObject()->layer();
+            d.castShadows = mr->shadowCasting();
+            const OutlineSettings& o = mr->outline();
+            d.outline = o.enabled && o.width > 0;
+            d.outlineColor = o.color;
+            d.outlineWidth = o.width;
+            if (const MaterialPtr& m = mr->sharedMaterialRef()) {
+                auto [it, added] = looks.try_emplace(m.get());
+                Look& look = it->second;
+                if (added) {
+                    look.color = m->color();
+                    look.transparent = m->transparent() || m->renderQueue() >= RenderQueue::Transparent;
+                    look.lit = m->lit();
+                    look.doubleSided = m->doubleSided();
+                    look.texture = m->mainTexture().texture;
+                }
+                d.color = look.color;
+                d.transparent = look.transparent;
+                d.lit = look.lit;
+                d.doubleSided = look.doubleSided;
+                d.texture = look.texture;
+            }
+            continue;
+        }
         if (auto* t = dynamic_cast<TextMesh*>(r)) {
             if (!frame.font || t->text().empty() || t->color().a <= 0) continue;
             MeshDraw d;
@@ -136,33 +177,11 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
             d.castShadows = false;
             d.layer = sp->gameObject()->layer();
             all.push_back(std::move(d));
-            continue;
         }
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr) continue;
-        MeshPtr mesh = mr->mesh();
-        if (!mesh) continue;
-        MeshDraw d;
-        d.mesh = std::move(mesh);
-        d.model = mr->transform()->localToWorldMatrix();
-        d.layer = mr->gameObject()->layer();
-        d.castShadows = mr->shadowCasting();
-        const OutlineSettings& o = mr->outline();
-        d.outline = o.enabled && o.width > 0;
-        d.outlineColor = o.color;
-        d.outlineWidth = o.width;
-        if (MaterialPtr m = mr->sharedMaterial()) {
-            d.color = m->color();
-            d.transparent = m->transparent() || m->renderQueue() >= RenderQueue::Transparent;
-            d.lit = m->lit();
-            d.doubleSided = m->doubleSided();
-            TextureRef tex = m->mainTexture();
-            if (tex.texture) d.texture = tex.texture;
-        }
-        all.push_back(std::move(d));
     }
 
-    for (Camera* cam : Camera::RenderOrder()) {
+    const std::vector<Camera*> cameras = Camera::RenderOrder();
+    for (Camera* cam : cameras) {
         CameraDraw cd;
         cd.view = cam->worldToCameraMatrix();
         cd.projection = cam->projectionMatrix();
@@ -179,9 +198,17 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
             cd.clearColor = flags == CameraClearFlags::SolidColor || flags == CameraClearFlags::Skybox;
             cd.clearDepth = flags != CameraClearFlags::Nothing;
         }
-        for (const MeshDraw& d : all)
-            if (cam->Culls(d.layer)) cd.meshes.push_back(d);
         frame.cameras.push_back(std::move(cd));
+    }
+    // A draw goes to every camera that sees its layer: copies for all but the last, which
+    // takes it over.
+    for (MeshDraw& d : all) {
+        int last = -1;
+        for (size_t i = 0; i < cameras.size(); ++i)
+            if (cameras[i]->Culls(d.layer)) last = int(i);
+        for (int i = 0; i < last; ++i)
+            if (cameras[size_t(i)]->Culls(d.layer)) frame.cameras[size_t(i)].meshes.push_back(d);
+        if (last >= 0) frame.cameras[size_t(last)].meshes.push_back(std::move(d));
     }
 
     if (Light* sun = RenderSettings::sun(); sun && sun->isActiveAndEnabled()) {

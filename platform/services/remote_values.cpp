@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/core/file_io.h"
 #include "platform/core/format.h"
@@ -77,6 +79,30 @@ template <class I> bool ReadWhole(const nlohmann::json& v, I& out) {
     return false;
 }
 
+// How deep `v` nests (a scalar is 0), stopping once past `limit`. Without recursion: the
+// value may be deep enough to exhaust the stack.
+int Depth(const nlohmann::json& v, int limit) {
+    std::vector<std::pair<const nlohmann::json*, int>> todo{{&v, 0}};
+    int deepest = 0;
+    while (!todo.empty()) {
+        auto [j, d] = todo.back();
+        todo.pop_back();
+        if (!j->is_structured()) continue;
+        deepest = std::max(deepest, d + 1);
+        if (deepest > limit) return deepest;
+        for (const auto& item : *j)
+            todo.emplace_back(&item, d + 1);
+    }
+    return deepest;
+}
+
+bool TooDeep(const std::string& key, const nlohmann::json& v) {
+    if (Depth(v, LocalRemoteValueStore::kMaxDepth) <= LocalRemoteValueStore::kMaxDepth) return false;
+    Log::Warning(Format("Remote value '{0}' nests deeper than {1} levels; it is not used", key,
+                        LocalRemoteValueStore::kMaxDepth));
+    return true;
+}
+
 bool ReadDouble(const nlohmann::json& v, double& out) {
     if (v.is_number()) {
         out = v.get<double>();
@@ -116,21 +142,26 @@ bool LocalRemoteValueStore::LoadFile(const std::filesystem::path& file, std::str
     nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
     if (parsed.is_discarded()) return fail("it is not valid JSON");
     if (!parsed.is_object()) return fail("it is not a JSON object");
-    SetValues(parsed);
+    SetValues(std::move(parsed));
     Log::Info(Format("Remote values: {0} overrides from {1}", values_.size(), file.string()));
     return true;
 }
 
 bool LocalRemoteValueStore::SetValues(const nlohmann::json& object) {
     if (!object.is_object()) return false;
-    values_ = object;
+    nlohmann::json kept = nlohmann::json::object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!TooDeep(it.key(), it.value())) kept[it.key()] = it.value();
+    values_ = std::move(kept);
     warned_.clear();
     return true;
 }
 
-void LocalRemoteValueStore::SetValue(const std::string& key, nlohmann::json value) {
+bool LocalRemoteValueStore::SetValue(const std::string& key, nlohmann::json value) {
+    if (TooDeep(key, value)) return false;
     values_[key] = std::move(value);
     std::erase_if(warned_, [&](const auto& w) { return w.first == key; });
+    return true;
 }
 
 void LocalRemoteValueStore::RemoveValue(const std::string& key) {

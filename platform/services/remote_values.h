@@ -16,6 +16,8 @@
 // - bool reads: true / false, or the text "true" / "false" in any case;
 // - whole-number reads: integers in range, whole floats (3.0), or decimal text;
 // - float and double reads: any number, or number text.
+// A value nested deeper than kMaxDepth is refused when it is set (with a warning naming the
+// key): reading it back as text would run out of stack.
 
 #include <cstdint>
 #include <filesystem>
@@ -52,6 +54,8 @@ class LocalRemoteValueStore : public RemoteValueStore {
 public:
     // The environment variable naming an overrides file for the default store.
     static constexpr const char* kEnvironmentVariable = "TIDYUP_REMOTE";
+    // Remote records nest a few levels; this is far beyond any of them.
+    static constexpr int kMaxDepth = 64;
 
     LocalRemoteValueStore() = default;
     // A store filled from TIDYUP_REMOTE when it names a file.
@@ -63,7 +67,8 @@ public:
     bool LoadFile(const std::filesystem::path& file, std::string* error = nullptr);
     // Replaces every value with the members of `object` (false when it is not one).
     bool SetValues(const nlohmann::json& object);
-    void SetValue(const std::string& key, nlohmann::json value);
+    // Sets one value; false, leaving the key as it was, when it nests too deep.
+    bool SetValue(const std::string& key, nlohmann::json value);
     void RemoveValue(const std::string& key);
     void ClearValues();
     bool HasValue(const std::string& key) const { return values_.count(key) != 0; }

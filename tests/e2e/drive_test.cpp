@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,15 @@ TEST_F(DriveTest, ALevelJumpLoadsTheNumberedLevelAndItsKeyLockedBoxRefusesTheTap
     EXPECT_TRUE(r.states[1]["boxes"][0]["ready"].get<bool>()) << "the refusal leaves the other boxes usable";
 }
 
+TEST_F(DriveTest, TheLevelsWithTheMostObjectsLoadWithoutPilingUpTweens) {
+    // Every side of every object starts a delay when a level is built.
+    std::ofstream(dir_ / "remote.json") << R"({"level_ids3": "124,161,16,15"})";
+    AppRun r = Run("--headless --remote " + (dir_ / "remote.json").string() + " --drive -",
+                   "level 2\nlevel 3\nlevel 4\nlevel 1\nstate\n");
+    ExpectCleanRun(r);
+    EXPECT_EQ(r.err.find("Tween capacity"), std::string::npos) << r.err;
+}
+
 TEST_F(DriveTest, APreFilledBoxTakesItsBasketsCountsAndATakeBackGoesToThatBasket) {
     // Number 13 is the level with id 10, whose middle shelf fills itself with four of the
     // eight cheese blocks.
@@ -171,6 +181,8 @@ TEST_F(DriveTest, AMalformedScriptEndsWithExitCodeTwoAndItsLineBeforeAnythingPla
         {"state\n# fine so far\npick one\nstate\n", 2, ":3: 'one' is not a whole number", 0},
         {"state\nfly 3\n", 2, ":2: unknown command 'fly'", 0},
         {"state\npick 77\nstate\n", 0, "drive: line 2: no basket 77", 2},
+        // An editor's UTF-8 byte-order mark is no command.
+        {"\xEF\xBB\xBFstate\n", 0, "", 1},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_ / "data");
@@ -186,6 +198,16 @@ TEST_F(DriveTest, AMalformedScriptEndsWithExitCodeTwoAndItsLineBeforeAnythingPla
     AppRun missing = Run("--headless --drive " + (dir_ / "nope.drive").string());
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("cannot read the script"), std::string::npos) << missing.err;
+    // Neither a folder nor an endless device is a script; nor is input beyond the size a script has.
+    for (const std::string& notAScript : {dir_.string(), std::string("/dev/zero")}) {
+        AppRun r = Run("--headless --drive " + notAScript);
+        EXPECT_EQ(r.exitCode, 2) << notAScript;
+        EXPECT_NE(r.err.find("it is not a regular file"), std::string::npos) << r.err;
+    }
+    AppRun endless = Run("--headless --drive - </dev/zero");
+    EXPECT_EQ(endless.exitCode, 2);
+    EXPECT_NE(endless.err.find("is larger than 8388608 bytes"), std::string::npos) << endless.err;
+    EXPECT_FALSE(fs::exists(dir_ / "data")) << "a bad script starts nothing";
 }
 
 #if TIDYUP_HAS_WINDOW

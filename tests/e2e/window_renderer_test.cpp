@@ -90,6 +90,58 @@ TEST_F(WindowRendererTest, CullingMaskAndFrustumDecideWhatIsDrawn) {
     EXPECT_EQ(window_->renderer().stats().meshesCulled, 1) << "the cube behind the camera was culled";
 }
 
+TEST_F(WindowRendererTest, CopiesOfOneMeshDrawTogetherEachInItsPlaceAndColour) {
+    eng::RenderFrame f;
+    f.light.shadows = false; // no shadow map pass among the draws counted
+    auto cam = FlatCamera();
+    const eng::Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}};
+    for (int i = 0; i < 5; ++i)
+        cam.meshes.push_back(Cube({float(i) - 2, float(i % 2), 5 + float(i)}, 0.6f, colours[i]));
+    f.cameras.push_back(cam);
+    Draw(f, kCentre);
+    EXPECT_EQ(window_->renderer().stats().drawCalls, 1);
+    EXPECT_EQ(window_->renderer().stats().meshesDrawn, 5);
+    for (int i = 0; i < 5; ++i) {
+        const Rgb seen = picture_.At({kCentre.x + (float(i) - 2) * 100, kCentre.y + float(i % 2) * 100});
+        EXPECT_LT(ColorDistance(seen, tidyup_test::ToRgb(colours[i])), 12) << "copy " << i;
+    }
+}
+
+TEST_F(WindowRendererTest, MeshesHiddenOnAStillFrameComeBackAsSoonAsSomethingMoves) {
+    auto frame = [](eng::Vec3 front) {
+        eng::RenderFrame f;
+        auto cam = FlatCamera();
+        cam.meshes = {Cube(front, 2, {1, 0, 0, 1}), Cube({0, 0, 9}, 1, {0, 1, 0, 1})};
+        f.cameras.push_back(cam);
+        return f;
+    };
+    // The green cube stands behind the red one: left out once the view has stood still.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(Draw(frame({0, 0, 5}), kCentre).r, 200);
+    EXPECT_EQ(window_->renderer().stats().meshesHidden, 1);
+    EXPECT_EQ(window_->renderer().stats().meshesDrawn, 1);
+    // The red one steps aside: the green one shows on that very frame.
+    EXPECT_GT(Draw(frame({3, 0, 5}), kCentre).g, 200);
+    EXPECT_EQ(window_->renderer().stats().meshesHidden, 0);
+}
+
+TEST_F(WindowRendererTest, RoundMeshesDrawnSmallTakeTheirCoarseCopy) {
+    const eng::MeshPtr ball = eng::MeshBuilder::Sphere(0.5f, 24, 16);
+    ASSERT_TRUE(ball->lowDetail);
+    auto triangles = [&](float size) {
+        eng::RenderFrame f;
+        auto cam = FlatCamera();
+        eng::MeshDraw d = Cube({0, 0, 5}, size, {1, 1, 1, 1});
+        d.mesh = ball;
+        cam.meshes.push_back(d);
+        f.cameras.push_back(cam);
+        Draw(f, kCentre);
+        return window_->renderer().stats().triangles;
+    };
+    EXPECT_EQ(triangles(3), int(ball->triangleCount())) << "300 pixels across";
+    EXPECT_EQ(triangles(0.05f), int(ball->lowDetail->triangleCount())) << "5 pixels across";
+}
+
 TEST_F(WindowRendererTest, OverlayCameraDrawsOverTheSceneWhenItClearsDepth) {
     for (bool clearDepth : {true, false}) {
         eng::RenderFrame f;
@@ -240,6 +292,11 @@ TEST_F(WindowRendererTest, EngineSceneIsDrawnAsItsRenderersSay) {
     Rgb left = at(-0.6f, 2), right = at(0.6f, 2);
     EXPECT_GT(left.g, 200) << "white half";
     EXPECT_TRUE(right.r > 200 && right.g < 60 && right.b > 200) << "magenta half";
+    // Painted on after it was drawn, the sprite shows the new pixel.
+    tex->SetPixel32(1, 0, {0, 255, 0});
+    window_->Run(1);
+    right = Frame().At(int(270 + 0.6f * 100), int(480 + 2 * 100));
+    EXPECT_TRUE(right.g > 200 && right.r < 60) << "green now";
 }
 
 } // namespace

@@ -35,7 +35,7 @@ public:
     ~Xvfb() { Stop(); }
 
     // Starts the server and points DISPLAY at it. False with a reason when it cannot.
-    bool Start(std::string* why) {
+    bool Start(std::string* why, const char* screen = "1024x1280x24") {
         std::string exe = FindXvfb();
         if (exe.empty()) {
             *why = "Xvfb is not installed (Debian package xvfb)";
@@ -56,8 +56,8 @@ public:
                 dup2(devnull, 2);
             }
             std::string fd = std::to_string(fds[1]);
-            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten",
-                  "tcp", "-noreset", static_cast<char*>(nullptr));
+            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+                  "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

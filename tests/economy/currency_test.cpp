@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ TEST_F(CurrencyTest, BalanceIsClampedAndEveryChangeReportsTheNewBalanceAndTheCha
         {"set below the balance", 80, false, 50, 50, -30},
         {"set below zero", 10, false, -5, 0, -10},
         {"set from nothing", 0, false, 42.5, 42.5, 42.5},
+        {"set beyond the cap", 0, false, 1e12, CurrencyData::kMaxBalance, CurrencyData::kMaxBalance},
+        {"add an infinity", 5, true, std::numeric_limits<double>::infinity(), CurrencyData::kMaxBalance,
+         CurrencyData::kMaxBalance - 5},
+        {"set not a number", 80, false, std::numeric_limits<double>::quiet_NaN(), 80, 0},
+        {"add not a number", 80, true, std::numeric_limits<double>::quiet_NaN(), 80, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,6 +67,35 @@ TEST_F(CurrencyTest, BalanceIsClampedAndEveryChangeReportsTheNewBalanceAndTheCha
     }
     EXPECT_EQ(Keys().Currency(), 0); // a currency of its own
     EXPECT_EQ(Tovan::GetSystem<CurrencySystem>()->GetCurrency("gold"), nullptr);
+}
+
+TEST_F(CurrencyTest, AStoredBalanceOutOfRangeIsPutRightOnceWithAWarning) {
+    struct Case {
+        const char* what;
+        double stored;
+        bool asWholeNumber; // as a file edited by hand may hold it
+        double read;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"negative", -1.5e9, false, 0, true},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), false, 0, true},
+        {"infinite", std::numeric_limits<double>::infinity(), false, CurrencyData::kMaxBalance, true},
+        {"beyond the cap", 1e308, false, CurrencyData::kMaxBalance, true},
+        {"a whole number", 300, true, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* save = Tovan::GetSystem<SaveSystem>();
+        if (c.asWholeNumber)
+            save->Set<int>("Tovan.Currency.GOLD", int(c.stored));
+        else
+            save->Set<double>("Tovan.Currency.GOLD", c.stored);
+        eng::LogCapture log;
+        EXPECT_EQ(Gold().Currency(), c.read);
+        EXPECT_EQ(Gold().Currency(), c.read);
+        EXPECT_EQ(log.Count(eng::LogLevel::Warning), c.warned ? 1 : 0) << "told once, then kept right";
+    }
 }
 
 TEST_F(CurrencyTest, SpendProtocolAnswersAndChargesOnceWhateverNumberOfPanelsListens) {

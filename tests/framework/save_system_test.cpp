@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +12,16 @@
 #include <memory>
 #include <stack>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/framework_fixture.h"
 #include "game/framework/base64.h"
+#include "game/framework/event_manager.h"
+#include "game/framework/game_state_events.h"
 #include "game/framework/save_system.h"
 #include "platform/core/file_io.h"
+#include "platform/core/file_writer.h"
 #include "platform/core/log.h"
 
 using namespace game;
@@ -166,6 +174,7 @@ struct FirstRunCase {
     bool firstRun;
     int value; // of "K", -1 when absent
     const char* warning;
+    bool keptAside = false; // the file is damaged: moved to "Save.dat.bad"
 };
 void PrintTo(const FirstRunCase& c, std::ostream* os) {
     *os << c.name;
@@ -187,10 +196,20 @@ TEST_P(SaveFirstRunTest, ReadFallsBackFromFileToBackupToFirstRun) {
         EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, c.warning)) << c.warning;
     }
     EXPECT_EQ(log.Contains(eng::LogLevel::Info, "First run..."), c.firstRun);
+    EXPECT_EQ(std::filesystem::exists(dataDir() / "Save.dat.bad"), c.keptAside);
+    // What the next write puts in the file and the backup is what was loaded, never the damage.
+    save->Write();
+    const auto backup = Base64Decode(eng::Preferences::Instance().GetString(BackupKey()));
+    ASSERT_TRUE(backup.has_value());
+    SaveData written;
+    ASSERT_TRUE(DecodeSaveData(*backup, written, nullptr));
+    EXPECT_EQ(ReadFileData(), written);
+    EXPECT_EQ(written.count("K") ? *written.at("K").as<int32_t>() : -1, c.value);
 }
 
 const std::string kGood = R"({"K":7})";
 const std::string kOther = R"({"K":3})";
+const std::string kDeep = std::string(30000, '[') + std::string(30000, ']');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveFirstRunTest,
@@ -198,15 +217,34 @@ INSTANTIATE_TEST_SUITE_P(
         FirstRunCase{"NoFileNoBackup", false, "", false, "", true, -1, ""},
         FirstRunCase{"EmptyDictionaryGoodBackup", true, "{}", true, Base64Encode(kGood), false, 7,
                      "preferences"},
-        FirstRunCase{"EmptyFileGoodBackup", true, "", true, Base64Encode(kGood), false, 7, "Reading error: "},
+        FirstRunCase{"EmptyFileGoodBackup", true, "", true, Base64Encode(kGood), false, 7,
+                     "Reading error: ", true},
         FirstRunCase{"BrokenFileGoodBackup", true, "{\"K\":", true, Base64Encode(kGood), false, 7,
-                     "Reading error: "},
-        FirstRunCase{"BrokenFileBackupNotBase64", true, "garbage", true, "%%not base64%%", true, -1,
-                     "Base64"},
+                     "Reading error: ", true},
+        FirstRunCase{"BrokenFileBackupNotBase64", true, "garbage", true, "%%not base64%%", true, -1, "Base64",
+                     true},
         FirstRunCase{"BrokenFileBackupUndecodable", true, "[1,2]", true,
-                     Base64Encode("{\"K\":{\"$what\":1}}"), true, -1, "does not decode"},
+                     Base64Encode("{\"K\":{\"$what\":1}}"), true, -1, "does not decode", true},
         FirstRunCase{"GoodFileWinsOverBackup", true, kOther, true, Base64Encode(kGood), false, 3, ""},
-        FirstRunCase{"BackupOnly", false, "", true, Base64Encode(kGood), false, 7, "preferences"}),
+        FirstRunCase{"BackupOnly", false, "", true, Base64Encode(kGood), false, 7, "preferences"},
+        // Nested too deep to read without running out of stack: damaged.
+        FirstRunCase{"DeepFileGoodBackup", true, R"({"K":1,"Tovan.Game.History":)" + kDeep + "}", true,
+                     Base64Encode(kGood), false, 7, "values nest deeper than 64 levels", true},
+        FirstRunCase{"DeepBackupNoFile", false, "", true, Base64Encode(R"({"K":1,"L":)" + kDeep + "}"), true,
+                     -1, "backup in the preferences is damaged"},
+        // Progress of the wrong type: damaged, unlike other keys of the wrong type.
+        FirstRunCase{"TextLevelGoodBackup", true, R"({"K":1,"Tovan.Level.HighestLevelNumber":"text"})", true,
+                     Base64Encode(kGood), false, 7, "'Tovan.Level.HighestLevelNumber' holds a text", true},
+        FirstRunCase{"TextCoinsNoBackup", true, R"({"K":1,"Tovan.Currency.GOLD":"text"})", false, "", true,
+                     -1, "kept as", true},
+        FirstRunCase{"TextCoinsDamagedBackup", true, R"({"K":1,"Tovan.Currency.KEY":[1]})", true,
+                     Base64Encode(R"({"K":2,"Tovan.Level.CurrentLevelNumber":true})"), true, -1,
+                     "'Tovan.Level.CurrentLevelNumber' holds a bool", true},
+        FirstRunCase{"TextSettingIsNoDamage", true, R"({"K":1,"Tovan.Sound.IsSoundEnabled":"text"})", true,
+                     Base64Encode(kGood), false, 1, ""},
+        FirstRunCase{"OversizedFileGoodBackup", true,
+                     R"({"K":1,"Pad":")" + std::string(SaveSystem::kMaxFileBytes, 'x') + R"("})", true,
+                     Base64Encode(kGood), false, 7, "larger than", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveSystemTest, FirstRunKeepsConstructorValuesAndRunsNoPostLoad) {
@@ -272,6 +310,48 @@ TEST_F(SaveSystemTest, ForegroundAfterAFirstRunCopiesNothingBack) {
     EXPECT_EQ(sys->postLoads, 0);
 }
 
+TEST_F(SaveSystemTest, AWinAndABalanceChangeReachTheDiskInTheirFrameWithoutAPause) {
+    auto* sys = Tovan::GetSystem<Everything>();
+    auto* save = Tovan::GetSystem<SaveSystem>();
+    eng::LogCapture log;
+    sys->count = 42;
+    EventManager::Send(GameWonEvent::Create());
+    save->PersistSoon(); // a second request in the same frame shares the write
+    engine().RunFrames(1, 0.1f);
+    EXPECT_EQ(SaveWrites(log), 1);
+    // Written by the writer's thread: give it the time a disk takes.
+    for (int i = 0; i < 200 && !std::filesystem::exists(SavePath()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    eng::FileWriter::Shared().Flush();
+    EXPECT_EQ(ReadFileData().at("Test.Count"), SaveValue(42)) << "a kill from here on keeps the win";
+    engine().RunFrames(5, 0.1f);
+    EXPECT_EQ(SaveWrites(log), 1) << "no request, no write";
+}
+
+TEST_F(SaveSystemTest, AWholeNumberWhereADoubleBelongsReadsAsThatNumber) {
+    WriteSaveFile(R"({"Tovan.Currency.GOLD":300,"Test.Amount":2,"Test.Ratio":1})");
+    Restart();
+    auto* sys = Tovan::GetSystem<Everything>();
+    EXPECT_EQ(Tovan::GetSystem<SaveSystem>()->Get<double>("Tovan.Currency.GOLD"), 300.0);
+    EXPECT_EQ(sys->amount, 2.0);
+    EXPECT_EQ(sys->ratio, 1.0f);
+}
+
+TEST_F(SaveSystemTest, AStartRemovesTheTemporaryFilesAKilledWriteLeft) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0); // a writer that is gone
+    const std::string tail = ".tmp" + std::to_string(child) + "_0_7";
+    std::filesystem::create_directories(dataDir());
+    std::ofstream(dataDir() / ("Save.dat" + tail)) << "{\"torn";
+    std::ofstream(dataDir() / ("prefs.json" + tail)) << "{\"torn";
+    Restart();
+    Tovan::GetSystem<SaveSystem>();
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / ("Save.dat" + tail)));
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / ("prefs.json" + tail)));
+}
+
 TEST_F(SaveSystemTest, PeriodicWriteEveryNinetySecondsOfGameTimeRestartingOnResume) {
     Tovan::GetSystem<SaveSystem>();
     eng::LogCapture log;
@@ -279,6 +359,7 @@ TEST_F(SaveSystemTest, PeriodicWriteEveryNinetySecondsOfGameTimeRestartingOnResu
     EXPECT_EQ(SaveWrites(log), 0);
     engine().RunSeconds(1.0, 0.1f);
     EXPECT_EQ(SaveWrites(log), 1);
+    eng::FileWriter::Shared().Flush(); // the write itself is the writer thread's
     EXPECT_TRUE(std::filesystem::exists(SavePath()));
     engine().RunSeconds(90.0, 0.1f);
     EXPECT_EQ(SaveWrites(log), 2);

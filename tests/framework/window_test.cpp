@@ -395,6 +395,23 @@ TEST_F(WindowTest, LoadingTypesFrameALoadInOutBothOrNeither) {
     EXPECT_NE(FramesUntil([&] { return framer->done; }, 3), -1);
 }
 
+TEST_F(WindowTest, ALoadFramedWhileTheLastOneFadesOutStillEndsHidden) {
+    // Two loads back to back: the second fades in while the first fades out.
+    auto* first = engine().CreateGameObject("First")->AddComponent<LoadingFramer>();
+    auto* second = engine().CreateGameObject("Second")->AddComponent<LoadingFramer>();
+    LoadingWindow* w = windows->ForceGet<LoadingWindow>();
+    w->Appear();
+    ASSERT_NE(FramesUntil([&] { return w->IsVisible() && !w->IsAppearing(); }), -1);
+    eng::StartRoutine(first, first->Run(w, LoadingType::OutOnly, false));
+    Frames(3);
+    eng::StartRoutine(second, second->Run(w, LoadingType::InOnly, true));
+    ASSERT_NE(FramesUntil([&] { return second->done; }), -1);
+    second->done = false;
+    eng::StartRoutine(second, second->Run(w, LoadingType::OutOnly, false));
+    EXPECT_NE(FramesUntil([&] { return first->done && second->done; }), -1) << "neither waits for ever";
+    EXPECT_FALSE(w->IsVisible()) << "the game is not left behind the overlay";
+}
+
 TEST_F(WindowTest, TemplateDataBuildsTheTreeItDescribes) {
     const eng::Json data = eng::Json::parse(R"({
         "canvas": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 7},

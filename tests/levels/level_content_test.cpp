@@ -83,6 +83,21 @@ TEST(LevelContentTest, EveryShippedLevelLoadsAndIsWinnableByTouches) {
     }
 }
 
+TEST(LevelContentTest, APreloadGivesTheSameContentToTheNextLoadOfItsFolderOnly) {
+    const Shipped& s = Content();
+    game::LevelContent::Preload(kAssets);
+    const game::LevelContent other = game::LevelContent::Load(kAssets / "Templates"); // not the preload's
+    EXPECT_TRUE(other.levels.empty());
+    const game::LevelContent preloaded = game::LevelContent::Load(kAssets);
+    ASSERT_EQ(preloaded.levels.size(), s.content.levels.size());
+    for (size_t i = 0; i < preloaded.levels.size(); ++i)
+        EXPECT_EQ(game::LevelLoader::Write(*preloaded.levels[i]),
+                  game::LevelLoader::Write(*s.content.levels[i]));
+    EXPECT_EQ(preloaded.templates.Boxes().size(), s.content.templates.Boxes().size());
+    // Taken once: the next load reads the files again.
+    EXPECT_EQ(game::LevelContent::Load(kAssets).levels.size(), s.content.levels.size());
+}
+
 TEST(LevelContentTest, EverySetupAndLevelKindHasALevel) {
     const Shipped& s = Content();
     std::set<game::SetupType> setups;

@@ -445,14 +445,41 @@ TEST_F(LevelFileTest, FolderLoadSkipsBrokenFilesAndKeepsTheRest) {
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_02.json", kGoodLevel));
     ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_01.json", "{ not json"));
+    ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_03.json", kGoodLevel));
+    ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_04.json", "[]"));
     ASSERT_TRUE(eng::WriteFileAtomic(dir / "notes.txt", "not a level"));
+    // Shared among threads or read on one, the same levels in the same order and the same log.
+    std::vector<std::string> firstLog;
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        eng::LogCapture log;
+        game::LevelLoader::FolderResult result = loader.LoadFolder(dir, threads);
+        ASSERT_EQ(result.levels.size(), 2u);
+        EXPECT_EQ(result.levels[0]->ID(), 7);
+        EXPECT_EQ(result.skippedFiles, (std::vector<std::string>{"Level_01.json", "Level_04.json"}));
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "\"Level_01.json\" skipped"));
+        std::vector<std::string> lines;
+        for (const auto& e : log.entries())
+            lines.push_back(e.message);
+        if (firstLog.empty()) firstLog = lines;
+        EXPECT_EQ(lines, firstLog);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(LevelFileTest, TwoFilesOfOneIdAreToldNamingBothAndTheFirstIsPlayed) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tidyup_level_ids_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_01.json", kGoodLevel));
+    ASSERT_TRUE(eng::WriteFileAtomic(dir / "Level_02.json", kGoodLevel));
     eng::LogCapture log;
     game::LevelLoader::FolderResult result = loader.LoadFolder(dir);
     std::filesystem::remove_all(dir);
-    ASSERT_EQ(result.levels.size(), 1u);
-    EXPECT_EQ(result.levels[0]->ID(), 7);
-    EXPECT_EQ(result.skippedFiles, std::vector<std::string>{"Level_01.json"});
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "\"Level_01.json\" skipped"));
+    ASSERT_EQ(result.levels.size(), 2u);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                             "Level files \"Level_01.json\" and \"Level_02.json\" both have id 7; "
+                             "\"Level_01.json\" is played"));
 }
 
 TEST(LevelTemplatesTest, BrokenTemplatesAreLeftOutNamingFileAndField) {
@@ -464,22 +491,28 @@ TEST(LevelTemplatesTest, BrokenTemplatesAreLeftOutNamingFileAndField) {
                 {"name": "Odd", "boxType": "Round", "rows": 1, "columns": 1, "floors": 1},
                 {"name": "Good", "boxType": "Big", "rows": 1, "columns": 1, "floors": 1},
                 {"name": "Split", "boxType": "Mid", "rows": 2, "columns": 2, "floors": 1,
-                 "separator": {"x": 1, "y": 2, "z": 2}}],
+                 "separator": {"x": 1, "y": 2, "z": 2}},
+                {"name": "Wide", "boxType": "Big", "rows": 65536, "columns": 65536, "floors": 1},
+                {"name": "Cube", "boxType": "Big", "rows": 1000, "columns": 1000, "floors": 1000},
+                {"name": "Largest", "boxType": "Big", "rows": 64, "columns": 64, "floors": 64}],
       "objects": [{"name": "Crumb", "displayName": "Crumb", "ObjectData": {"Width": 0, "Length": 1, "Height": 1}},
                   {"name": "Nameless", "ObjectData": {"Width": 1, "Length": 1, "Height": 1}}]
     })");
     ASSERT_NE(templates.FindBox("Good"), nullptr);
     EXPECT_EQ(templates.FindBox("Good")->boxType, game::BoxType::Mid) << "the first of a name stays";
-    EXPECT_EQ(templates.Boxes().size(), 1u);
+    EXPECT_EQ(templates.Boxes().size(), 2u);
+    EXPECT_NE(templates.FindBox("Largest"), nullptr);
     EXPECT_TRUE(templates.Objects().empty());
     for (const char* expected :
          {"boxes[1]: a box needs at least one row", "boxes[2].boxType: unknown name \"Round\"",
           "boxes[3].name: \"Good\" is already taken", "boxes[4].separator: 1 x 2 x 2",
+          "boxes[5]: a box has at most 64 rows, columns and floors (has 65536 x 65536 x 1)",
+          "boxes[6]: a box has at most 64 rows, columns and floors (has 1000 x 1000 x 1000)",
           "objects[0].ObjectData: sizes must be at least 1", "objects[1].displayName: missing"})
         EXPECT_TRUE(
             log.Contains(eng::LogLevel::Error, std::string("Template file \"Boxes.json\": ") + expected))
             << expected;
-    EXPECT_EQ(problems.size(), 6u);
+    EXPECT_EQ(problems.size(), 8u);
 }
 
 } // namespace

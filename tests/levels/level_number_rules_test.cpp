@@ -58,6 +58,10 @@ TEST(LevelNumberRules, AWinMovesTheNumbersOfItsKind) {
         {"bonus", {4, 4, 1, 7}, WinKind::Bonus, {4, 4, 2, 8}},
         {"bonus wraps back to 1", {4, 4, 2, 8}, WinKind::Bonus, {4, 4, 1, 9}},
         {"seasonal leaves them all", {4, 4, 2, 8}, WinKind::Seasonal, {4, 4, 2, 8}},
+        {"the highest stops at the top, never wraps", {11, game::kMaxLevelNumber, 1, 1}, WinKind::Normal,
+         {11, game::kMaxLevelNumber, 1, 1}},
+        {"so does the bonus one", {4, 4, 1, game::kMaxLevelNumber}, WinKind::Bonus,
+         {4, 4, 2, game::kMaxLevelNumber}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

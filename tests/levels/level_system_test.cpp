@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,9 +200,10 @@ TEST_F(LevelSystemTest, IdListDropsUnknownIdsAndKeepsRepeatsAsSlots) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "LEVEL ID 98 NOT EXIST/WRONG INDEX IS: 4"));
 }
 
-TEST_F(LevelSystemTest, IdListWithAPieceThatIsNotANumberFallsBackToTheBuiltInList) {
+TEST_F(LevelSystemTest, IdListThatDoesNotParseOrNamesNoLevelFallsBackToTheBuiltInList) {
     // The built-in list starts "55,56,1203,57"; of its ids only 55 and 57 exist here.
-    for (const char* text : {"1,x,2", "1, 2", "1,,2", "1,2,", "", "1.5"}) {
+    for (const char* text :
+         {"1,x,2", "1, 2", "1,,2", "1,2,", "", "1.5", "999999", "-1", "0", "999,998,997"}) {
         SCOPED_TRACE(text);
         Levels assets = {MakeLevel(9001), MakeLevel(55), MakeLevel(9002), MakeLevel(57)};
         LevelSystem& levels = Start(assets, text);
@@ -211,8 +213,39 @@ TEST_F(LevelSystemTest, IdListWithAPieceThatIsNotANumberFallsBackToTheBuiltInLis
         EXPECT_EQ(list[1]->ID(), 55);
         EXPECT_EQ(list[2]->ID(), 57);
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "level_ids3"));
+        // One warning for the list, one line for the built-in ids this build has no level of.
+        EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "names 318 ids without a level (56, 1203, 1001,"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
         Restart();
     }
+}
+
+TEST_F(LevelSystemTest, SavedNumbersOutsideTheirRangeArePutBackAndTheNumbersNeverWrap) {
+    {
+        Start(LevelRun(1, 5), IdRun(1, 5));
+        auto* save = Tovan::GetSystem<SaveSystem>();
+        save->Set<int>(SaveKeys::Level::CurrentLevelNumber, -4);
+        save->Set<int>(SaveKeys::Level::HighestLevelNumber, std::numeric_limits<int>::max());
+        save->Set<int>(SaveKeys::Level::BonusHighestLevelNumber, std::numeric_limits<int>::min());
+        save->Set<int>(SaveKeys::Level::MakeUpLevelsPlayed, -1);
+        save->Write();
+    }
+    Restart();
+    eng::LogCapture log;
+    LevelSystem& levels = Start(LevelRun(1, 5), IdRun(1, 5));
+    EXPECT_EQ(levels.currentLevelNumber, 1);
+    EXPECT_EQ(levels.highestLevelNumber, LevelSystem::kMaxLevelNumber);
+    EXPECT_EQ(levels.bonusHighestLevelNumber, 1);
+    EXPECT_EQ(levels.makeUpLevelPlayed, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Saved 'Tovan.Level.HighestLevelNumber' of 2147483647 is outside 1 to 1000000"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4);
+    levels.ConfigureAndLoadLevel();
+    Win();
+    EXPECT_EQ(levels.highestLevelNumber, LevelSystem::kMaxLevelNumber) << "stops at the top, never wraps";
+    EXPECT_EQ(levels.HighestLevelPreference(), LevelSystem::kMaxLevelNumber);
+    EXPECT_EQ(levels.currentLevelNumber, 2);
 }
 
 TEST_F(LevelSystemTest, SwitchedOffSetupIsSkippedAdvancingBothNumbers) {

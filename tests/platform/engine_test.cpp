@@ -109,6 +109,86 @@ TEST_F(EngineTest, ComponentDisablingItselfInACallbackStopsGettingFrames) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.OnEnable", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
 }
 
+// Frame callbacks of their own only through a protected override or a base class's.
+class ProtectedUpdate : public Component {
+public:
+    ENG_CLONEABLE(ProtectedUpdate)
+    int updates = 0;
+
+protected:
+    void Update() override { ++updates; }
+};
+class InheritsUpdate : public ProtectedUpdate {
+public:
+    ENG_CLONEABLE(InheritsUpdate)
+};
+class LateOnly : public Component {
+public:
+    ENG_CLONEABLE(LateOnly)
+    void LateUpdate() override { g_calls.push_back("late"); }
+};
+
+TEST_F(EngineTest, FrameCallbacksKeepWakeOrderThroughDisablingAndChangesMadeMidList) {
+    std::vector<Recorder*> r;
+    for (const char* tag : {"a", "b", "c", "d"})
+        r.push_back(engine.CreateGameObject(tag)->AddComponent<Recorder>(tag));
+    engine.Tick(dt);
+    // Off and on again, b takes its old place, not the end.
+    r[1]->SetEnabled(false);
+    r[1]->SetEnabled(true);
+    r[0]->SetEnabled(false);
+    r[3]->SetEnabled(false);
+    // During b's Update: a (earlier in the list) comes back for the next frame, d (later)
+    // this frame already, and c, destroyed, gets nothing more.
+    r[1]->onUpdate = [&](Recorder* self) {
+        self->onUpdate = nullptr;
+        r[0]->SetEnabled(true);
+        r[3]->SetEnabled(true);
+        engine.Destroy(r[2]->gameObject());
+    };
+    g_calls.clear();
+    engine.Tick(dt);
+    auto updates = [] {
+        std::vector<std::string> u;
+        for (const std::string& c : g_calls)
+            if (c.size() > 7 && c.compare(c.size() - 7, 7, ".Update") == 0) u.push_back(c);
+        return u;
+    };
+    EXPECT_EQ(updates(), (std::vector<std::string>{"b.Update", "d.Update"}));
+    g_calls.clear();
+    engine.Tick(dt);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "d.Update"}));
+}
+
+TEST_F(EngineTest, FrameCallbacksReachProtectedInheritedAndCopiedOverrides) {
+    auto* own = engine.CreateGameObject("own")->AddComponent<ProtectedUpdate>();
+    auto* inherited = engine.CreateGameObject("inherited")->AddComponent<InheritsUpdate>();
+    GameObject* late = engine.CreateGameObject("late");
+    late->AddComponent<LateOnly>();
+    GameObject* copy = engine.Instantiate(inherited->gameObject());
+    engine.Tick(dt);
+    engine.Tick(dt);
+    EXPECT_EQ(own->updates, 2);
+    EXPECT_EQ(inherited->updates, 2);
+    EXPECT_EQ(copy->GetComponent<InheritsUpdate>()->updates, 2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"late", "late"}));
+    // Many components leaving and coming back keep the lists whole.
+    std::vector<GameObject*> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back(engine.CreateGameObject("m"));
+    for (GameObject* m : many)
+        m->AddComponent<LateOnly>();
+    engine.Tick(dt);
+    for (size_t i = 0; i < many.size(); i += 2)
+        engine.Destroy(many[i]);
+    for (size_t i = 1; i < many.size(); i += 4)
+        many[i]->SetActive(false);
+    engine.Tick(dt); // compacts
+    g_calls.clear();
+    engine.Tick(dt);
+    EXPECT_EQ(g_calls.size(), 1u + 50u) << "the first object and every other second one";
+}
+
 TEST_F(EngineTest, InactiveObjectWakesWhenActivated) {
     GameObject* go = engine.CreateGameObject("a");
     go->SetActive(false);

@@ -5,7 +5,12 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <functional>
 
 #include "platform/core/file_io.h"
 #include "platform/core/paths.h"
@@ -70,6 +75,65 @@ TEST_F(FileIoTest, FailedRenameReportsAndCleansUp) {
     EXPECT_TRUE(fs::is_directory(target / "inside"));
     EXPECT_EQ(FilesIn(dir), 1) << "the temporary file is removed";
     EXPECT_FALSE(WriteFileAtomic(dir / "", "x", &error)) << "a path without a file name";
+}
+
+TEST_F(FileIoTest, RegularFileReadRefusesWhatIsNotAFileOrIsTooLarge) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::optional<std::string> bytes;
+        const char* error; // part of the reason
+    };
+    auto text = [](std::string t) {
+        return [t](const fs::path& p) { std::ofstream(p, std::ios::binary) << t; };
+    };
+    const Case cases[] = {
+        {"regular", text("0123456789"), "0123456789", ""},
+        {"empty", text(""), "", ""},
+        {"over_the_cap", text("0123456789!"), std::nullopt, "larger than 10 bytes"},
+        {"missing", [](const fs::path&) {}, std::nullopt, "No such file"},
+        {"folder", [](const fs::path& p) { fs::create_directories(p); }, std::nullopt, "not a regular file"},
+        // A FIFO nobody writes to would block a plain open for ever.
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, std::nullopt,
+         "not a regular file"},
+        // A device reads without end.
+        {"link_to_dev_zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, std::nullopt,
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = dir / c.name;
+        c.make(p);
+        std::string error;
+        EXPECT_EQ(ReadRegularFile(p, 10, &error), c.bytes);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(FileIoTest, StaleTemporaryFilesOfDeadWritersAreRemovedAndOthersKept) {
+    // A pid that is surely not running: a child that has ended.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), self = std::to_string(::getpid()),
+                      alive = std::to_string(::getppid());
+    const std::vector<std::string> removed = {"Save.dat.tmp" + dead + "_0_17"};
+    const std::vector<std::string> kept = {"Save.dat",
+                                           "Save.dat.tmp" + self + "_0_1",
+                                           "Save.dat.tmp" + alive + "_3_9",
+                                           "prefs.json.tmp" + dead + "_0_1",
+                                           "Save.dat.tmpx",
+                                           "Save.dat.tmp12"};
+    for (const auto& name : removed)
+        std::ofstream(dir / name) << "torn";
+    for (const auto& name : kept)
+        std::ofstream(dir / name) << "keep";
+    EXPECT_EQ(RemoveStaleTempFiles(dir, "Save.dat"), 1);
+    for (const auto& name : removed)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
 
 TEST_F(FileIoTest, PersistentDataPathFollowsOverrideThenEnvironment) {

@@ -381,6 +381,27 @@ TEST_F(Triggers, NeedARigidBodyOnOneSide) {
     EXPECT_EQ(ballLog->events, Events{"enter zone"});
 }
 
+TEST_F(Triggers, ChangesWithoutAMoveAreSeenToo) {
+    engine.DestroyImmediate(ball->GetComponent<Rigidbody>());
+    ball->transform()->SetPosition({0.7f, 0, 0}); // overlaps the zone's box by 0.3
+    Step(2);
+    EXPECT_TRUE(zoneLog->events.empty()) << "no body on either side";
+    ball->AddComponent<Rigidbody>()->SetKinematic(true);
+    Step();
+    EXPECT_EQ(zoneLog->events, Events{"enter ball"}) << "a body arrived";
+    ballCollider->SetRadius(0.1f);
+    Step();
+    EXPECT_EQ(zoneLog->events, (Events{"enter ball", "exit ball"})) << "the shape shrank";
+    ballCollider->SetRadius(0.5f);
+    Step();
+    zone->GetComponent<BoxCollider>()->SetTrigger(false);
+    Step();
+    EXPECT_EQ(zoneLog->events, (Events{"enter ball", "exit ball", "enter ball", "exit ball"}))
+        << "no trigger left";
+    Step(3);
+    EXPECT_EQ(zoneLog->events.size(), 4u);
+}
+
 TEST_F(Triggers, ListenerMayDisableTheOtherSideInItsCallback) {
     struct Disabler : public Component, public ITriggerListener {
         Collider* target = nullptr;

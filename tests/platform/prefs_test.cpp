@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/file_io.h"
@@ -123,6 +124,19 @@ TEST_F(PrefsTest, CorruptFileStartsEmptyAndKeepsACopy) {
     ASSERT_TRUE(prefs().Save());
     prefs().Reload();
     EXPECT_EQ(prefs().GetInt("a"), 2);
+}
+
+TEST_F(PrefsTest, AFileThatIsNotAFileIsNotReadAndTheStoreStartsEmpty) {
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0); // would block a plain open for ever
+    LogCapture log;
+    prefs().Reload();
+    EXPECT_EQ(prefs().size(), 0u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "not a regular file"));
+    prefs().SetInt("a", 1);
+    ASSERT_TRUE(prefs().Save()) << "a save puts a real file in its place";
+    prefs().Reload();
+    EXPECT_EQ(prefs().GetInt("a"), 1);
 }
 
 TEST_F(PrefsTest, MalformedEntriesAreDroppedOthersKept) {

@@ -235,6 +235,8 @@ TEST_F(RoutineTest, StopAllOfAnOwnerOnly) {
     EXPECT_EQ(b.steps, 11);
     EXPECT_FALSE(called1);
     EXPECT_TRUE(called2);
+    // Ended while `bGone` is alive: its frame writes the flag when it goes.
+    StopAllRoutines(h2);
 }
 
 TEST_F(RoutineTest, OwnerDestroyedOrDisabledStopsItsRoutinesForGood) {

@@ -102,6 +102,21 @@ TEST_F(RemoteValuesTest, UnusableFileKeepsTheValuesAndWarns) {
     }
 }
 
+TEST_F(RemoteValuesTest, AValueNestedTooDeepIsRefusedNamingItsKeyAndTheOthersStay) {
+    auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
+    // Deep enough to exhaust the stack of a recursive writer, as the text read does.
+    auto path = WriteFile("deep.json", R"({"level_ids3": )" + nested(100000) + R"(, "deepest_kept": )" +
+                                           nested(LocalRemoteValueStore::kMaxDepth) + R"(, "zoning": true})");
+    LogCapture log;
+    ASSERT_TRUE(store_->LoadFile(path));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Remote value 'level_ids3' nests deeper than 64 levels"));
+    EXPECT_EQ(store_->Get("level_ids3", "1,2"), "1,2");
+    EXPECT_EQ(store_->Get("deepest_kept", ""), nested(LocalRemoteValueStore::kMaxDepth));
+    EXPECT_TRUE(store_->GetBool("zoning", false));
+    EXPECT_FALSE(store_->SetValue("level_ids3", json::parse(nested(65))));
+    EXPECT_EQ(store_->Get("level_ids3", "1,2"), "1,2");
+}
+
 TEST_F(RemoteValuesTest, ValuesParseAsTheTypeRead) {
     enum class As { Text, Int, Long, Bool, Float, Double };
     struct Case {

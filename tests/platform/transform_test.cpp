@@ -32,6 +32,38 @@ TEST(MathTest, MatrixInverseAndLookRotation) {
     EXPECT_TRUE(Approximately(q * Vec3::Forward(), Vec3(1, 0, 1).Normalized()));
 }
 
+TEST(MathTest, NormalMatrixCarriesNormalsAsTheInverseTransposeDoes) {
+    // A tilted sheared parent makes a skew; -1 in a scale mirrors.
+    const Mat4 skew =
+        Mat4::TRS({}, Quat::Euler(0, 0, 30), {3, 1, 1}) * Mat4::TRS({}, Quat::Euler(0, 40, 0), {1, 1, 1});
+    struct Case {
+        const char* what;
+        Mat4 model;
+        bool itself; // the 3x3 as it is
+    };
+    const Case cases[] = {
+        {"identity", Mat4::Identity(), true},
+        {"uniform scale and rotation", Mat4::TRS({1, 2, 3}, Quat::Euler(10, 20, 30), {2, 2, 2}), true},
+        {"uneven scale", Mat4::TRS({}, Quat::Euler(10, 20, 30), {2, 0.5f, 1}), false},
+        {"mirror", Mat4::TRS({}, Quat::Euler(0, 30, 0), {-1, 2, 1}), false},
+        {"skew", skew, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float n[9];
+        c.model.NormalMatrix(n);
+        const Mat4 it = c.model.Inverse().Transposed();
+        for (const Vec3& v : {Vec3(1, 0, 0), Vec3(0, 1, 1), Vec3(-1, 2, 0.5f)}) {
+            const Vec3 got(n[0] * v.x + n[3] * v.y + n[6] * v.z, n[1] * v.x + n[4] * v.y + n[7] * v.z,
+                           n[2] * v.x + n[5] * v.y + n[8] * v.z);
+            EXPECT_TRUE(Approximately(got.Normalized(), it.MultiplyVector(v).Normalized(), 1e-4f));
+            if (c.itself) {
+                EXPECT_TRUE(Approximately(got, c.model.MultiplyVector(v), 1e-5f));
+            }
+        }
+    }
+}
+
 TEST(TransformTest, WorldPoseThroughNestedScaledParents) {
     Engine engine;
     Transform* a = engine.CreateGameObject("a")->transform();

@@ -62,7 +62,15 @@ TEST_F(BootBarTest, WithoutLimitsItHoldsAtTwentyAndTheGameSceneCompletesAndRemov
     EXPECT_EQ(bar->CurrentPercentageLimit(), 20);
 
     eng::Handle<eng::GameObject> object(bar->gameObject());
+    auto touchable = [&] {
+        int n = 0;
+        for (auto* g : bar->gameObject()->GetComponentsInChildren<eng::ui::Graphic>(true))
+            n += g->raycastTarget();
+        return n;
+    };
+    EXPECT_GT(touchable(), 0) << "while loading, touches stop at the bar";
     EventManager::Send(GameSceneLoadedEvent::Create(std::string("Scenes/Game")));
+    EXPECT_EQ(touchable(), 0) << "done, it lets them through to the level for its last 0.4 s";
     EXPECT_EQ(bar->CurrentPercentage(), 100);
     EXPECT_EQ(bar->percentageText->text(), "100%");
     EXPECT_FLOAT_EQ(bar->slider->value(), 1.0f);
