@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/debug/debug_tools.h"
 #include "game/debug/script_driver.h"
 #include "game/flow/boot_scene.h"
 #include "platform/assets/asset_root.h"
@@ -36,8 +37,8 @@ void Usage(FILE* out) {
     std::fprintf(out,
                  "usage: tidyup [--headless] [--frames N] [--size WxH] [--screenshot PATH] [--demo]\n"
                  "              [--fps N] [--no-vsync] [--debug-panel] [--data DIR] [--seed N]\n"
-                 "              [--remote FILE] [--ads SPEC] [--drive FILE] [--audio-log FILE]\n"
-                 "              [--assets DIR]\n"
+                 "              [--remote FILE] [--ads SPEC] [--store SPEC] [--drive FILE]\n"
+                 "              [--audio-log FILE] [--assets DIR]\n"
                  "  --headless         run without a window\n"
                  "  --frames N         run N frames, then exit\n"
                  "  --size WxH         window size in points (default 540x960)\n"
@@ -53,7 +54,9 @@ void Usage(FILE* out) {
                  "                     after the script. Commands, one a line, # starts a comment:\n"
                  "                       level N | frames N | wait SECONDS | pick BASKET | open BOX\n"
                  "                       touch ROW COL | drag ROW1 COL1 ROW2 COL2 | close | undo\n"
-                 "                       button NAME | tap X Y | state (prints one JSON line)\n"
+                 "                       button NAME | tap X Y | key NAME\n"
+                 "                       debug CATEGORY NAME [VALUE] | state (prints one JSON line)\n"
+                 "                       reach | divider ROW | wipe | slot I | hold\n"
                  "                     A malformed line ends the run with exit code 2.\n"
                  "  --audio-log FILE   at exit, write the clip of every sound played, one a line\n"
                  "  --assets DIR       the game's assets folder (also TIDYUP_ASSETS); by default the\n"
@@ -254,6 +257,7 @@ int main(int argc, char** argv) {
     eng::Engine engine;
     // Destroyed before the engine: it holds the scene templates built on it.
     game::GameBoot boot(engine);
+    game::ProvideDebugTools();
 #if TIDYUP_HAS_WINDOW
     if (headless) {
         boot.Start();

@@ -171,6 +171,7 @@ void BoxConroller::Initialize(LockState lockState, bool iceBox, bool separator,
                               const std::string& separatorPointsString, bool filledBox,
                               GameLevelType targetLevelType, int boxIndex) {
     FindKindComponents();
+    boxDataIndex = boxIndex;
     BoxLockVisuals* visuals = chainRenderController.get();
     LockState effective = lockState;
     if (lockState != LockState::None && !visuals) {

@@ -101,6 +101,7 @@ public:
     std::string separatorPoints;
     bool isFilledBox = false;
     GameLevelType boxLevelType = GameLevelType::STANDARD;
+    int boxDataIndex = -1;     // the box's position in the level's BoxDatas; -1 when not spawned from one
     bool isBoxBlocked = false; // a tap only shakes the box (the sliding door)
     bool IsBoxPicked = false;  // counted by the box-opened interstitial pacing
     eng::Vec3 startPos;        // local pose of the box root before its first frame

@@ -144,6 +144,9 @@ struct FindTheKeyRwCompletedEvent : Event<FindTheKeyRwCompletedEvent> {};
 
 // The timed challenge's kinds and outcomes.
 enum class TimedContentType { Box = 0, Basket = 1 };
+struct TimedContentStartedEvent : Event<TimedContentStartedEvent> {
+    ::game::TimedContentType TimedContentType = ::game::TimedContentType::Box;
+};
 struct TimedContentDoneSuccessfullyEvent : Event<TimedContentDoneSuccessfullyEvent> {
     ::game::TimedContentType TimedContentType = ::game::TimedContentType::Box;
 };

@@ -5,14 +5,18 @@
 
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_events.h"
+#include "game/boxes/paid_hint.h"
 #include "game/config/config_vars.h"
 #include "game/economy/currency_system.h"
+#include "game/economy/price_rules.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/input_system.h"
 #include "game/framework/tovan.h"
+#include "game/framework/ui_follow_world_transform.h"
 #include "game/levels/level_events.h"
 #include "game/publishing/ad_events.h"
+#include "platform/core/log.h"
 #include "platform/core/saturate.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -20,16 +24,6 @@
 namespace game {
 
 namespace {
-
-CurrencyData* Gold() {
-    CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>();
-    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
-}
-
-double WholeGold() {
-    const CurrencyData* gold = Gold();
-    return gold ? std::floor(gold->Currency()) : 0;
-}
 
 template <class T> void Show(const eng::Handle<T>& h, bool on) {
     if (T* c = h.get()) c->gameObject()->SetActive(on);
@@ -45,7 +39,12 @@ void FindKeyHintUI::OnCloned(const eng::CloneMap& map) {
 }
 
 double FindKeyHintUI::Price() {
-    return std::floor(ConfigVars::Instance().FindTheKeyCost());
+    const double remote = ConfigVars::Instance().FindTheKeyCost();
+    bool replaced = false;
+    const double price = WholeHintPrice(remote, kDefaultPrice, &replaced);
+    if (replaced)
+        eng::Log::WarningF("\"find_key_cost\" {0} is no price; the key hint costs {1}", remote, price);
+    return price;
 }
 
 void FindKeyHintUI::Awake() {
@@ -82,6 +81,8 @@ void FindKeyHintUI::ShowButtons(bool coins) {
 void FindKeyHintUI::OnKeyBasket(const OnBasketHasFindTheKey& e) {
     keyBasket = e.target;
     isKeyLevel = true;
+    if (eng::GameObject* marker = UIFollowWorldTransform.get())
+        if (auto* follow = marker->GetComponent<game::UIFollowWorldTransform>()) follow->Follow = e.target;
 }
 
 void FindKeyHintUI::OnFirstInput(const FirstInputEvent&) {
@@ -92,16 +93,14 @@ void FindKeyHintUI::OnFirstInput(const FirstInputEvent&) {
     const double price = Price();
     if (eng::ui::Text* text = CostText.get())
         text->SetText(std::to_string(eng::SaturatingCast<long long>(price)));
-    ShowButtons(price <= WholeGold());
+    ShowButtons(CanPayWithCoins(price));
 }
 
 void FindKeyHintUI::OnCurrencyButtonClicked() {
     const double price = Price();
-    const double whole = WholeGold();
-    CurrencyData* gold = Gold();
-    if (!gold || price > whole) return;
+    if (!CanPayWithCoins(price)) return;
     EventManager::Send(FindTheKeyTappedEvent::Create(false));
-    gold->SetCurrency(whole - price, false);
+    PayWithCoins(price);
     FindTheKey();
 }
 
@@ -110,25 +109,17 @@ void FindKeyHintUI::OnRewardedButtonClicked() {
     EventManager::Send(FindTheKeyTappedEvent::Create(true));
     isRewardedWatched = true;
     eng::Handle<FindKeyHintUI> self(this);
-    AskRewardedReady([self](bool ready) {
-        FindKeyHintUI* hint = self.get();
-        if (!hint) return;
-        if (!ready) {
-            hint->isRewardedWatched = false;
-            EventManager::Send(AdIsNotReadyEvent::Create(std::string(kAdContext)));
-            return;
-        }
-        EventManager::Send(FindTheKeyRwStartedEvent::Create());
-        auto succeeded = [self] {
-            if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoSucess();
-        };
-        auto failed = [self] {
-            if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoFailOrSkipped();
-        };
-        ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster,
-                                                         RewardedSourceType::Find_key_hint, succeeded, failed,
-                                                         failed, succeeded));
-    });
+    RequestHintVideo(RewardedSourceType::Find_key_hint, kAdContext,
+                     {[self] {
+                          if (FindKeyHintUI* h = self.get()) h->isRewardedWatched = false;
+                      },
+                      [] { EventManager::Send(FindTheKeyRwStartedEvent::Create()); },
+                      [self] {
+                          if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoSucess();
+                      },
+                      [self] {
+                          if (FindKeyHintUI* h = self.get()) h->OnRewardedVideoFailOrSkipped();
+                      }});
 }
 
 void FindKeyHintUI::OnRewardedVideoSucess() {

@@ -30,6 +30,7 @@ public:
     void OnCloned(const eng::CloneMap& map) override;
 
     static constexpr const char* kAdContext = "rw_find_the_key";
+    static constexpr double kDefaultPrice = 100;
 
     // ---- editor values ----
     eng::Handle<eng::ui::Button> HintButtonCurrency;
@@ -42,7 +43,7 @@ public:
     bool isKeyLevel = false;
     bool isRewardedWatched = false; // a video request of the hint runs
 
-    // The coin price: the whole part of "find_key_cost".
+    // The coin price: the whole part of "find_key_cost" (its default when that is no price).
     static double Price();
     void OnCurrencyButtonClicked();
     void OnRewardedButtonClicked();

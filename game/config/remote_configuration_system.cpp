@@ -88,8 +88,7 @@ RemoteConfigurationSystem::RemoteConfigurationSystem()
       groceryLaundryItemsJson(kLaundryItems), groceryNewMakeupItemsJson(kNewMakeupItems) {}
 
 void RemoteConfigurationSystem::SetNoAdsValues(std::string_view text) {
-    SetRecord(NoAdsValues, text, game::NoAdsValues("pnt_noads", "q7rw2z"), rk::NoAdsValues.key,
-              "NoAdsValues");
+    SetRecord(NoAdsValues, text, game::NoAdsValues("pnt_noads", ""), rk::NoAdsValues.key, "NoAdsValues");
 }
 
 void RemoteConfigurationSystem::SetSocialFeatureValues(std::string_view text) {

@@ -118,7 +118,7 @@ public:
     bool IsNewTutorialActive = false;
     bool IsNewMakeupLevelsActive = false;
     bool IsDefaultBoxMaterialGlassy = false;
-    SharedRecord<game::NoAdsValues> NoAdsValues = Make<game::NoAdsValues>("pnt_noads", "q7rw2z");
+    SharedRecord<game::NoAdsValues> NoAdsValues = Make<game::NoAdsValues>("pnt_noads", "");
     bool IsOpenBoxMaterialFullyTransparent = false;
     SharedRecord<game::NoAdsPopUpValues> NoAdsPopUpValues =
         Make<game::NoAdsPopUpValues>(true, 1, 1, 3, 1, 3.99f);

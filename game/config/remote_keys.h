@@ -135,7 +135,7 @@ std::string WeightChallengeAllContent(); // an empty AllWeightChallengeContent
     X(A, PlacementFrameworkHandler, InputHelp, Bool, "input_help", true) \
     X(A, PlacementFrameworkHandler, NewInput, Bool, "new_input2", true) \
     X(A, IAPFrameworkHandler, NoAdsValues, Json, "no_ads_values_2", \
-      "{\"NoAdsProductID\":\"pnt_noads\",\"NoAdsAdjustToken\":\"q7rw2z\"}") \
+      "{\"NoAdsProductID\":\"pnt_noads\",\"NoAdsAdjustToken\":\"\"}") \
     X(A, IAPFrameworkHandler, IsNewNoADSButtonActive, Bool, "is_new_no_ads_button_active", false) \
     X(A, ButtonFrameworkHandler, UndoButtonCost, Json, "undo_button_cost", "") \
     X(A, ButtonFrameworkHandler, InitialUndoCount, Int, "initial_undo_count", 5) \

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "game/boxes/fridge_controller.h"
-#include "game/levels/level_solution.h"
 #include "game/flow/template_builders.h"
+#include "game/levels/level_solution.h"
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
 #include "platform/json/json.h"
@@ -46,6 +46,7 @@ LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templ
         return out;
     }
     const std::vector<int> ids = BoxIds(level);
+    const std::vector<const BoxTemplate*> boxTemplates = ResolveBoxTemplates(level, templates);
     // Key-locked boxes open only once the key basket is empty: they come last.
     std::stable_partition(plan.boxes.begin(), plan.boxes.end(), [&](const PlannedBox& b) {
         return level.BoxDatas[b.box].lockState != LockState::FindKey;
@@ -70,6 +71,9 @@ LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templ
         const int taps = data.isIceBox ? room.iceTaps + 1 : 1;
         for (int t = 0; t < taps; ++t)
             s << "open " << ids[box.box] << "\n";
+        // A dirty floor takes objects once it is wiped.
+        if (box.box < boxTemplates.size() && boxTemplates[box.box] && boxTemplates[box.box]->isDirtyBox)
+            s << "wipe\n";
         for (const PlannedTouch& touch : box.touches) {
             if (touch.basket != picked) {
                 // A boxed basket's first tap unboxes it; the next one picks it.

@@ -1,6 +1,9 @@
 #include "game/debug/script_driver.h"
+#include "game/debug/script_driver_baskets.h"
+#include "game/debug/script_driver_kinds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -14,8 +17,8 @@
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/debug/debug_options.h"
-#include "game/debug/script_driver_kinds.h"
 #include "game/economy/currency_system.h"
+#include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_kinds.h"
 #include "game/framework/game_state.h"
@@ -28,18 +31,24 @@
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
 #include "game/levels/star_system.h"
+#include "game/meta/reward_roluette_panel.h"
 #include "game/placement/cell_grid.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/object_data.h"
 #include "game/placement/placement_events.h"
+#include "game/ui/currency_panels.h"
 #include "platform/camera/camera.h"
+#include "platform/core/debug_panel.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_io.h"
 #include "platform/core/file_writer.h"
+#include "platform/core/format.h"
 #include "platform/core/saturate.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/services/ads.h"
+#include "platform/services/review.h"
 #include "platform/ui/rect_transform.h"
 
 namespace game {
@@ -64,7 +73,10 @@ constexpr OpSpec kOps[] = {
     {"drag", DriveOp::Drag, 4, 0, false, false},   {"close", DriveOp::Close, 0, 0, false, false},
     {"undo", DriveOp::Undo, 0, 0, false, false},   {"button", DriveOp::Button, 0, 0, true, false},
     {"tap", DriveOp::Tap, 0, 2, false, false},     {"state", DriveOp::State, 0, 0, false, false},
-    {"reach", DriveOp::Reach, 0, 0, false, false}, {"slide", DriveOp::Slide, 0, 3, false, true},
+    {"key", DriveOp::Key, 0, 0, true, false},      {"debug", DriveOp::Debug, 0, 0, true, false},
+    {"reach", DriveOp::Reach, 0, 0, false, false}, {"divider", DriveOp::Divider, 1, 0, false, false},
+    {"wipe", DriveOp::Wipe, 0, 0, false, false},   {"slot", DriveOp::Slot, 1, 0, false, false},
+    {"hold", DriveOp::Hold, 0, 0, false, false},   {"slide", DriveOp::Slide, 0, 3, false, true},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -108,6 +120,48 @@ bool ParseReal(std::string_view s, float& out) {
     return end == tmp.c_str() + tmp.size() && std::isfinite(out);
 }
 
+// The key a script names: a letter or digit, or a named key; case does not matter.
+std::optional<eng::Key> KeyByName(std::string_view name) {
+    std::string n;
+    for (char ch : name)
+        n += char(std::tolower(static_cast<unsigned char>(ch)));
+    if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return eng::Key(int(eng::Key::A) + (n[0] - 'a'));
+    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return eng::Key(int(eng::Key::Alpha0) + (n[0] - '0'));
+    static constexpr std::pair<std::string_view, eng::Key> kNamed[] = {
+        {"escape", eng::Key::Escape},       {"return", eng::Key::Return}, {"space", eng::Key::Space},
+        {"backspace", eng::Key::Backspace}, {"tab", eng::Key::Tab},       {"left", eng::Key::LeftArrow},
+        {"right", eng::Key::RightArrow},    {"up", eng::Key::UpArrow},    {"down", eng::Key::DownArrow},
+    };
+    for (const auto& [word, key] : kNamed)
+        if (n == word) return key;
+    return std::nullopt;
+}
+
+// Words of a debug line; a word in double quotes may hold spaces. Empty when well formed.
+std::string SplitDebugWords(DriveCommand& c) {
+    std::string_view rest = c.name;
+    while (true) {
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
+        if (rest.empty()) break;
+        if (rest.front() == '"') {
+            const size_t close = rest.find('"', 1);
+            if (close == std::string_view::npos) return "a quoted name is not closed";
+            c.words.emplace_back(rest.substr(1, close - 1));
+            rest.remove_prefix(close + 1);
+            if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t')
+                return "a quoted name runs into the next word";
+        } else {
+            const size_t end = rest.find_first_of(" \t\"");
+            c.words.emplace_back(rest.substr(0, end));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+        }
+    }
+    if (c.words.size() < 2 || c.words.size() > 3)
+        return "debug takes a category, an option and maybe a value";
+    return {};
+}
+
 // Empty when the arguments suit the command.
 std::string CheckRanges(const DriveCommand& c) {
     auto negative = [&] { return std::any_of(c.ints.begin(), c.ints.end(), [](int v) { return v < 0; }); };
@@ -124,6 +178,10 @@ std::string CheckRanges(const DriveCommand& c) {
         return c.name.empty() ? "button needs a name" : "";
     case DriveOp::Slide:
         return c.reals[2] >= 0 && c.reals[2] <= kMaxWaitSeconds ? "" : "a slide takes 0 to 3600 seconds";
+    case DriveOp::Key:
+        return KeyByName(c.name) ? "" : "'" + c.name + "' is not a key";
+    case DriveOp::Debug:
+        return "";
     default:
         return negative() ? "ids, rows and columns are not negative" : "";
     }
@@ -188,6 +246,8 @@ DriveScript ParseDriveScript(std::string_view text) {
                 }
             }
         }
+        if (c.op == DriveOp::Debug)
+            if (std::string why = SplitDebugWords(c); !why.empty()) return fail(why);
         if (std::string why = CheckRanges(c); !why.empty()) return fail(why);
         script.commands.push_back(std::move(c));
         if (end == text.size()) break;
@@ -388,6 +448,17 @@ std::vector<BasketController*> StripBaskets(eng::Engine& engine) {
     return out;
 }
 
+// What the tester's tools show: review flows launched and the debug panel's options.
+void AddToolState(nlohmann::ordered_json& j) {
+    auto* review =
+        dynamic_cast<eng::services::LocalReviewService*>(&eng::services::ReviewService::GetInstance());
+    j["reviews"] = review ? review->launches() : 0;
+    nlohmann::ordered_json options = nlohmann::ordered_json::array();
+    for (const eng::DebugPanel::Option& o : eng::DebugPanel::options())
+        options.push_back(o.category + "/" + o.name);
+    j["debugOptions"] = options;
+}
+
 } // namespace
 
 std::optional<eng::Vec2> ScriptDriver::BasketPoint(int basketId) const {
@@ -557,12 +628,76 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         eng::FileWriter::Shared().Flush();
         out_ << StateJson() << std::endl;
         return true;
+    case DriveOp::Key:
+        return PressKey(c);
+    case DriveOp::Debug:
+        return UseDebugOption(c);
     case DriveOp::Reach:
         return Reach(c);
     case DriveOp::Slide:
         return Slide(c);
+    case DriveOp::Divider:
+        return DragDivider(c);
+    case DriveOp::Wipe:
+        return WipeFloor(c);
+    case DriveOp::Slot:
+        return TapSlot(c);
+    case DriveOp::Hold:
+        return TapHold(c);
     }
     return false;
+}
+
+bool ScriptDriver::PressKey(const DriveCommand& c) {
+    const std::optional<eng::Key> key = KeyByName(c.name);
+    if (!key) return Fail(c, "'" + c.name + "' is not a key");
+    eng::Input::QueueKey(*key, true);
+    if (!Frames(1)) return false;
+    eng::Input::QueueKey(*key, false);
+    return Frames(3);
+}
+
+// Through the registry calls the overlay makes, so a script tests what a tester's click does.
+bool ScriptDriver::UseDebugOption(const DriveCommand& c) {
+    using eng::DebugPanel;
+    const std::string label = c.words[0] + "/" + c.words[1];
+    const DebugPanel::Option* option = DebugPanel::Get(DebugPanel::Find(c.words[0], c.words[1]));
+    if (!option) return Fail(c, "no debug option '" + label + "'");
+    const int id = option->id;
+    const bool hasValue = c.words.size() == 3;
+    const std::string value = hasValue ? c.words[2] : std::string();
+    if (option->kind == DebugPanel::Kind::Button) {
+        if (hasValue) return Fail(c, "'" + label + "' is a button and takes no value");
+        DebugPanel::Press(id);
+        return Frames(1);
+    }
+    if (option->readOnly()) return Fail(c, "'" + label + "' is read-only");
+    if (!hasValue) return Fail(c, "'" + label + "' needs a value");
+    bool done = false;
+    switch (option->kind) {
+    case DebugPanel::Kind::Toggle:
+        if (value == "true" || value == "false") done = DebugPanel::SetToggle(id, value == "true");
+        break;
+    case DebugPanel::Kind::Int: {
+        int v = 0;
+        done = eng::TryParseInt(value, v) && DebugPanel::SetInt(id, v);
+        break;
+    }
+    case DebugPanel::Kind::Double: {
+        double v = 0;
+        done = eng::TryParseDouble(value, v) && std::isfinite(v) && DebugPanel::SetDouble(id, v);
+        break;
+    }
+    case DebugPanel::Kind::Number: {
+        float v = 0;
+        done = eng::TryParseFloat(value, v) && std::isfinite(v) && DebugPanel::SetNumber(id, v);
+        break;
+    }
+    case DebugPanel::Kind::Button:
+        break;
+    }
+    if (!done) return Fail(c, "'" + value + "' is not a value for '" + label + "'");
+    return Frames(1);
 }
 
 std::string ScriptDriver::StateJson() const {
@@ -597,6 +732,34 @@ std::string ScriptDriver::StateJson() const {
     };
     j["coins"] = balance(CurrencySystem::Gold);
     j["keys"] = balance(CurrencySystem::Key);
+    j["noAds"] = IAPSystem::IsNoAds();
+    auto& adService = eng::services::AdService::GetInstance();
+    j["banner"] = adService.IsBannerVisible();
+    Json ads = Json::object();
+    Json showing = nullptr;
+    int interstitials = 0;
+    if (auto* local = dynamic_cast<eng::services::LocalAdService*>(&adService)) {
+        interstitials = local->log().Count("ShowInterstitial");
+        if (const auto& now = local->showing())
+            showing =
+                Json{{"kind", now->kind == eng::services::AdKind::Rewarded ? "rewarded" : "interstitial"},
+                     {"placement", now->placement}};
+    }
+    ads["interstitials"] = interstitials;
+    ads["showing"] = showing;
+    j["ads"] = ads;
+    // What the HUD's panels show, which lags the balance while a count or a flight runs.
+    Json hud = Json::object();
+    const CurrencyPanelHandler* coinPanel = engine_.FindObjectOfType<CurrencyPanelHandler>();
+    const std::string& coinText = coinPanel ? coinPanel->shownText() : std::string();
+    hud["coins"] = coinPanel ? std::atoll(coinText.c_str()) : 0LL;
+    const KeyPanelHandler* keyPanel = engine_.FindObjectOfType<KeyPanelHandler>();
+    hud["keys"] = keyPanel ? keyPanel->ShownKeys() : 0;
+    j["hud"] = hud;
+    const RewardRoluettePanel* roulette = engine_.FindObjectOfType<RewardRoluettePanel>();
+    j["roulette"] = roulette && roulette->gameObject()->activeInHierarchy()
+                        ? Json{{"multiplier", roulette->currentMultiplier}}
+                        : Json(nullptr);
 
     std::string top;
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
@@ -631,6 +794,7 @@ std::string ScriptDriver::StateJson() const {
         b["open"] = g->isBoxOpen;
         b["ready"] = g->isBoxOpen && !g->isBoxInTransition;
         b["lock"] = LockName(g->BoxController());
+        AddBoxKindState(b, *g);
         // One text a floor, bottom first: rows split by '/', '#' a filled cell.
         Json map = Json::array();
         const CellGrid& cells = g->grids();
@@ -661,10 +825,14 @@ std::string ScriptDriver::StateJson() const {
         b["size"] = Json::array({size.Width, size.Length, size.Height});
         b["remaining"] = k->RemainingObjectCount();
         b["picked"] = k->isOn;
+        b["label"] = k->IsLabelOpen();
+        b["key"] = k->isKeyBasket;
         AddBasketKindState(b, *k);
         basketList.push_back(b);
     }
     j["baskets"] = basketList;
+    j["hints"] = HintsState(engine_);
+    AddToolState(j);
     return j.dump();
 }
 

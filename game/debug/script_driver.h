@@ -14,6 +14,10 @@
 //     undo                 tap the undo toggle
 //     button NAME          tap the interface element (or scene object) of that name
 //     tap X Y              tap the screen pixel (origin bottom-left)
+//     key NAME             press and release a key (A to Z, 0 to 9, Escape, Return, Space, ...)
+//     debug CATEGORY NAME [VALUE]
+//                          what the debug panel does with that option: press a button, or
+//                          enter the value (true or false, a number); quote names with spaces
 //     state                print one JSON line of the game's state, once the saves asked
 //                          for so far are on disk (so it is what a restart finds)
 //     reach                check every box of the level the way a finger meets it (below)
@@ -57,16 +61,23 @@ enum class DriveOp {
     Button,
     Tap,
     State,
+    Key,
+    Debug,
     Reach,
+    Divider,
+    Wipe,
+    Slot,
+    Hold,
     Slide
 };
 
 struct DriveCommand {
     DriveOp op = DriveOp::State;
-    int line = 0;             // 1-based line of the script
-    std::vector<int> ints;    // level, frames, pick, open, touch and drag arguments
-    std::vector<float> reals; // wait, tap and slide arguments
-    std::string name;         // button; where a slide starts
+    int line = 0;                   // 1-based line of the script
+    std::vector<int> ints;          // level, frames, pick, open, touch and drag arguments
+    std::vector<float> reals;       // wait, tap and slide arguments
+    std::string name;               // button, key; where a slide starts
+    std::vector<std::string> words; // debug: category, option name and, when given, the value
 };
 
 struct DriveScript {
@@ -95,6 +106,8 @@ public:
     // screen's width away from both edges, clear of the HUD's corner buttons.
     static constexpr int kStripSlides = 6;
     static constexpr float kStripMargin = 0.2f;
+    // `wipe` strokes the floor for at most this many frames.
+    static constexpr int kWipeFrameLimit = 900;
 
     // `step` runs one frame and is false once the app quits; `out` takes the state lines
     // and `err` the commands that could not be carried out (with their line numbers).
@@ -133,13 +146,20 @@ private:
     // One finger drag along the strip's row, moving it by about -offset.x.
     bool SlideStrip(eng::Vec2 offset);
     bool Fail(const DriveCommand& c, const std::string& why);
+    bool PressKey(const DriveCommand& c);
+    bool UseDebugOption(const DriveCommand& c);
     std::optional<eng::Vec2> WaitForNamed(std::string_view name);
     bool WaitLevelLoaded(int limit);
-    // The `slide` command and where it starts (script_driver_kinds.cpp).
+    // The `slide` command and where it starts (script_driver_baskets.cpp).
     bool Slide(const DriveCommand& c);
     std::optional<eng::Vec2> SlideStart(const std::string& where) const;
     // The `reach` command (script_driver_reach.cpp).
     bool Reach(const DriveCommand& c);
+    // The box kinds' commands (script_driver_kinds.cpp): `divider`, `wipe`, `slot`, `hold`.
+    bool DragDivider(const DriveCommand& c);
+    bool WipeFloor(const DriveCommand& c);
+    bool TapSlot(const DriveCommand& c);
+    bool TapHold(const DriveCommand& c);
     // Taps a box; true once it is ready, false when it refused or never opened (`refused` says which).
     bool OpenAndWait(eng::Vec2 p, bool& refused);
     // Taps the box-return button at `p`; true once the open box has closed.

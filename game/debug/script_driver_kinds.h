@@ -1,6 +1,5 @@
 #pragma once
-// The scripted-play driver's view of the basket kinds, the move-count mode and the screen
-// take-over flags: the fields they add to the `state` line.
+// The state line's fields of the box kinds and the HUD hints (see script_driver.h).
 
 #include <nlohmann/json.hpp>
 
@@ -10,11 +9,11 @@ class Engine;
 
 namespace game {
 
-class BasketController;
+class BaseBoxGrid;
 
-// "movesLeft" (null while the mode is off for the level), "doors" and "inputBlocked".
-void AddPlayState(nlohmann::ordered_json& state, eng::Engine& engine);
-// "kind", "timer" (seconds left on a frozen basket's countdown, else null) and "expired".
-void AddBasketKindState(nlohmann::ordered_json& basket, const BasketController& b);
+// `kind`, `group` and, as the kind has them, `ice`, `dividerRow`, `dirt` and `slots`.
+void AddBoxKindState(nlohmann::ordered_json& box, const BaseBoxGrid& grid);
+// {`key`, `label`, `sideQuests`}.
+nlohmann::ordered_json HintsState(eng::Engine& engine);
 
 } // namespace game

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_manager.h"
 #include "game/boxes/box_controller.h"
+#include "game/boxes/dirty_floor.h"
 #include "game/boxes/fridge_controller.h"
 #include "game/debug/reach_rules.h"
 #include "game/debug/script_driver.h"
@@ -14,7 +16,6 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_system.h"
-#include "game/boxes/base_box_grid.h"
 #include "game/placement/input_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -131,9 +132,20 @@ bool ScriptDriver::Reach(const DriveCommand& c) {
             if (!refused) Fail(c, box + ": a tap does not open it");
             continue; // a lock's answer is the box's reply
         }
+        // A dirty floor takes touches once wiped, as a player would first.
+        if (grid->gameObject()->GetComponentInChildren<DirtyObjectController>() && !WipeFloor(c)) {
+            if (quit_) return false;
+            continue;
+        }
 
         for (int r = 0; r < grid->_sizeY; ++r)
             for (int col = 0; col < grid->_sizeX; ++col) {
+                // A divider's cells are blocked on every floor: no finger is meant to reach them.
+                const CellGrid& cells = grid->grids();
+                bool blocked = cells.floors() > 0;
+                for (int f = 0; f < cells.floors(); ++f)
+                    blocked = blocked && cells.IsFilled(r, col, f) && !cells.ObjectAt(r, col, f);
+                if (blocked) continue;
                 std::optional<eng::Vec2> p = CellPoint(r, col);
                 ReachFacts cell = facts(p);
                 const eng::Collider* met = p ? FirstHit(camera, *p, hit) : nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "game/framework/save_system.h"
 #include "platform/core/log.h"
@@ -32,8 +34,9 @@ void CurrencyData::SetCurrencyValue(double value) {
 
 double CurrencyData::Write(double amount) {
     const double old = Currency();
-    SetCurrencyValue(amount);
-    return Currency() - old;
+    const double kept = ClampBalance(amount, old);
+    Tovan::GetSystem<SaveSystem>()->Set<double>(SaveKey(), kept);
+    return kept - old;
 }
 
 double CurrencyData::Finish() {
@@ -68,10 +71,21 @@ double CurrencyData::SetCurrency(double amount, bool isAnimated) {
     return Finish();
 }
 
+namespace {
+// Each panel that takes the icons runs the completion on its arrival; the caller's runs once.
+std::function<void()> Once(std::function<void()> fn) {
+    if (!fn) return nullptr;
+    auto held = std::make_shared<std::function<void()>>(std::move(fn));
+    return [held] {
+        if (auto f = std::exchange(*held, nullptr)) f();
+    };
+}
+} // namespace
+
 double CurrencyData::SetCurrency(double amount, eng::Vec2 senderPos, std::function<void()> onComplete) {
     const double change = Write(amount);
     if (OnCurrencyUpdateFlow.listenerCount() > 0)
-        OnCurrencyUpdateFlow.Emit(change, senderPos, onComplete);
+        OnCurrencyUpdateFlow.Emit(change, senderPos, Once(std::move(onComplete)));
     else
         Arrive(change, onComplete);
     return Finish();
@@ -81,7 +95,7 @@ double CurrencyData::SetCurrency(double amount, eng::ui::RectTransform* rectTran
                                  std::function<void()> onComplete) {
     const double change = Write(amount);
     if (OnCurrencyUpdateFlowRect.listenerCount() > 0)
-        OnCurrencyUpdateFlowRect.Emit(change, rectTransform, onComplete);
+        OnCurrencyUpdateFlowRect.Emit(change, rectTransform, Once(std::move(onComplete)));
     else
         Arrive(change, onComplete);
     return Finish();
@@ -102,6 +116,7 @@ void CurrencySystem::Initialize() {
     handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnShopIsCurrencyEnough);
     handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnKeyIsCurrencyEnough);
     handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnCurrencySpent);
+    handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnEarnRVCurrency);
 }
 
 void CurrencySystem::DeInitialize() {
@@ -127,6 +142,10 @@ void CurrencySystem::OnKeyIsCurrencyEnough(const currency::IsCurrencyEnoughEvent
 
 void CurrencySystem::OnCurrencySpent(const CurrencySpentEvent& e) {
     if (CurrencyData* gold = GetCurrency(Gold)) gold->AddCurrency(-double(e.Amount), false);
+}
+
+void CurrencySystem::OnEarnRVCurrency(const EarnRVCurrencySucessfulEvent& e) {
+    if (CurrencyData* gold = GetCurrency(Gold)) gold->AddCurrency(double(e.CurrencyAmount), false);
 }
 
 } // namespace game

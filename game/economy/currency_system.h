@@ -2,15 +2,18 @@
 // Coins ("GOLD") and chest keys ("KEY"): the balance in the save store, the add and set
 // operations every feature pays and charges with, and the affordability and spend requests.
 //
-// The currency system itself answers IsCurrencyEnoughEvent and applies CurrencySpentEvent,
-// once per request: the coin panels only show the balance (through the visible-update and
-// fly-in callbacks), so the number of panels on screen never changes what is charged.
+// The currency system itself answers IsCurrencyEnoughEvent and applies CurrencySpentEvent and
+// the free-coins video's EarnRVCurrencySucessfulEvent, once per request: the coin panels only
+// show the balance (through the visible-update and fly-in callbacks), so the number of
+// panels on screen never changes what is charged or paid. A flight's onComplete runs once,
+// whichever panels take the icons.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/economy/economy_events.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/tovan.h"
 #include "platform/core/math.h"
@@ -135,6 +138,7 @@ private:
     void OnShopIsCurrencyEnough(const shop::IsCurrencyEnoughEvent& e);
     void OnKeyIsCurrencyEnough(const currency::IsCurrencyEnoughEvent& e);
     void OnCurrencySpent(const CurrencySpentEvent& e);
+    void OnEarnRVCurrency(const EarnRVCurrencySucessfulEvent& e);
 
     // Event registrations, cleared where the handlers stop.
     EventTokens handlers_;

@@ -9,6 +9,7 @@
 #include "game/boxes/boxed_basket.h"
 #include "game/economy/grocery_shop_seam.h"
 #include "game/flow/template_builders.h"
+#include "game/framework/constants.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_wide.h"
@@ -19,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace game {
 
@@ -87,6 +89,8 @@ void BasketSpawnController::Spawn(const LevelData& data) {
         BasketController* basket = go->GetComponent<BasketController>();
         if (!basket) basket = go->AddComponent<BasketController>();
         if (!basket->keyObject && key) basket->keyObject = key->gameObject();
+        if (eng::Transform* label = go->transform()->Find("Label"); label && !basket->Label)
+            basket->Label = label->gameObject();
         const ObjectTypeTemplate* object = FindBasketObject(data, entry, basket);
         const eng::GameObject* objectPrefab = object && lib ? lib->Object(object->name) : nullptr;
         if (!object)
@@ -97,6 +101,12 @@ void BasketSpawnController::Spawn(const LevelData& data) {
         basket->SetRewarded(entry.IsRewarded);
         basket->SetKey(entry.hasKey);
         spawnedBasketControllers.emplace_back(basket);
+        if (eng::GameObject* label = basket->Label.get(); label && object) {
+            const auto& colours = Constants::ItemGroupColors();
+            if (auto c = colours.find(object->itemGroup); c != colours.end())
+                if (auto* r = label->GetComponentInChildren<eng::Renderer>(true))
+                    r->material()->SetColor(c->second);
+        }
         if (object && object->itemGroup == ItemGroup::Glasses) basket->OpenLabel();
         if (entry.hasKey)
             EventManager::Send(OnBasketHasFindTheKey::Create(

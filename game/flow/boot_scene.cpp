@@ -6,8 +6,10 @@
 #include "game/boxes/basket_kinds.h"
 #include "game/boxes/boxed_basket.h"
 #include "game/config/remote_configuration_system.h"
+#include "game/debug/debug_tools_seam.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
+#include "game/economy/premium_system.h"
 #include "game/flow/basket_spawner.h"
 #include "game/flow/game_seams.h"
 #include "game/flow/haptic_manager.h"
@@ -39,11 +41,15 @@
 #include "game/levels/star_system.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
+#include "game/publishing/ab_manager.h"
 #include "game/publishing/framework_system.h"
+#include "game/publishing/push_notification_manager.h"
+#include "game/publishing/rate_us_handler.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "game/ui/move_count.h"
+#include "game/ui/no_ads_popup.h"
 #include "game/ui/toast_message_window.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
@@ -223,12 +229,15 @@ void GameBoot::BuildBoot() {
     AddSystem<LevelGridManager>(*go);
     AddSystem<CurrencySystem>(*go);
     AddSystem<IAPSystem>(*go);
+    AddSystem<PremiumSystem>(*go);
     go->AddComponent<PreferencesKeeper>();
     // The level system hands each level to the controller its asset names.
     eng::GameObject* controllers = engine_.CreateGameObject("LevelControllers", go->transform());
     controllers->AddComponent<DefaultLevelController>();
     controllers->AddComponent<BonusLevelController>();
     go->SetActive(true);
+    BuildPublishing(engine_);
+    Seams::Get<IDebugTools>().AddToBoot(*go);
 
     // The HUD canvas with the safe-area panel every pop-up sits under.
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<StaticMainCanvas>();
@@ -276,11 +285,22 @@ void GameBoot::BuildGame() {
     AddBasketStrip(*host, templates_);
     AddPlacement(*host);
     AddLevelEndParts(*host);
+    // Interstitial routing and pacing, and the no-ads offer that follows interstitials.
+    eng::GameObject* ads = engine_.CreateGameObject("AdManagers", host->transform());
+    ads->AddComponent<ABManager>();
+    ads->AddComponent<InterstitalManager>();
+    ads->AddComponent<NoAdsPopUpManager>();
     InGameSoundManager::Create(host->transform());
     engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();
     engine_.CreateGameObject("MoveCountController", host->transform())->AddComponent<MoveCountController>();
     AddBasketKindParts(*host);
+    Seams::Get<IDebugTools>().AddToGame(*host);
+}
+
+void GameBoot::BuildPublishing(eng::Engine& engine) {
+    engine.CreateGameObject("PushNotificationManager")->AddComponent<PushNotificationManager>();
+    engine.CreateGameObject("RateUsHandler")->AddComponent<RateUsHandler>();
 }
 
 } // namespace game

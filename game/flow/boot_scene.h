@@ -1,6 +1,7 @@
 #pragma once
 // The game's start: the boot scene with the locator's object and every system on it,
-// the cameras, the interface event system and the input canvas; and the scenes the
+// the cameras, the interface event system, the input canvas, push notifications, the
+// review prompt and, when the app provides them, the tester's tools; and the scenes the
 // scene system loads on top of it (the interface, the main menu and the game scene
 // with the level spawners).
 //
@@ -56,6 +57,8 @@ private:
     static void BuildCameras(eng::Engine& engine);
     static void BuildEventSystem(eng::Engine& engine);
     static void BuildInputCanvas(eng::Engine& engine);
+    // Push notifications and the review prompt.
+    static void BuildPublishing(eng::Engine& engine);
 
     eng::Engine& engine_;
     bool registered_ = false;

@@ -15,6 +15,7 @@
 #include "game/framework/input_tuning_seam.h"
 #include "game/framework/tovan.h"
 #include "game/levels/pass_condition_system.h"
+#include "game/publishing/consent_window.h"
 #include "game/ui/ui_types.h"
 
 namespace game {
@@ -53,6 +54,7 @@ public:
 
 void ProvideGameSeams() {
     RegisterInterfaceTypes();
+    ConsentWindow::RegisterType();
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
     Seams::Provide<IInputTuning>(std::make_unique<InputTuningFromConfig>());

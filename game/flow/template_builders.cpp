@@ -36,6 +36,7 @@ constexpr float kCellsFloorThickness = 0.02f;
 constexpr eng::Vec3 kLinkSize{0.06f, 0.032f, 0.014f};
 constexpr float kLinkPitch = 0.048f;
 constexpr float kLockScale = 1.5f;
+constexpr float kDividerHeight = 0.16f;
 
 void Place(eng::GameObject* go, const TransformData& t) {
     go->transform()->SetLocalPosition(t.position);
@@ -271,6 +272,8 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
                              r.isExludedTimedBoxFeature});
     BuildIce(*root, *control, {r.sideOffset, centre.y, r.zOffset},
              {inX + 2 * kWall + 0.04f, wallH + 0.04f, inZ + 2 * kWall + 0.04f});
+    if (r.separator) BuildSeparator(*root, *control, r);
+    if (r.isDirtyBox) BuildDirtyFloor(*root, r, {inX, inZ}, *cellsFloor);
     return root;
 }
 
@@ -280,6 +283,13 @@ eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
     template_mesh::AddShape(engine_, root->transform(), "Body", r.look.mesh, size, MaterialFor(r.look.color));
     // Hangs on the front, so it shows above whatever lies in the basket.
     BuildKey(root->transform(), {0, size.y * 0.55f, -size.z * 0.5f - 0.03f});
+    // The group label on the front, hidden until a hint (or the group itself) opens it;
+    // the spawner paints it in the group's colour.
+    eng::GameObject* label =
+        template_mesh::AddShape(engine_, root->transform(), "Label", MeshKind::RoundedBox,
+                                {0.3f, 0.1f, 0.02f}, MaterialFor("#FFFFFF"));
+    label->transform()->SetLocalPosition({0.22f, size.y * 0.3f, -size.z * 0.5f - 0.02f});
+    label->SetActive(false);
     auto* pick = root->AddComponent<eng::BoxCollider>();
     pick->SetCenter({0, size.y * 0.5f, 0});
     pick->SetSize(size);
@@ -427,6 +437,89 @@ void SceneTemplates::BuildIce(eng::GameObject& boxRoot, eng::GameObject& control
     parts.ice = MaterialFor(look.color);
     parts.frostColor = {1, 1, 1, 0.9f};
     template_rig::AddIceRig(parts, controller);
+}
+
+void SceneTemplates::BuildSeparator(eng::GameObject& boxRoot, eng::GameObject& controller,
+                                    const BoxTemplate& r) {
+    const SeparatorSize& size = *r.separator;
+    const DividerLook& look = lockLook_.divider;
+    const float width = float(std::min(size.z, r.columns)) * r.gridSize;
+    // A low rail: it blocks its cells' floors by their marks, and stays low so the rows
+    // behind it can still be seen and touched from the camera above.
+    const float height = std::min(float(std::min(size.y, r.floors)) * kFloorHeight, kDividerHeight);
+    const float thickness = r.gridSize * 0.3f;
+    template_rig::SeparatorParts parts;
+    parts.divider = engine_.CreateGameObject("Separator", boxRoot.transform());
+    eng::Transform* dt = parts.divider->transform();
+    // Out of the touch layer's casts: touches reach the cells behind it.
+    parts.divider->SetLayer(eng::Physics::kIgnoreRaycastLayer);
+    auto* pick = parts.divider->AddComponent<eng::BoxCollider>();
+    pick->SetCenter({0, r.yOffset + height * 0.5f, 0});
+    pick->SetSize({width, height, thickness});
+    parts.model = Pivot(engine_, dt, "SeparatorModel");
+    Centred(engine_, parts.model->transform(), "Plate", look.plate.mesh, {width, height, thickness * 0.4f},
+            {0, r.yOffset + height * 0.5f, 0}, MaterialFor(look.plate.color));
+    // The grip on top, so the divider reads as something to pull.
+    Centred(engine_, parts.model->transform(), "Grip", MeshKind::Cylinder, {width * 0.3f, 0.05f, 0.05f},
+            {0, r.yOffset + height + 0.025f, 0},
+            MaterialFor(look.plate.accent.empty() ? look.plate.color : look.plate.accent));
+    parts.decoy = engine_.CreateGameObject("SeparatorDecoy", boxRoot.transform());
+    for (const std::string& colour : {look.decoyIdle, look.decoyTouched, look.decoyBlocked}) {
+        eng::Color c = Constants::ParseHtmlString(colour);
+        c.a = 0.45f;
+        auto m = eng::MakeMaterial("Decoy " + colour, c);
+        m->SetTransparent(true);
+        parts.decoyMaterials.push_back(m);
+    }
+    Centred(engine_, parts.decoy->transform(), "Ghost", look.plate.mesh, {width, height, thickness * 0.4f},
+            {0, r.yOffset + height * 0.5f, 0}, parts.decoyMaterials[0]);
+    parts.decoy->SetActive(false);
+    parts.rows = size.x;
+    parts.floors = size.y;
+    parts.columns = size.z;
+    parts.boxRows = r.rows;
+    template_rig::AddSeparatorRig(parts, boxRoot, controller);
+}
+
+void SceneTemplates::BuildDirtyFloor(eng::GameObject& boxRoot, const BoxTemplate& r, eng::Vec2 inner,
+                                     eng::Collider& cellInput) {
+    const DirtLook& look = lockLook_.dirt;
+    template_rig::DirtyParts parts;
+    parts.cellInput = &cellInput;
+    parts.floor = engine_.CreateGameObject("DirtyFloor", boxRoot.transform());
+    parts.floor->transform()->SetLocalPosition({r.sideOffset, r.yOffset + 0.004f, r.zOffset});
+    eng::MeshPtr plane = eng::MeshBuilder::Plane(inner, 1);
+    parts.floor->AddComponent<eng::MeshFilter>(plane);
+    auto floorMat = eng::MakeMaterial("Dirty floor", Constants::ParseHtmlString(look.floor.color));
+    floorMat->SetShader("DirtyFloor");
+    floorMat->SetColor("_DirtColor",
+                       Constants::ParseHtmlString(look.floor.accent.empty() ? "#7A6A4F" : look.floor.accent));
+    parts.floor->AddComponent<eng::MeshRenderer>(floorMat);
+    parts.floor->AddComponent<eng::MeshCollider>()->SetSharedMesh(plane);
+    // Out of the touch layer's casts, so a dirty floor never passes a touch to the cells.
+    parts.floor->SetLayer(eng::Physics::kIgnoreRaycastLayer);
+    eng::MaterialPtr crumbMat = MaterialFor(look.crumb.color);
+    for (int i = 0; i < look.crumbs; ++i) {
+        eng::GameObject* crumb =
+            template_mesh::AddShape(engine_, parts.floor->transform(), "Crumb_" + std::to_string(i),
+                                    look.crumb.mesh, {0.05f, 0.03f, 0.04f}, crumbMat);
+        crumb->SetActive(false);
+        parts.crumbs.push_back(crumb);
+        parts.crumbLimits.push_back({inner.x * 0.4f, inner.y * 0.4f});
+    }
+    // The sponge: a soft block, its own template, shared by every dirty box of a level.
+    parts.sponge = engine_.CreateGameObject("CleaningSponge", boxRoot.transform());
+    template_mesh::AddShape(engine_, parts.sponge->transform(), "Body", MeshKind::RoundedBox,
+                            {0.16f, 0.06f, 0.1f}, MaterialFor(look.sponge.color));
+    template_mesh::AddShape(engine_, parts.sponge->transform(), "Scrub", MeshKind::RoundedBox,
+                            {0.16f, 0.02f, 0.1f},
+                            MaterialFor(look.sponge.accent.empty() ? look.sponge.color : look.sponge.accent));
+    parts.sponge->SetActive(false);
+    parts.spongeColor = Constants::ParseHtmlString(look.sponge.color);
+    parts.maskSize = look.maskSize;
+    parts.brushSize = look.brushSize;
+    parts.paintDistance = look.paintDistance;
+    template_rig::AddDirtyRig(parts, boxRoot);
 }
 
 void SceneTemplates::BuildKey(eng::Transform* basketRoot, const eng::Vec3& at) {

@@ -22,11 +22,52 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
+namespace eng {
+class Collider;
+}
+
 namespace game {
 
 // How the lock of a locked box and the ice of an ice box are drawn (every box
 // template carries both, hidden until a level asks for them) and how long the lock's
 // parts take to come off.
+// A separated box's divider and the colours of its decoys (idle, touched, blocked).
+struct DividerLook {
+    TemplateLook plate{MeshKind::RoundedBox, "#5FA8D3", "#1B4965"}; // plate, grip
+    std::string decoyIdle = "#FFFFFF";
+    std::string decoyTouched = "#80ED99";
+    std::string decoyBlocked = "#EF476F";
+
+    template <class V> void Fields(V& v) {
+        v("plate", plate);
+        v("decoyIdle", decoyIdle);
+        v("decoyTouched", decoyTouched);
+        v("decoyBlocked", decoyBlocked);
+    }
+};
+
+// A dirty box: the floor (main colour, dirt colour), crumbs, the sponge (body, scrub
+// side) and the sizes of the mask and the brush in pixels.
+struct DirtLook {
+    TemplateLook floor{MeshKind::Box, "#F0F7FA", "#7A6A4F"};
+    TemplateLook crumb{MeshKind::Sphere, "#8C6D46", ""};
+    TemplateLook sponge{MeshKind::RoundedBox, "#FFD60A", "#2D6A4F"};
+    int crumbs = 5;
+    int maskSize = 128;
+    int brushSize = 24;
+    int paintDistance = 3;
+
+    template <class V> void Fields(V& v) {
+        v("floor", floor);
+        v("crumb", crumb);
+        v("sponge", sponge);
+        v("crumbs", crumbs);
+        v("maskSize", maskSize);
+        v("brushSize", brushSize);
+        v("paintDistance", paintDistance);
+    }
+};
+
 struct LockVisualsLook {
     TemplateLook chain{MeshKind::RoundedBox, "#8D99AE", ""};
     TemplateLook padlock{MeshKind::RoundedBox, "#FFB703", "#6C757D"};    // body, shackle
@@ -38,6 +79,8 @@ struct LockVisualsLook {
     // The ice over an ice box: its colour, the cracks' colour, and how many taps' states it has.
     TemplateLook ice{MeshKind::RoundedBox, "#BFE9FF", "#3A6EA5"};
     int iceStates = 3;
+    DividerLook divider;
+    DirtLook dirt;
 
     template <class V> void Fields(V& v) {
         v("chain", chain);
@@ -49,6 +92,8 @@ struct LockVisualsLook {
         v("chainDropSeconds", chainDropSeconds);
         v("ice", ice);
         v("iceStates", iceStates);
+        v("divider", divider);
+        v("dirt", dirt);
     }
 };
 
@@ -106,6 +151,9 @@ private:
     // The hidden lock on a box's front: chains, padlock with its video badge, key-lock.
     void BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCentre, float width, float height);
     void BuildKey(eng::Transform* basketRoot, const eng::Vec3& at);
+    void BuildDirtyFloor(eng::GameObject& boxRoot, const BoxTemplate& r, eng::Vec2 inner,
+                         eng::Collider& cellInput);
+    void BuildSeparator(eng::GameObject& boxRoot, eng::GameObject& controller, const BoxTemplate& r);
     // The hidden ice block over a box, `size` with its bottom centre at `at`.
     void BuildIce(eng::GameObject& boxRoot, eng::GameObject& controller, const eng::Vec3& at,
                   const eng::Vec3& size);

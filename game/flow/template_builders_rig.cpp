@@ -7,6 +7,9 @@
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_ice_layer.h"
 #include "game/boxes/box_lock_visuals.h"
+#include "game/boxes/dirty_floor.h"
+#include "game/boxes/separator_controller.h"
+#include "game/flow/dirt_textures.h"
 #include "game/placement/object_data.h"
 #include "game/placement/side_controller.h"
 #include "platform/physics/physics.h"
@@ -182,6 +185,53 @@ void AddIceRig(const IceParts& parts, eng::GameObject& controllerObject) {
     blast->SetActive(false);
     if (auto* controller = controllerObject.GetComponent<BoxConroller>())
         controller->iceBoxController = layer;
+}
+
+void AddSeparatorRig(const SeparatorParts& parts, eng::GameObject& root, eng::GameObject& controllerObject) {
+    if (!parts.divider) return;
+    auto* divider = parts.divider->AddComponent<SeparatorController>();
+    divider->m_BoxGridScript = root.GetComponent<BaseBoxGrid>();
+    if (parts.model) divider->m_SeparatorModel = parts.model->transform();
+    divider->m_XYZSize = {float(parts.rows), float(parts.floors), float(parts.columns)};
+    divider->m_BoxWidth = parts.boxRows;
+    if (parts.decoy) {
+        auto* decoy = parts.decoy->AddComponent<SeparatorDecoyController>();
+        decoy->m_DecoyMeshRenderer = parts.decoy->GetComponentInChildren<eng::Renderer>(true);
+        decoy->m_TriggerMaterials = parts.decoyMaterials;
+        divider->decoyTemplate = parts.decoy;
+    }
+    parts.divider->SetActive(false); // the box controller shows it on a separated level
+    if (auto* controller = controllerObject.GetComponent<BoxConroller>()) {
+        controller->separatorController = divider;
+        controller->m_SeparatorObject = parts.divider;
+    }
+}
+
+void AddDirtyRig(const DirtyParts& parts, eng::GameObject& root) {
+    if (!parts.floor) return;
+    auto* floor = parts.floor->AddComponent<DirtyObjectController>();
+    floor->m_BaseBoxGrid = root.GetComponent<BaseBoxGrid>();
+    floor->m_Renderer = parts.floor->GetComponent<eng::Renderer>();
+    floor->m_Collider = parts.floor->GetComponent<eng::Collider>();
+    floor->m_DirtMaskTextureBase = dirt_textures::Mask(parts.maskSize);
+    floor->m_DirtBrush = dirt_textures::Brush(parts.brushSize);
+    floor->m_CleanTexture = dirt_textures::CleanFloor();
+    floor->m_MaxPaintDistance = parts.paintDistance;
+    for (eng::GameObject* crumb : parts.crumbs)
+        floor->m_DirtyObjects.emplace_back(crumb->AddComponent<DirtyPartObject>());
+    floor->m_DirtyObjectPositionLimits = parts.crumbLimits;
+    floor->m_BoxInputCollider = parts.cellInput;
+    if (parts.sponge) {
+        auto* sponge = parts.sponge->AddComponent<CleaningSpongeController>();
+        sponge->m_Renderer = parts.sponge->GetComponentInChildren<eng::Renderer>(true);
+        eng::GameObject* trail = parts.floor->engine().CreateGameObject("Trail", parts.sponge->transform());
+        sponge->m_SpongeTrailParticle = Sparks(*trail, {1, 1, 1, 0.8f}, true, 0);
+        floor->spongeTemplate = parts.sponge;
+    }
+    eng::GameObject* burst =
+        parts.floor->engine().CreateGameObject("CleanedParticle", parts.floor->transform());
+    floor->m_CleanedParticle = Sparks(*burst, {1, 1, 1, 0.9f}, false, 24);
+    burst->SetActive(false);
 }
 
 void AddUnlockEffect(eng::GameObject& root, const eng::Color& color) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"
 #include "platform/render/material.h"
 
 namespace game::template_rig {
@@ -70,6 +71,34 @@ struct IceParts {
 };
 // Also hands the ice to the box's controller.
 void AddIceRig(const IceParts& parts, eng::GameObject& controllerObject);
+
+// The divider of a separated box, built on `divider` (a child of the box root with its
+// pick collider): the model that shakes, the hidden decoy template with its idle,
+// touched and blocked materials, and the extent in cells (x rows, y floors, z columns).
+struct SeparatorParts {
+    eng::GameObject* divider = nullptr;
+    eng::GameObject* model = nullptr;
+    eng::GameObject* decoy = nullptr; // carries the decoy's renderer
+    std::vector<eng::MaterialPtr> decoyMaterials;
+    int rows = 1, floors = 1, columns = 1;
+    int boxRows = 1;
+};
+// Also hands the divider to the box's controller.
+void AddSeparatorRig(const SeparatorParts& parts, eng::GameObject& root, eng::GameObject& controllerObject);
+
+// A dirty box's floor (renderer and mesh collider), its hidden crumbs with their strewing
+// ranges, the sponge template, the cell-input object kept off until clean, and the
+// sizes of the procedural mask and brush.
+struct DirtyParts {
+    eng::GameObject* floor = nullptr;
+    std::vector<eng::GameObject*> crumbs;
+    std::vector<eng::Vec2> crumbLimits;
+    eng::GameObject* sponge = nullptr;
+    eng::Collider* cellInput = nullptr;
+    eng::Color spongeColor;
+    int maskSize = 128, brushSize = 24, paintDistance = 3;
+};
+void AddDirtyRig(const DirtyParts& parts, eng::GameObject& root);
 
 // The unlock effect: one burst of sparks in `color` each time a copy is shown.
 void AddUnlockEffect(eng::GameObject& root, const eng::Color& color);

@@ -3,6 +3,7 @@
 // also announces its end.
 
 #include "game/framework/event_manager.h"
+#include "platform/core/log.h"
 
 namespace game {
 
@@ -30,7 +31,13 @@ struct GameWonEvent : Event<GameWonEvent> {
 struct GameFailedEvent : Event<GameFailedEvent> {
     BaseGameState* GameState = nullptr;
 };
-struct BonusLevelCompletedEvent : Event<BonusLevelCompletedEvent> {};
+// A bonus level won; making one writes "BonusLevelCompleted" to the log.
+struct BonusLevelCompletedEvent : Event<BonusLevelCompletedEvent> {
+    static BonusLevelCompletedEvent Create() {
+        eng::Log::Info("BonusLevelCompleted");
+        return {};
+    }
+};
 struct RequestRateUsEvent : Event<RequestRateUsEvent> {};
 
 } // namespace game

@@ -72,19 +72,15 @@ const char* KindName(SaveValue::Kind k) {
     return "?";
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 // The progress a player would lose: level numbers are whole numbers, balances numbers.
 // Other keys of the wrong type only fall back to their defaults when read.
 std::string CheckProgressTypes(const SaveData& data) {
     for (const auto& [key, value] : data) {
         const SaveValue::Kind k = value.kind();
-        if (StartsWith(key, "Tovan.Level.") && key != SaveKeys::Level::LevelNumbersReset &&
+        if (key.starts_with("Tovan.Level.") && key != SaveKeys::Level::LevelNumbersReset &&
             k != SaveValue::Kind::Int)
             return "'" + key + "' holds " + KindName(k) + ", not a whole number";
-        if (StartsWith(key, "Tovan.Currency.") && k != SaveValue::Kind::Int && k != SaveValue::Kind::Double)
+        if (key.starts_with("Tovan.Currency.") && k != SaveValue::Kind::Int && k != SaveValue::Kind::Double)
             return "'" + key + "' holds " + KindName(k) + ", not a number";
     }
     return {};

@@ -98,6 +98,12 @@ constexpr std::pair<eng::ui::RenderMode, const char*> kRenderModes[] = {
     {eng::ui::RenderMode::WorldSpace, "WorldSpace"},
 };
 
+constexpr std::pair<eng::ui::Image::FillMethod, const char*> kFillMethods[] = {
+    {eng::ui::Image::FillMethod::Horizontal, "Horizontal"},
+    {eng::ui::Image::FillMethod::Vertical, "Vertical"},
+    {eng::ui::Image::FillMethod::Radial90, "Radial90"},
+    {eng::ui::Image::FillMethod::Radial180, "Radial180"},
+    {eng::ui::Image::FillMethod::Radial360, "Radial360"}};
 constexpr std::pair<eng::ui::TextAnchor, const char*> kAnchors[] = {
     {eng::ui::TextAnchor::UpperLeft, "UpperLeft"},       {eng::ui::TextAnchor::UpperCenter, "UpperCenter"},
     {eng::ui::TextAnchor::UpperRight, "UpperRight"},     {eng::ui::TextAnchor::MiddleLeft, "MiddleLeft"},
@@ -131,6 +137,8 @@ void ApplyRect(eng::ui::RectTransform& rt, const Json& r) {
              Pair(r, "sizeDelta", {100, 100}), Pair(r, "anchoredPosition", {0, 0}));
     eng::Vec2 scale = Pair(r, "scale", {1, 1});
     rt.SetLocalScale({scale.x, scale.y, 1});
+    // A turn about the pivot, in degrees.
+    if (r.contains("rotation")) rt.SetLocalEulerAngles({0, 0, Number(r, "rotation", 0)});
 }
 
 void ApplyGraphic(eng::ui::Graphic& g, const Json& v) {
@@ -167,6 +175,13 @@ void BuildNode(eng::GameObject& go, const Json& node, std::vector<Deferred>& def
         auto* img = go.AddComponent<eng::ui::Image>();
         ApplyGraphic(*img, *it);
         if (std::string sprite = String(*it, "sprite"); !sprite.empty()) img->SetSprite(sprite);
+        // A filled image: "fillMethod" names how it fills, "fillAmount" how far.
+        if (it->contains("fillMethod")) {
+            img->SetType(eng::ui::Image::Type::Filled);
+            img->SetFillMethod(
+                Named(*it, "fillMethod", eng::ui::Image::FillMethod::Horizontal, kFillMethods));
+            img->SetFillAmount(Number(*it, "fillAmount", 1));
+        }
     }
     if (auto it = node.find("text"); it != node.end() && it->is_object()) {
         auto* t = go.AddComponent<eng::ui::Text>();
@@ -182,6 +197,11 @@ void BuildNode(eng::GameObject& go, const Json& node, std::vector<Deferred>& def
         auto* b = go.AddComponent<eng::ui::Button>();
         if (String(*it, "transition") == "None") b->SetTransition(eng::ui::Selectable::Transition::None);
         if (auto* g = go.GetComponent<eng::ui::Graphic>()) b->SetTargetGraphic(g);
+    }
+    if (auto it = node.find("toggle"); it != node.end() && it->is_object()) {
+        auto* t = go.AddComponent<eng::ui::Toggle>();
+        if (auto* g = go.GetComponent<eng::ui::Graphic>()) t->SetTargetGraphic(g);
+        t->SetIsOnWithoutNotify(Flag(*it, "isOn", false));
     }
     if (auto it = node.find("components"); it != node.end() && it->is_array())
         for (const Json& c : *it)

@@ -126,7 +126,8 @@ void CheckLayout(const LevelData& level, const LevelTemplates& templates, LevelP
         for (size_t f = 0; f < layout.floors.size(); ++f) {
             const auto& boxes = layout.floors[f].floorBoxes;
             for (size_t b = 0; b < boxes.size(); ++b, ++k) {
-                std::string path = FieldIndex(FieldIndex("floorList", n) + ".floors", f) + "." + FieldIndex("floorBoxes", b);
+                std::string path =
+                    FieldIndex(FieldIndex("floorList", n) + ".floors", f) + "." + FieldIndex("floorBoxes", b);
                 if (k >= level.BoxDatas.size()) continue;
                 std::string field = LayoutMismatch(boxes[b], level.BoxDatas[k], resolved[k]);
                 if (!field.empty())
@@ -340,8 +341,9 @@ LevelLoader::FolderResult LevelLoader::LoadFolder(const std::filesystem::path& f
     for (size_t i = 0; i < all.result.levels.size(); ++i) {
         auto [first, fresh] = fileOfId.emplace(all.result.levels[i]->ID(), all.names[i]);
         if (!fresh)
-            eng::Log::Warning(eng::Format("Level files \"{0}\" and \"{1}\" both have id {2}; \"{0}\" is played",
-                                          first->second, all.names[i], all.result.levels[i]->ID()));
+            eng::Log::Warning(
+                eng::Format("Level files \"{0}\" and \"{1}\" both have id {2}; \"{0}\" is played",
+                            first->second, all.names[i], all.result.levels[i]->ID()));
     }
     return all.result;
 }

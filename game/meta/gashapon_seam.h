@@ -1,6 +1,6 @@
 #pragma once
 // The capsule-toy machine, not built yet, raises whether it is open; the gameplay window
-// hides its controls meanwhile.
+// hides its controls meanwhile. The debug panel asks it to unlock every trophy reward.
 
 #include "platform/core/signal.h"
 
@@ -10,6 +10,8 @@ class IGashaponController {
 public:
     virtual ~IGashaponController() = default;
     eng::Signal<bool> OnGashaponSetVisible;
+    // Empty until the machine listens.
+    eng::Signal<> OnUnlockTrophyRewardForDebugger;
 };
 
 } // namespace game

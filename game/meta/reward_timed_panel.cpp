@@ -190,9 +190,12 @@ void RewardTimedPanel::Dissappear(float time) {
 
 eng::Routine RewardTimedPanel::PopPlainButton(float delay) {
     co_await eng::WaitSeconds(delay);
-    eng::ui::Button* b = nonRewardedButton.get();
+    PopClaimButton(nonRewardedButton.get());
+}
+
+void PopClaimButton(eng::ui::Button* b) {
     eng::ui::RectTransform* rt = b ? eng::ui::GetRect(b) : nullptr;
-    if (!rt) co_return;
+    if (!rt) return;
     eng::tween::Kill(rt);
     rt->SetLocalScale(eng::Vec3::Zero());
     b->gameObject()->SetActive(true);

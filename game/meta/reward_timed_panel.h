@@ -28,6 +28,9 @@ namespace game {
 class IWindow;
 struct OnLevelLoaded;
 
+// Shows a plain claim button with a pop: from nothing to a little over full size, then settling.
+void PopClaimButton(eng::ui::Button* button);
+
 class RewardTimedPanel : public eng::Component {
 public:
     ENG_CLONEABLE(RewardTimedPanel)

@@ -27,7 +27,7 @@ struct BoxControlResetEvent : Event<BoxControlResetEvent> {
 };
 
 // A touch on a box's cells; InputId 0 is the box floor, 1 a placed object. The debug
-// auto-fill sets isAuto and the object's grid-local targetPos.
+// auto-fill sets isAuto and the object's grid-local targetPos, where it is placed.
 struct BoxGridInputEvent : Event<BoxGridInputEvent> {
     ::game::BaseBoxGrid* BaseBoxGrid = nullptr;
     eng::Vec3 HitPoint{};

@@ -3,6 +3,7 @@
 #include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
+#include "game/boxes/box_hooks.h"
 #include "game/boxes/fridge_controller.h"
 #include "game/config/config_vars.h"
 #include "game/framework/camera_system.h"
@@ -21,6 +22,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 
 namespace game {
 
@@ -172,10 +174,24 @@ bool InputManager::Raycast(eng::Camera* camera, eng::Vec2 screenPoint, eng::Rayc
 
 void InputManager::TouchAt(eng::Vec2 screenPoint, bool drag) {
     if (isInputManagerBlocked()) return;
+    if (!drag && PressesDivider(screenPoint)) return; // the divider's own press picks it up
     isTapAndHolding = true;
     eng::RaycastHit hit;
     if (!Raycast(Camera(), screenPoint, &hit) || isGameEnded) return;
     Dispatch(hit, drag);
+}
+
+bool InputManager::PressesDivider(eng::Vec2 screenPoint) {
+    // Dividers lie outside the default casts, so touches reach the cells behind them.
+    eng::Camera* camera = Camera();
+    eng::RaycastHit hit;
+    if (!camera || !eng::Physics::Raycast(camera->ScreenPointToRay(screenPoint), &hit, kDividerReach,
+                                          1 << eng::Physics::kIgnoreRaycastLayer))
+        return false;
+    if (!hit.collider || !hit.collider->GetComponent<BoxSeparator>()) return false;
+    // Only the open box's divider takes a press; a closed box's is tapped with its box.
+    const BaseBoxGrid* grid = hit.collider->GetComponentInParent<BaseBoxGrid>();
+    return grid && grid->isBoxOpen && !grid->isBoxInTransition;
 }
 
 void InputManager::Dispatch(const eng::RaycastHit& hit, bool drag) {

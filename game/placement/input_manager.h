@@ -124,6 +124,9 @@ protected:
 
 private:
     bool Raycast(eng::Camera* camera, eng::Vec2 screenPoint, eng::RaycastHit* hit) const;
+    // A press on a divider is the divider's; the placement leaves it alone.
+    bool PressesDivider(eng::Vec2 screenPoint);
+    static constexpr float kDividerReach = 100.0f;
     void Dispatch(const eng::RaycastHit& hit, bool drag);
     eng::Routine PauseInputs();
     InputSystem* Hub();

@@ -8,6 +8,7 @@
 #include "game/boxes/box_hooks.h"
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
+#include "game/debug/debug_input_flags.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_events.h"
@@ -20,6 +21,7 @@
 #include "game/levels/level_system.h"
 #include "game/levels/level_templates.h"
 #include "game/meta/ranking_seam.h"
+#include "game/placement/auto_place_rules.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data_manager.h"
 #include "game/placement/placement_events.h"
@@ -132,6 +134,9 @@ FitSwitches ObjectSpawnManager::Switches() const {
         s.improvedInput = r->ImprovedInput;
         s.isHelpAvalible = r->InputHelp;
     }
+    const DebugInputFlags& debug = DebugInputFlags::Get();
+    s.newInputOn = debug.newInputOn;
+    s.midInputOn = debug.midInputOn;
     return s;
 }
 
@@ -247,6 +252,7 @@ void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
     if (!object || !IsOpenReadyBox(grid)) return;
     // Slot-filled boxes are filled through their slots.
     if (grid->isFilledWithCustomBoxes || !grid->grids().HasCells()) return;
+    if (e.isAuto) return PlaceAuto(*grid, *object, e.targetPos);
 
     const ObjectData size = object->ObjectData;
     CellGrid& cells = grid->grids();
@@ -300,18 +306,46 @@ void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
     const int z = where->z;
 
     std::vector<int> floors;
-    const eng::Vec3 position =
-        e.isAuto ? e.targetPos : FindPlacePositionAndSetTrue(rows, columns, z, *grid, *object, floors, true);
+    const eng::Vec3 position = FindPlacePositionAndSetTrue(rows, columns, z, *grid, *object, floors, true);
+    FinishPlacement(*grid, *object, position, std::move(rows), std::move(columns), std::move(floors), cell);
+}
+
+void ObjectSpawnManager::PlaceAuto(BaseBoxGrid& grid, ObjectGridDataContainer& object,
+                                   const eng::Vec3& target) {
+    // The layout names the object's cells by its position; they are marked and recorded as a
+    // touch's would be, so the box knows what stands in it.
+    const ObjectData size = object.ObjectData;
+    std::optional<AutoFootprint> at = FootprintAt(grid.grids(), size, target);
+    if (!at || !IsObjectValid(object, grid) || !IsObjectExist() ||
+        !InputRules::IsFootprintFree(grid.grids(), at->rows, at->columns, at->floor, size.Height)) {
+        eng::Log::Warning(eng::Format("Auto fill: object {0} has no free place at ({1}, {2}, {3}) of box {4}",
+                                      object.ObjectID, target.x, target.y, target.z, grid.BoxID()));
+        return;
+    }
+    baseBoxGridGlobal = &grid;
+    const GridIndex cell{at->rows.front(), at->columns.front()};
+    std::vector<int> floors;
+    FindPlacePositionAndSetTrue(at->rows, at->columns, at->floor, grid, object, floors, true);
+    FinishPlacement(grid, object, target, std::move(at->rows), std::move(at->columns), std::move(floors),
+                    cell);
+    // Each input is a whole tap: its gesture ends here, as a lifted finger's would.
+    ResetTarget(ResetGridEvent::Create());
+}
+
+void ObjectSpawnManager::FinishPlacement(BaseBoxGrid& grid, ObjectGridDataContainer& object,
+                                         const eng::Vec3& position, std::vector<int> rows,
+                                         std::vector<int> columns, std::vector<int> floors, GridIndex cell) {
     eng::MeshPtr mesh = objectMesh;
     if (!spawnMesh.empty())
         mesh = spawnMesh[size_t(eng::Random::Global().Range(0, int(spawnMesh.size())))].spawnMesh;
-    SendSpawn(*grid, *object, position, rows, columns, floors, mesh, objectID, false);
+    SendSpawn(grid, object, position, std::move(rows), std::move(columns), std::move(floors), mesh, objectID,
+              false);
     EventManager::Send(ObjectPlaceHapticEvent::Create());
     EventManager::Send(SpawnedObjectsGridEvent::Create(objectID));
     AddOnce(nonDuplicatedPassedIndexes, cell);
     ResetTargetByIndex(cell);
     EventManager::Send(OnItemTakedOrPlaced::Create());
-    AddRankPoints(*object);
+    AddRankPoints(object);
 }
 
 void ObjectSpawnManager::PlaceItemsAuto(GridIndex anchor, BaseBoxGrid* grid, ObjectGridDataContainer* object,

@@ -122,6 +122,12 @@ private:
     void SendSpawn(BaseBoxGrid& grid, ObjectGridDataContainer& object, const eng::Vec3& position,
                    std::vector<int> rows, std::vector<int> columns, std::vector<int> floors,
                    eng::MeshPtr mesh, int id, bool filledObject);
+    // The debug solver's input: the object goes where the level layout puts it.
+    void PlaceAuto(BaseBoxGrid& grid, ObjectGridDataContainer& object, const eng::Vec3& target);
+    // What every placement sends once its cells are marked.
+    void FinishPlacement(BaseBoxGrid& grid, ObjectGridDataContainer& object, const eng::Vec3& position,
+                         std::vector<int> rows, std::vector<int> columns, std::vector<int> floors,
+                         GridIndex cell);
     // The cant-fit emoji over the box, at most once per gesture.
     void ShowCantFit(BaseBoxGrid& grid);
     void AddRankPoints(const ObjectGridDataContainer& object);

@@ -81,6 +81,33 @@ struct ShowInterstitialAdEvent : Event<ShowInterstitialAdEvent> {
     std::string AdContext;
 };
 
+// Interstitial routing: features ask through ShowInterstitialAdEvent, ABManager passes the
+// request on to the ad layer as OnShowInterstitialABEvent (or holds it, by the experiment
+// flags); the pre-interstitial panel answers InterstitialPreLoadPanelEvent with
+// InterstitialDefinitelyABEvent once it has faded in.
+struct OnShowRankingInterstitial : Event<OnShowRankingInterstitial> {
+    InterstitialAdType interstitialPlenorAdType = InterstitialAdType::Level;
+    game::InterstitialType interstitialType = game::InterstitialType::Ranking_popup_inter;
+    std::string adContext;
+};
+struct ShowInterstitialAdImmediateEvent : Event<ShowInterstitialAdImmediateEvent> {};
+struct OnShowInterstitialABEvent : Event<OnShowInterstitialABEvent> {
+    InterstitialAdType InterstitialPlenorAdType = InterstitialAdType::Level;
+    game::InterstitialType InterstitialType = game::InterstitialType::Restart_level_inter;
+    std::string AdContext;
+};
+struct OnShowInterstitialImmediateABEvent : Event<OnShowInterstitialImmediateABEvent> {};
+struct InterstitialPreLoadPanelEvent : Event<InterstitialPreLoadPanelEvent> {
+    InterstitialAdType interstitialPlenorAdType = InterstitialAdType::Level;
+    std::string AdContext;
+};
+struct InterstitialDefinitelyABEvent : Event<InterstitialDefinitelyABEvent> {
+    InterstitialAdType interstitialPlenorAdType = InterstitialAdType::Level;
+    std::string AdContext;
+};
+// An interstitial was shown, dismissed or failed.
+struct InterstitialEndedEvent : Event<InterstitialEndedEvent> {};
+
 // A coin change to report: who paid or was paid, the amount, and the balance after it.
 struct MoneyEvent : Event<MoneyEvent> {
     std::string sender;

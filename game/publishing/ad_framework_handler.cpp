@@ -9,9 +9,11 @@
 #include "game/framework/save_system.h"
 #include "game/framework/window_system.h"
 #include "game/publishing/framework_system.h"
+#include "game/publishing/interstitial_rules.h"
 #include "game/ui/toast_message_window.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
+#include "platform/core/log.h"
 #include "platform/services/ad_overlay.h"
 #include "platform/services/analytics.h"
 #include "platform/services/attribution.h"
@@ -83,6 +85,10 @@ void AdFrameworkHandler::InitializeMonetization() {
     ads.Initialize(eng::services::build::AdMediationAppKey(), false);
     ads.RewardedResult.Set([this](RewardedVideoResult r) { RewardedAdResultCallback(r); }, this);
     ads.Initialized.Connect([this] { OnAdsInitialized(); }, this);
+    ads.InterstitialShown.Connect([this] { OnInsterstitialShown(); }, this);
+    ads.InterstitialDismissed.Connect([this] { OnInterstitialDismissed(); }, this);
+    ads.InterstitialFailed.Connect([this](const std::string& error) { OnInterstitialFailed(error); }, this);
+    ads.InterstitialClicked.Connect([this] { OnInterstitialClicked(); }, this);
 }
 
 void AdFrameworkHandler::OnAdsInitialized() {
@@ -104,6 +110,9 @@ void AdFrameworkHandler::ListenEvents() {
     adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnRewardedWatch);
     adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnAdIsNotReady);
     adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnGamePlaying);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnShowInterstitial);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnShowInterstitialImmediate);
+    adHandlers_ += EventManager::RegisterHandler(this, &AdFrameworkHandler::OnShowInterstitialDefinitely);
 }
 
 void AdFrameworkHandler::UnlistenEvents() {
@@ -211,6 +220,97 @@ void AdFrameworkHandler::OnGamePlaying(const GamePlayingEvent&) {
     if (std::find(kPlayedLevelMilestones.begin(), kPlayedLevelMilestones.end(), level) !=
         kPlayedLevelMilestones.end())
         eng::services::SocialAppEvents::GetInstance().LogAppEvent(eng::Format("{0}levels played", level));
+}
+
+void AdFrameworkHandler::OnShowInterstitial(const OnShowInterstitialABEvent& e) {
+    InterstitialFacts facts;
+    facts.initialized = initialized;
+    facts.noAds = IAPSystem::IsNoAds();
+    facts.cachedHighestLevel = highestLevelNumber;
+    facts.currentHighestLevel = handler_detail::CurrentHighestLevelNumber();
+    facts.startLevel = interstitialStartLevel;
+    const int slot = static_cast<int>(e.InterstitialType);
+    if (slot < 0 || slot >= kInterstitialSlotCount) {
+        eng::Log::Warning(eng::Format("Interstitial request for unknown slot {0} dropped", slot));
+        return;
+    }
+    if (FrameworkSystem* frame = FrameworkSystem::Find())
+        facts.slot = frame->InterstitialShowValuesArray()[slot];
+    facts.secondsSinceLast = GameTime() - lastTimeInterstitialShown;
+    facts.ready = eng::services::AdService::GetInstance().IsInterstitialReady();
+    facts.preloader = interstitialPreloaderScreen;
+
+    switch (DecideInterstitial(facts)) {
+    case InterstitialStep::Drop:
+        return;
+    case InterstitialStep::TooEarly: {
+        Params params;
+        params.Add("duration_since_last_ad", facts.secondsSinceLast);
+        params.Add("interstitial_interval", InterstitialInterval(facts.slot, facts.currentHighestLevel));
+        Report("ad_not_shown", params);
+        return;
+    }
+    case InterstitialStep::NotReady:
+        EventManager::Send(AdIsNotReadyEvent::Create(e.AdContext));
+        return;
+    case InterstitialStep::PreloaderPanel:
+        EventManager::Send(InterstitialPreLoadPanelEvent::Create(e.InterstitialPlenorAdType, e.AdContext));
+        return;
+    case InterstitialStep::Show:
+        ShowInterstitialDefinitely(e.InterstitialPlenorAdType, e.AdContext);
+        return;
+    }
+}
+
+void AdFrameworkHandler::OnShowInterstitialImmediate(const OnShowInterstitialImmediateABEvent&) {
+    if (!InterstitialAllowedAtAll(initialized, IAPSystem::IsNoAds(), highestLevelNumber,
+                                  interstitialStartLevel))
+        return;
+    auto& ads = eng::services::AdService::GetInstance();
+    if (!ads.IsInterstitialReady()) return;
+    ads.ShowInterstitial(InterstitialAdType::Level, eng::services::NameOf(InterstitialAdType::Level));
+    lastTimeInterstitialShown = GameTime();
+}
+
+void AdFrameworkHandler::OnShowInterstitialDefinitely(const InterstitialDefinitelyABEvent& e) {
+    if (initialized) ShowInterstitialDefinitely(e.interstitialPlenorAdType, e.AdContext);
+}
+
+void AdFrameworkHandler::ShowInterstitialDefinitely(InterstitialAdType type, const std::string& adContext) {
+    interstitial_trigger_point = adContext;
+    eng::services::AdService::GetInstance().ShowInterstitial(type, adContext);
+    lastTimeInterstitialShown = GameTime();
+    const int count = interCount() + 1;
+    setInterCount(count);
+    if (IsInterstitialMilestone(count))
+        eng::services::SocialAppEvents::GetInstance().LogAppEvent(
+            eng::Format("{0} fullscreen video watched", count));
+    Params params;
+    params.Add("inter_trigger_point", adContext);
+    Report("interstitial_started", params);
+}
+
+void AdFrameworkHandler::OnInsterstitialShown() {
+    Params params;
+    params.Add("inter_trigger_point", interstitial_trigger_point);
+    Report("interstitial_completed", params);
+    lastTimeInterstitialShown = GameTime();
+    EventManager::Send(InterstitialEndedEvent::Create());
+}
+
+void AdFrameworkHandler::OnInterstitialDismissed() {
+    Report("interstitial_dismissed");
+    EventManager::Send(InterstitialEndedEvent::Create());
+}
+
+void AdFrameworkHandler::OnInterstitialFailed(const std::string&) {
+    EventManager::Send(InterstitialEndedEvent::Create());
+}
+
+void AdFrameworkHandler::OnInterstitialClicked() {
+    Params params;
+    params.Add("ad_type", "interstitial");
+    Report("ad_tapped", params);
 }
 
 void AdFrameworkHandler::ShowAdIsNotReadyToastMessage() {

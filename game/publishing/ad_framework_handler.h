@@ -4,6 +4,10 @@
 // through the callbacks inside. Every request is answered: before the service has started,
 // and while another rewarded video is still playing, the answer is "not ready" (the toast,
 // a false readiness answer, the failed callback), so a reward never goes to the wrong feature.
+//
+// Interstitials come routed by ABManager (OnShowInterstitialABEvent); DecideInterstitial
+// (interstitial_rules.h) says whether one is shown, and the service's shown, dismissed and
+// failed callbacks each end in InterstitialEndedEvent.
 
 #include <functional>
 #include <string>
@@ -48,13 +52,21 @@ public:
     void RewardedAdResultCallback(RewardedVideoResult result);
     void OnAdsInitialized();
     void OnRewardedAdClicked();
+    void OnInsterstitialShown();
+    void OnInterstitialDismissed();
+    void OnInterstitialFailed(const std::string& error);
+    void OnInterstitialClicked();
+
+    // Shows now, with no gate: the placement is remembered for the shown report, the
+    // cool-down restarts and the count grows.
+    void ShowInterstitialDefinitely(InterstitialAdType type, const std::string& adContext);
 
     static void ShowAdIsNotReadyToastMessage();
     static void ShowVolumeLowToastMessage();
 
     int interstitialFrequency = 0;
     // The first highest level number that may see an interstitial.
-    int interstitialStartLevel = 2;
+    int interstitialStartLevel = 1;
     bool bannerOff = false;
     bool interstitialPreloaderScreen = false;
     // False until the ad service reports that it has started.
@@ -74,6 +86,9 @@ private:
     void OnRewardedWatch(const RewardedVideoSuccessEvent& e);
     void OnAdIsNotReady(const AdIsNotReadyEvent& e);
     void OnGamePlaying(const GamePlayingEvent& e);
+    void OnShowInterstitial(const OnShowInterstitialABEvent& e);
+    void OnShowInterstitialImmediate(const OnShowInterstitialImmediateABEvent& e);
+    void OnShowInterstitialDefinitely(const InterstitialDefinitelyABEvent& e);
     // Ready to start a rewarded video now.
     bool CanShowRewarded() const;
 

@@ -111,14 +111,6 @@ void PlacementFrameworkHandler::SetRemoteConfig() {
     store->NewInput = ReadRemote(rk::NewInput);
 }
 
-void IAPFrameworkHandler::SetRemoteConfig() {
-    auto* store = remoteConfigSys();
-    store->SetNoAdsValues(ReadRemote(rk::NoAdsValues));
-    // The store starts with the product id just read.
-    Tovan::GetSystem<IAPSystem>()->ExternalInitialize();
-    store->IsNewNoADSButtonActive = ReadRemote(rk::IsNewNoADSButtonActive);
-}
-
 void ButtonFrameworkHandler::SetRemoteConfig() {
     auto* store = remoteConfigSys();
     store->SetUndoCost(ReadRemote(rk::UndoButtonCost));

@@ -433,12 +433,7 @@ void ButtonManager::ToggleSpawn() {
         _spawnToggle = false;
         ScaleToggle(1);
         SendTotalUndoCount(TryCount());
-        if (isCostActive()) {
-            if (TryCount() > 0)
-                ShowText(true);
-            else
-                ShowPriceOrOffer();
-        }
+        ShowUndoIdle();
         break;
     case UndoAction::Free:
         _spawnToggle = true;
@@ -531,6 +526,10 @@ void ButtonManager::SpawnButton(const ObjectPickEvent&) {
     if (_spawnToggle) SendTotalUndoCount(TryCount());
     ScaleToggle(1);
     _spawnToggle = false;
+    ShowUndoIdle();
+}
+
+void ButtonManager::ShowUndoIdle() {
     if (!isCostActive()) return;
     if (TryCount() > 0)
         ShowText(true);

@@ -155,6 +155,8 @@ private:
     void UndoCostSetRewarded();    // the video offer
     void UndoCostSetNonrewarded(); // the price
     void ShowPriceOrOffer();
+    // The toggle at rest: the tries left, else the price or the video offer.
+    void ShowUndoIdle();
     void CostSequence(const std::string& text, const eng::Color& colour);
     void SetText(const std::string& text);
     std::string Text() const;

@@ -10,6 +10,7 @@
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/seasonal_mode.h"
 #include "game/levels/star_system.h"
+#include "game/meta/reward_roluette_panel.h"
 #include "game/meta/reward_timed_panel.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
@@ -91,6 +92,7 @@ void GameWonWindow::FindParts() {
     fillBackground_.Reset(Part<eng::ui::Image>(root, "Content/Fill/Background"));
     fillOutline_.Reset(Part<eng::ui::Image>(root, "Content/Fill/Outline"));
     timedPanel_.Reset(Part<RewardTimedPanel>(root, "RewardTimedPanel"));
+    roulettePanel_.Reset(Part<RewardRoluettePanel>(root, "RewardRoluettePanel"));
     if (eng::Transform* t = root->Find("GashaToken")) gashaToken_.Reset(eng::ui::GetRect(t->gameObject()));
     gashaTokenAnimation_.Reset(Part<eng::SkeletonAnimation>(root, "GashaTokenAnimation"));
     if (auto* title = levelCompletedText_.get()) {
@@ -247,10 +249,23 @@ eng::Routine GameWonWindow::AppearProgress() {
 
 void GameWonWindow::OnAppearingComplete() {
     FadingWindow::OnAppearingComplete();
-    // Without the roulette the timed panel claims in its place, so a won level always pays.
+    eng::Handle<GameWonWindow> self(this);
+    // The roulette claims while the falling-multiplier bar is switched off; where the window
+    // has no roulette the timed panel claims instead, so a won level always pays.
+    RewardRoluettePanel* roulette = roulettePanel();
+    if (roulette && !ConfigVars::Instance().IsCountdownRewardedActive()) {
+        // The unused panel goes, so none of its buttons can take a tap meant for the roulette.
+        if (RewardTimedPanel* timed = timedPanel()) timed->gameObject()->SetActive(false);
+        const float delay = claimCanvasShowDelay_;
+        roulette->Appear(kClaimPanelAppearTime, delay);
+        roulette->SetOnCompletedCallback([self](bool rewarded) {
+            if (auto* w = self.get()) w->OnRouletteRoutineCompleted(rewarded);
+        });
+        eng::StartRoutine(roulette, roulette->StartRoulette(delay));
+        return;
+    }
     if (RewardTimedPanel* panel = timedPanel()) {
         panel->Appear(kClaimPanelAppearTime);
-        eng::Handle<GameWonWindow> self(this);
         panel->SetOnCompletedCallback([self](bool rewarded) {
             if (auto* w = self.get()) w->OnTimedButtonRoutineCompleted(rewarded);
         });
@@ -262,8 +277,12 @@ void GameWonWindow::OnTimedButtonRoutineCompleted(bool) {
 }
 
 void GameWonWindow::OnRouletteRoutineCompleted(bool) {
-    // The roulette is not part of the game yet; the timed panel stands in for it.
-    OnTimedButtonRoutineCompleted(false);
+    if (RewardRoluettePanel* panel = roulettePanel()) panel->Dissappear(0.3f);
+}
+
+RewardRoluettePanel* GameWonWindow::roulettePanel() {
+    FindParts();
+    return roulettePanel_.get();
 }
 
 eng::Routine GameWonWindow::DisappearProgress() {

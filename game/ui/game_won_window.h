@@ -2,12 +2,13 @@
 // The level-complete screen: how full the room was (a fill picture in the room's shape, the
 // percentage and up to three stars), the title with the level number and the coins earned;
 // a perfect level may also fly a capsule-machine token to its counter. Once it has appeared
-// it opens the claim panel, which pays and routes on.
+// it opens the claim panel, which pays and routes on: the roulette while the remote
+// "is_dynamic_rewarded_bar_active" is off, else the falling-multiplier panel.
 //
 // Its parts are found by name below the window: "Content/Title", "Content/Fill/PercentageText",
 // "Content/CoinsText", "Content/StarRow/Slot1/Star" (2, 3), "Content/Fill/Outline",
-// "Content/Fill/Background", "Content/Fill/Image", "RewardTimedPanel", "GashaToken" and
-// "GashaTokenAnimation".
+// "Content/Fill/Background", "Content/Fill/Image", "RewardTimedPanel", "RewardRoluettePanel",
+// "GashaToken" and "GashaTokenAnimation".
 
 #include <map>
 #include <string>
@@ -24,6 +25,7 @@
 namespace game {
 
 class RewardTimedPanel;
+class RewardRoluettePanel;
 class GashaTokenCounter;
 
 class GameWonWindow : public FadingWindow {
@@ -53,6 +55,7 @@ public:
     void SetWindowType(SetupType type);
 
     RewardTimedPanel* timedPanel();
+    RewardRoluettePanel* roulettePanel();
     float claimCanvasShowDelay() const { return claimCanvasShowDelay_; }
     eng::ui::Text* percentageText() { return percentageText_.get(); }
     eng::ui::Text* currencyText() { return currencyText_.get(); }
@@ -94,6 +97,7 @@ private:
     eng::Handle<eng::ui::Image> fillBackground_;
     eng::Handle<eng::ui::Image> fillOutline_;
     eng::Handle<RewardTimedPanel> timedPanel_;
+    eng::Handle<RewardRoluettePanel> roulettePanel_;
     eng::Handle<eng::ui::RectTransform> gashaToken_;
     eng::Handle<eng::SkeletonAnimation> gashaTokenAnimation_;
     eng::Handle<GashaTokenCounter> counter_;

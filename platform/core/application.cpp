@@ -1,6 +1,8 @@
 #include "platform/core/application.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <locale>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,20 @@
 namespace eng {
 
 namespace {
+
+// The numeric locale named by the environment, as the C library would choose it.
+char LocaleDecimalSeparator() {
+    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* name = std::getenv(var);
+        if (!name || !*name) continue;
+        try {
+            return std::use_facet<std::numpunct<char>>(std::locale(name)).decimal_point();
+        } catch (const std::exception&) {
+            return '.'; // not installed here
+        }
+    }
+    return '.';
+}
 
 int HostMemoryMB() {
     long pages = ::sysconf(_SC_PHYS_PAGES);
@@ -56,6 +72,7 @@ struct AppState {
     bool touchesAsMouse = true;
     int processors = std::max(1, int(std::thread::hardware_concurrency()));
     int memoryMB = HostMemoryMB();
+    char decimalSeparator = LocaleDecimalSeparator();
     std::vector<LowMemoryListener> listeners;
     int nextId = 1;
     int collections = 0;
@@ -149,6 +166,13 @@ std::shared_ptr<const AsyncOperation> Application::UnloadUnusedAssets() {
 
 int Application::unusedAssetUnloads() {
     return State().unloads;
+}
+
+char Application::decimalSeparator() {
+    return State().decimalSeparator;
+}
+void Application::SetDecimalSeparator(char separator) {
+    State().decimalSeparator = separator;
 }
 
 } // namespace eng

@@ -33,6 +33,10 @@ public:
     static void SetProcessorCount(int count);
     static int systemMemoryMB();
     static void SetSystemMemoryMB(int megabytes);
+    // The decimal separator of the user's number format, from the locale the process was
+    // started with (LC_ALL, LC_NUMERIC, LANG); '.' where that locale is unknown.
+    static char decimalSeparator();
+    static void SetDecimalSeparator(char separator);
 
     // Told when the system reports memory pressure (SendLowMemory stands in for it).
     // A listener with an owner is dropped once the owner is gone.

@@ -1,5 +1,6 @@
 #include "platform/core/log.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace eng {
@@ -8,18 +9,22 @@ namespace {
 Log::Sink g_sink;
 thread_local Log::Sink t_sink;
 LogLevel g_minLevel = LogLevel::Info;
+std::atomic<bool> g_enabled{true}; // read by threads that log
 
 void DefaultSink(LogLevel level, const std::string& m) {
     if (level < g_minLevel) return;
     std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), m.c_str());
 }
-}  // namespace
+} // namespace
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -29,8 +34,16 @@ std::string detail::FormatIndexed(std::string_view p, const std::vector<std::str
     out.reserve(p.size() + 16);
     for (size_t i = 0; i < p.size(); ++i) {
         char c = p[i];
-        if (c == '{' && i + 1 < p.size() && p[i + 1] == '{') { out += '{'; ++i; continue; }
-        if (c == '}' && i + 1 < p.size() && p[i + 1] == '}') { out += '}'; ++i; continue; }
+        if (c == '{' && i + 1 < p.size() && p[i + 1] == '{') {
+            out += '{';
+            ++i;
+            continue;
+        }
+        if (c == '}' && i + 1 < p.size() && p[i + 1] == '}') {
+            out += '}';
+            ++i;
+            continue;
+        }
         if (c == '{') {
             size_t close = p.find('}', i);
             if (close != std::string_view::npos) {
@@ -38,7 +51,10 @@ std::string detail::FormatIndexed(std::string_view p, const std::vector<std::str
                 size_t idx = 0;
                 bool digits = !inner.empty();
                 for (char d : inner) {
-                    if (d < '0' || d > '9') { digits = false; break; }
+                    if (d < '0' || d > '9') {
+                        digits = false;
+                        break;
+                    }
                     idx = idx * 10 + size_t(d - '0');
                 }
                 if (digits && idx < args.size()) {
@@ -54,6 +70,7 @@ std::string detail::FormatIndexed(std::string_view p, const std::vector<std::str
 }
 
 void Log::Write(LogLevel level, const std::string& message) {
+    if (!g_enabled) return;
     if (t_sink)
         t_sink(level, message);
     else if (g_sink)
@@ -72,19 +89,33 @@ void Log::SetThreadSink(Sink sink) {
     t_sink = std::move(sink);
 }
 
-void Log::SetMinimumLevel(LogLevel level) { g_minLevel = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+    g_minLevel = level;
+}
+
+void Log::SetEnabled(bool enabled) {
+    g_enabled = enabled;
+}
+
+bool Log::enabled() {
+    return g_enabled;
+}
 
 LogCapture::LogCapture(bool forward) : forward_(forward) {
     previous_ = Log::SetSink([this](LogLevel l, const std::string& m) {
         entries_.push_back({l, m});
         if (forward_) {
-            if (previous_) previous_(l, m);
-            else DefaultSink(l, m);
+            if (previous_)
+                previous_(l, m);
+            else
+                DefaultSink(l, m);
         }
     });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(previous_));
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
     for (auto& e : entries_)
@@ -94,8 +125,9 @@ bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
 
 int LogCapture::Count(LogLevel level) const {
     int n = 0;
-    for (auto& e : entries_) n += e.level == level;
+    for (auto& e : entries_)
+        n += e.level == level;
     return n;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -1,6 +1,6 @@
 #pragma once
-// Engine log with three levels, "{0}"-style message formatting, and a
-// capture sink for tests.
+// Engine log with three levels, "{0}"-style message formatting, a switch that
+// silences it, and a capture sink for tests.
 
 #include <functional>
 #include <sstream>
@@ -14,8 +14,7 @@ enum class LogLevel { Info, Warning, Error };
 const char* LogLevelName(LogLevel level);
 
 namespace detail {
-template <class T>
-std::string ToText(const T& v) {
+template <class T> std::string ToText(const T& v) {
     if constexpr (std::is_same_v<T, bool>) {
         return v ? "True" : "False";
     } else if constexpr (std::is_convertible_v<T, std::string_view>) {
@@ -27,11 +26,10 @@ std::string ToText(const T& v) {
     }
 }
 std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& args);
-}  // namespace detail
+} // namespace detail
 
 // Replaces {0}, {1}, ... with the arguments; "{{" and "}}" are literal braces.
-template <class... Args>
-std::string Format(std::string_view pattern, const Args&... args) {
+template <class... Args> std::string Format(std::string_view pattern, const Args&... args) {
     return detail::FormatIndexed(pattern, {detail::ToText(args)...});
 }
 
@@ -42,12 +40,11 @@ public:
     static void Info(const std::string& m) { Write(LogLevel::Info, m); }
     static void Warning(const std::string& m) { Write(LogLevel::Warning, m); }
     static void Error(const std::string& m) { Write(LogLevel::Error, m); }
-    template <class... A>
-    static void InfoF(std::string_view p, const A&... a) { Info(Format(p, a...)); }
-    template <class... A>
-    static void WarningF(std::string_view p, const A&... a) { Warning(Format(p, a...)); }
-    template <class... A>
-    static void ErrorF(std::string_view p, const A&... a) { Error(Format(p, a...)); }
+    template <class... A> static void InfoF(std::string_view p, const A&... a) { Info(Format(p, a...)); }
+    template <class... A> static void WarningF(std::string_view p, const A&... a) {
+        Warning(Format(p, a...));
+    }
+    template <class... A> static void ErrorF(std::string_view p, const A&... a) { Error(Format(p, a...)); }
     // Replaces the sink; returns the previous one. An empty sink restores stderr.
     static Sink SetSink(Sink sink);
     // Messages of the calling thread go to `sink` instead of the shared one (work off the main
@@ -55,6 +52,9 @@ public:
     static void SetThreadSink(Sink sink);
     // Messages below this level are dropped by the default sink (not by captures).
     static void SetMinimumLevel(LogLevel level);
+    // Off drops every message before any sink sees it (the debug panel's switch); on at start.
+    static void SetEnabled(bool enabled);
+    static bool enabled();
 };
 
 // Collects every message while alive (and still forwards to the previous sink
@@ -81,4 +81,4 @@ private:
     bool forward_;
 };
 
-}  // namespace eng
+} // namespace eng

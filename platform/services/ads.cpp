@@ -19,14 +19,6 @@ std::shared_ptr<AdService> MakeDefault() {
     return LocalAdService::FromEnvironment();
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool ParseFrames(std::string_view text, int& out) {
     int v = 0;
     if (!TryParseInt(text, v) || v < 0) return false;
@@ -56,53 +48,47 @@ std::shared_ptr<AdService> AdService::SetInstance(std::shared_ptr<AdService> ser
 
 bool ParseLocalAdSettings(std::string_view spec, LocalAdSettings& out, std::string* error) {
     LocalAdSettings s = out;
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
-    while (!spec.empty()) {
-        size_t comma = spec.find(',');
-        std::string_view item = Trim(spec.substr(0, comma));
-        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
-        if (item.empty()) continue;
-        size_t eq = item.find('=');
-        if (eq == std::string_view::npos) return fail("expected key=value, got '" + std::string(item) + "'");
-        std::string_view key = Trim(item.substr(0, eq));
-        std::string_view value = Trim(item.substr(eq + 1));
-        if (key == "rewarded") {
-            if (value == "none") {
-                s.rewardedReady = false;
+    const bool read = ReadSettingList(
+        spec,
+        [&s](std::string_view key, std::string_view value) -> std::optional<std::string> {
+            if (key == "rewarded") {
+                if (value == "none") {
+                    s.rewardedReady = false;
+                } else {
+                    s.rewardedReady = true;
+                    if (value == "finished")
+                        s.rewardedResult = RewardedVideoResult::Finished;
+                    else if (value == "skipped")
+                        s.rewardedResult = RewardedVideoResult::Skipped;
+                    else if (value == "failed")
+                        s.rewardedResult = RewardedVideoResult::Failed;
+                    else
+                        return std::string("rewarded= takes finished, skipped, failed or none");
+                }
+            } else if (key == "interstitial") {
+                if (value == "none") {
+                    s.interstitialReady = false;
+                } else if (value == "shown" || value == "failed") {
+                    s.interstitialReady = true;
+                    s.interstitialFails = value == "failed";
+                } else {
+                    return std::string("interstitial= takes shown, failed or none");
+                }
+            } else if (key == "frames") {
+                if (!ParseFrames(value, s.adFrames))
+                    return std::string("frames= takes a whole number of frames");
+            } else if (key == "init") {
+                if (value == "never")
+                    s.initializeFrames = -1;
+                else if (!ParseFrames(value, s.initializeFrames))
+                    return std::string("init= takes a number of frames or never");
             } else {
-                s.rewardedReady = true;
-                if (value == "finished")
-                    s.rewardedResult = RewardedVideoResult::Finished;
-                else if (value == "skipped")
-                    s.rewardedResult = RewardedVideoResult::Skipped;
-                else if (value == "failed")
-                    s.rewardedResult = RewardedVideoResult::Failed;
-                else
-                    return fail("rewarded= takes finished, skipped, failed or none");
+                return std::string("unknown ad setting '" + std::string(key) + "'");
             }
-        } else if (key == "interstitial") {
-            if (value == "none") {
-                s.interstitialReady = false;
-            } else if (value == "shown" || value == "failed") {
-                s.interstitialReady = true;
-                s.interstitialFails = value == "failed";
-            } else {
-                return fail("interstitial= takes shown, failed or none");
-            }
-        } else if (key == "frames") {
-            if (!ParseFrames(value, s.adFrames)) return fail("frames= takes a whole number of frames");
-        } else if (key == "init") {
-            if (value == "never")
-                s.initializeFrames = -1;
-            else if (!ParseFrames(value, s.initializeFrames))
-                return fail("init= takes a number of frames or never");
-        } else {
-            return fail("unknown ad setting '" + std::string(key) + "'");
-        }
-    }
+            return std::nullopt;
+        },
+        error);
+    if (!read) return false;
     out = s;
     return true;
 }

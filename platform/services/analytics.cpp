@@ -10,6 +10,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "platform/services/purchases.h"
 
 namespace eng::services {
 
@@ -21,7 +22,10 @@ detail::InstanceSlot<AnalyticsService>& Slot() {
 }
 
 std::shared_ptr<AnalyticsService> MakeDefault() {
-    return std::make_shared<LocalAnalyticsService>();
+    auto analytics = std::make_shared<LocalAnalyticsService>();
+    // The store settings carry the barring answer for in-app purchases.
+    analytics->SetIapBanned(LocalStoreSettingsFromEnvironment().barred);
+    return analytics;
 }
 
 nlohmann::ordered_json ValueJson(const AnalyticsParams::Value& v) {

@@ -17,6 +17,9 @@
 #ifndef TIDYUP_ATTRIBUTION_RW20_TOKEN_MASKED
 #define TIDYUP_ATTRIBUTION_RW20_TOKEN_MASKED
 #endif
+#ifndef TIDYUP_ATTRIBUTION_NOADS_TOKEN_MASKED
+#define TIDYUP_ATTRIBUTION_NOADS_TOKEN_MASKED
+#endif
 
 namespace eng::services {
 
@@ -56,6 +59,11 @@ const Secret& RewardedVideos15Token() {
 
 const Secret& RewardedVideos20Token() {
     static const Secret s = Unmask({TIDYUP_ATTRIBUTION_RW20_TOKEN_MASKED});
+    return s;
+}
+
+const Secret& NoAdsPurchaseToken() {
+    static const Secret s = Unmask({TIDYUP_ATTRIBUTION_NOADS_TOKEN_MASKED});
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/services/purchases.h"
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/format.h"
@@ -16,7 +18,7 @@ detail::InstanceSlot<PurchaseService>& Slot() {
 }
 
 std::shared_ptr<PurchaseService> MakeDefault() {
-    return std::make_shared<LocalPurchaseService>();
+    return LocalPurchaseService::FromEnvironment();
 }
 
 } // namespace
@@ -29,6 +31,65 @@ std::shared_ptr<PurchaseService> PurchaseService::Shared() {
 }
 std::shared_ptr<PurchaseService> PurchaseService::SetInstance(std::shared_ptr<PurchaseService> service) {
     return Slot().Set(std::move(service));
+}
+
+bool ParseLocalStoreSettings(std::string_view spec, LocalStoreSettings& out, std::string* error) {
+    LocalStoreSettings s = out;
+    const bool read = ReadSettingList(
+        spec,
+        [&s](std::string_view key, std::string_view value) -> std::optional<std::string> {
+            if (key == "purchase") {
+                if (value == "ok")
+                    s.purchase = LocalPurchaseOutcome::Ok;
+                else if (value == "cancelled")
+                    s.purchase = LocalPurchaseOutcome::Cancelled;
+                else if (value == "declined")
+                    s.purchase = LocalPurchaseOutcome::Declined;
+                else if (value == "unavailable")
+                    s.purchase = LocalPurchaseOutcome::Unavailable;
+                else
+                    return std::string("purchase= takes ok, cancelled, declined or unavailable");
+            } else if (key == "barred") {
+                if (value != "yes" && value != "no") return std::string("barred= takes yes or no");
+                s.barred = value == "yes";
+            } else if (key == "owned") {
+                if (value.empty()) return std::string("owned= takes a product id");
+                s.owned.emplace_back(value);
+            } else {
+                return std::string("unknown store setting '" + std::string(key) + "'");
+            }
+            return std::nullopt;
+        },
+        error);
+    if (!read) return false;
+    out = std::move(s);
+    return true;
+}
+
+LocalStoreSettings LocalStoreSettingsFromEnvironment() {
+    LocalStoreSettings s;
+    const char* spec = std::getenv(LocalPurchaseService::kEnvironmentVariable);
+    std::string error;
+    if (spec && *spec && !ParseLocalStoreSettings(spec, s, &error)) {
+        Log::Warning(Format("{0} ignored: {1}", LocalPurchaseService::kEnvironmentVariable, error));
+        return {};
+    }
+    return s;
+}
+
+std::shared_ptr<LocalPurchaseService> LocalPurchaseService::FromEnvironment() {
+    auto store = std::make_shared<LocalPurchaseService>();
+    store->Configure(LocalStoreSettingsFromEnvironment());
+    return store;
+}
+
+void LocalPurchaseService::Configure(const LocalStoreSettings& settings) {
+    outcome_ = settings.purchase;
+    for (const std::string& id : settings.owned)
+        GrantOwnership(id);
+    if (outcome_ == LocalPurchaseOutcome::Unavailable)
+        for (auto& p : products_)
+            p.availableToPurchase = false;
 }
 
 void LocalPurchaseService::Initialize(const std::vector<ProductDefinition>& products, StoreListener listener,
@@ -50,7 +111,8 @@ void LocalPurchaseService::Initialize(const std::vector<ProductDefinition>& prod
         p.storeSpecificId = d.id;
         p.type = d.type;
         auto a = available_.find(d.id);
-        p.availableToPurchase = a == available_.end() || a->second;
+        p.availableToPurchase =
+            outcome_ != LocalPurchaseOutcome::Unavailable && (a == available_.end() || a->second);
         auto m = metadata_.find(d.id);
         if (m != metadata_.end()) {
             p.metadata = m->second;
@@ -124,7 +186,19 @@ void LocalPurchaseService::ReportPurchase(const std::string& id) {
     Product* p = FindMutable(id);
     if (!p) return;
     Product copy = *p; // the listener may start the next purchase
-    if (listener_.processPurchase) listener_.processPurchase(copy);
+    PurchaseProcessingResult result = PurchaseProcessingResult::Complete;
+    if (listener_.processPurchase) result = listener_.processPurchase(copy);
+    if (result == PurchaseProcessingResult::Pending) {
+        unacknowledged_[copy.definitionId] = 1;
+        return;
+    }
+    unacknowledged_.erase(copy.definitionId);
+    ++acknowledgements_;
+}
+
+void LocalPurchaseService::ConfirmPendingPurchase(const Product& product) {
+    log_.Add("ConfirmPendingPurchase(" + product.definitionId + ")");
+    if (unacknowledged_.erase(product.definitionId) != 0) ++acknowledgements_;
 }
 
 void LocalPurchaseService::ReportFailure(const std::string& id, PurchaseFailureReason reason) {
@@ -149,9 +223,17 @@ void LocalPurchaseService::InitiatePurchase(const std::string& productId) {
 
     std::string id = p->definitionId;
     pending_ = id;
+    std::optional<PurchaseFailureReason> failure;
     if (!nextFailures_.empty()) {
-        PurchaseFailureReason reason = nextFailures_.front();
+        failure = nextFailures_.front();
         nextFailures_.pop_front();
+    } else if (outcome_ == LocalPurchaseOutcome::Cancelled) {
+        failure = PurchaseFailureReason::UserCancelled;
+    } else if (outcome_ == LocalPurchaseOutcome::Declined) {
+        failure = PurchaseFailureReason::PaymentDeclined;
+    }
+    if (failure) {
+        PurchaseFailureReason reason = *failure;
         DeliverLater(
             [this, id, reason] {
                 pending_.reset();

@@ -1,7 +1,9 @@
 #pragma once
 // The store's in-app purchase service: initialise with product ids and a
 // listener, look products up, buy, restore. Every answer reaches the listener
-// in a later frame.
+// in a later frame. The listener acknowledges each purchase it is handed,
+// at once (Complete) or later with ConfirmPendingPurchase (Pending); a store
+// hands an unacknowledged purchase over again at the next start.
 //
 // The local stand-in sells every product it was initialised with at the
 // metadata set for it (USD 3.99 by default) and keeps an in-memory account
@@ -9,7 +11,9 @@
 // situations a real store refuses fail with their reason: not initialised
 // (PurchasingUnavailable), an unknown or unavailable product
 // (ProductUnavailable), a purchase already waiting (ExistingPurchasePending),
-// a non-consumable already owned (DuplicateTransaction).
+// a non-consumable already owned (DuplicateTransaction). What it does can be
+// set by a test, by the app's "--store SPEC" option or by the TIDYUP_STORE
+// environment variable (see ParseLocalStoreSettings).
 
 #include <deque>
 #include <functional>
@@ -17,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -68,12 +73,15 @@ enum class PurchaseFailureReason {
     Unknown = 7,
 };
 
+// How the listener answers a purchase: acknowledged now, or later through ConfirmPendingPurchase.
+enum class PurchaseProcessingResult { Complete, Pending };
+
 struct StoreListener {
     std::function<void()> onInitialized;
     std::function<void(InitializationFailureReason)> onInitializeFailed;
     // Every purchase the store reports, also ones this device did not start
-    // (restored, or bought elsewhere). The stand-in takes each as processed.
-    std::function<void(const Product&)> processPurchase;
+    // (restored, or bought elsewhere).
+    std::function<PurchaseProcessingResult(const Product&)> processPurchase;
     std::function<void(const Product&, PurchaseFailureReason)> onPurchaseFailed;
 };
 
@@ -97,11 +105,35 @@ public:
     virtual void RestoreTransactions(std::function<void(bool ok, const std::string& message)> done,
                                      const Object* owner = nullptr) = 0;
     virtual bool IsOwned(const std::string& productId) const = 0;
+    // Acknowledges a purchase the listener answered with Pending.
+    virtual void ConfirmPendingPurchase(const Product& product) = 0;
 };
+
+// What the local store does, for a run of the app or a test.
+enum class LocalPurchaseOutcome { Ok, Cancelled, Declined, Unavailable };
+struct LocalStoreSettings {
+    // ok: purchases go through; cancelled / declined: each fails with UserCancelled /
+    // PaymentDeclined; unavailable: no product can be bought.
+    LocalPurchaseOutcome purchase = LocalPurchaseOutcome::Ok;
+    // The publisher's barring answer for in-app purchases.
+    bool barred = false;
+    // Products the account owns already; the store restores them at its start.
+    std::vector<std::string> owned;
+};
+
+// Reads "purchase=ok|cancelled|declined|unavailable, barred=yes|no, owned=ID" (any
+// subset, in any order; owned may repeat) over `out`.
+bool ParseLocalStoreSettings(std::string_view spec, LocalStoreSettings& out, std::string* error = nullptr);
+// The settings in TIDYUP_STORE (defaults when unset; a bad value is logged and ignored).
+LocalStoreSettings LocalStoreSettingsFromEnvironment();
 
 class LocalPurchaseService : public PurchaseService, public Object {
 public:
+    static constexpr const char* kEnvironmentVariable = "TIDYUP_STORE";
+
     LocalPurchaseService() = default;
+    // A store set up from TIDYUP_STORE.
+    static std::shared_ptr<LocalPurchaseService> FromEnvironment();
 
     void Initialize(const std::vector<ProductDefinition>& products, StoreListener listener,
                     const Object* owner = nullptr) override;
@@ -112,8 +144,12 @@ public:
     void RestoreTransactions(std::function<void(bool ok, const std::string& message)> done,
                              const Object* owner = nullptr) override;
     bool IsOwned(const std::string& productId) const override { return owned_.count(productId) != 0; }
+    void ConfirmPendingPurchase(const Product& product) override;
 
     // ---- settings and test controls ----
+    // The purchase outcome and the owned products of `settings` (barring is the analytics' answer).
+    void Configure(const LocalStoreSettings& settings);
+    LocalPurchaseOutcome purchaseOutcome() const { return outcome_; }
     // Initialisation fails with this reason (none: it succeeds).
     void SetInitializeFailure(std::optional<InitializationFailureReason> reason) { initFailure_ = reason; }
     // The next purchase that would succeed fails with this reason instead.
@@ -131,6 +167,12 @@ public:
     // "Initialize(pnt_noads)", "InitiatePurchase(pnt_noads)", "RestoreTransactions()"
     const CallLog& log() const { return log_; }
     bool purchaseInProgress() const { return pending_.has_value(); }
+    // The listener answered Pending and has not confirmed yet.
+    bool awaitingAcknowledgement(const std::string& productId) const {
+        return unacknowledged_.count(productId) != 0;
+    }
+    // Purchases the listener has acknowledged (Complete, or confirmed later).
+    int acknowledgements() const { return acknowledgements_; }
 
 private:
     Product* FindMutable(const std::string& id);
@@ -143,6 +185,9 @@ private:
     std::map<std::string, ProductMetadata> metadata_;
     std::map<std::string, bool> available_;
     std::map<std::string, int> owned_; // product id -> transaction number
+    std::map<std::string, int> unacknowledged_;
+    int acknowledgements_ = 0;
+    LocalPurchaseOutcome outcome_ = LocalPurchaseOutcome::Ok;
     StoreListener listener_;
     Handle<Object> owner_;
     bool listenerOwned_ = false;

@@ -33,6 +33,7 @@ const Secret& AdMediationAppKey();     // TIDYUP_AD_APP_KEY
 const Secret& AttributionAppToken();   // TIDYUP_ATTRIBUTION_APP_TOKEN
 const Secret& RewardedVideos15Token(); // TIDYUP_ATTRIBUTION_RW15_TOKEN
 const Secret& RewardedVideos20Token(); // TIDYUP_ATTRIBUTION_RW20_TOKEN
+const Secret& NoAdsPurchaseToken();    // TIDYUP_ATTRIBUTION_NOADS_TOKEN
 } // namespace build
 
 } // namespace eng::services

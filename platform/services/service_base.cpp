@@ -9,6 +9,38 @@
 namespace eng::services {
 
 namespace {
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+} // namespace
+
+bool ReadSettingList(
+    std::string_view spec,
+    const std::function<std::optional<std::string>(std::string_view key, std::string_view value)>& apply,
+    std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    while (!spec.empty()) {
+        const size_t comma = spec.find(',');
+        const std::string_view item = TrimBlanks(spec.substr(0, comma));
+        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+        if (item.empty()) continue;
+        const size_t eq = item.find('=');
+        if (eq == std::string_view::npos) return fail("expected key=value, got '" + std::string(item) + "'");
+        if (std::optional<std::string> why =
+                apply(TrimBlanks(item.substr(0, eq)), TrimBlanks(item.substr(eq + 1))))
+            return fail(std::move(*why));
+    }
+    return true;
+}
+
+namespace {
 
 // One engine's waiting deliveries; lives exactly as long as that engine, so
 // answers meant for a finished engine's objects die with it.

@@ -13,12 +13,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
 
 namespace eng::services {
+
+// Reads a "key=value, key=value" setting list (blanks around items are ignored) and hands
+// each pair to `apply`, which answers an error text or nothing. The first error ends the
+// reading and goes to `error`; false then.
+bool ReadSettingList(
+    std::string_view spec,
+    const std::function<std::optional<std::string>(std::string_view key, std::string_view value)>& apply,
+    std::string* error);
 
 // Update-phase hook order of the deliveries: before routines (100), so a
 // routine waiting for an answer sees it in the frame it arrives.

@@ -3,7 +3,7 @@
 namespace eng::services {
 
 bool IsServiceOption(std::string_view option) {
-    return option == "--remote" || option == "--ads";
+    return option == "--remote" || option == "--ads" || option == "--store";
 }
 
 bool ApplyServiceOption(std::string_view option, std::string_view value, std::string* error) {
@@ -28,13 +28,27 @@ bool ApplyServiceOption(std::string_view option, std::string_view value, std::st
         local->Configure(settings);
         return true;
     }
+    if (option == "--store") {
+        auto* store = dynamic_cast<LocalPurchaseService*>(&PurchaseService::GetInstance());
+        auto* analytics = dynamic_cast<LocalAnalyticsService*>(&AnalyticsService::GetInstance());
+        if (!store || !analytics)
+            return fail("--store: the store or the analytics is not the local stand-in");
+        LocalStoreSettings settings;
+        std::string why;
+        if (!ParseLocalStoreSettings(value, settings, &why)) return fail("--store: " + why);
+        store->Configure(settings);
+        analytics->SetIapBanned(settings.barred);
+        return true;
+    }
     return fail("unknown service option '" + std::string(option) + "'");
 }
 
 std::string ServiceOptionsUsage() {
     return "  --remote FILE  remote-value overrides from a JSON object file (or TIDYUP_REMOTE)\n"
            "  --ads SPEC     simulated ads, e.g. rewarded=skipped,interstitial=none,frames=90,init=2\n"
-           "                 (or TIDYUP_ADS)\n";
+           "                 (or TIDYUP_ADS)\n"
+           "  --store SPEC   simulated store, e.g. purchase=cancelled,barred=no,owned=pnt_noads\n"
+           "                 (or TIDYUP_STORE)\n";
 }
 
 void ResetToLocalStandIns() {

@@ -18,6 +18,7 @@ namespace eng::services {
 
 // "--remote FILE": remote-value overrides from a JSON object file.
 // "--ads SPEC": local ad settings (see ParseLocalAdSettings).
+// "--store SPEC": local store settings (see ParseLocalStoreSettings).
 bool IsServiceOption(std::string_view option);
 // Applies one option with its value to the current stand-ins; false with
 // `error` set when the value is bad or the current service is not the local one.
@@ -26,7 +27,7 @@ bool ApplyServiceOption(std::string_view option, std::string_view value, std::st
 std::string ServiceOptionsUsage();
 
 // Installs a fresh local stand-in for every service (ignoring TIDYUP_REMOTE
-// and TIDYUP_ADS), so one test's state never leaks into the next.
+// TIDYUP_ADS and TIDYUP_STORE), so one test's state never leaks into the next.
 void ResetToLocalStandIns();
 
 } // namespace eng::services

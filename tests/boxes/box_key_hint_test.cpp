@@ -84,6 +84,17 @@ protected:
     Events log;
 };
 
+TEST_F(KeyHintTest, APriceBelowZeroOrNoNumberIsTheDefault) {
+    struct Case {
+        nlohmann::json remote;
+        double price;
+    } cases[] = {{250.9, 250}, {0, 0}, {-5, 100}, {"1e999", 100}};
+    for (const Case& c : cases) {
+        SetRemote("find_key_cost", c.remote);
+        EXPECT_EQ(game::FindKeyHintUI::Price(), c.price) << c.remote;
+    }
+}
+
 TEST_F(KeyHintTest, OutsideAKeyLevelTheHintStaysHidden) {
     EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false}));
     Gold()->SetCurrency(500, false);

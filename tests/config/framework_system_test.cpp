@@ -13,6 +13,7 @@
 #include "game/config/ui_records.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/app_system.h"
+#include "game/framework/save_system.h"
 #include "game/framework/sound_system.h"
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
@@ -374,7 +375,8 @@ class AdStartTest : public FrameworkSystemTest, public ::testing::WithParamInter
 
 TEST_P(AdStartTest, AdServiceStartsAndLoadsTheBannerUnlessOffOrOwned) {
     values().SetValue("banner_off", GetParam().bannerOff);
-    IAPSystem::IsNoAds() = GetParam().noAds;
+    // The purchase system reads the flag from the save store when it starts.
+    Tovan::GetSystem<SaveSystem>()->Set<bool>(IAPSystem::noAdsProductID, GetParam().noAds);
     auto* ads = dynamic_cast<eng::services::LocalAdService*>(&eng::services::AdService::GetInstance());
     StartFrame();
     EXPECT_FALSE(Ads()->initialized);

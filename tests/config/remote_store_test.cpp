@@ -70,8 +70,8 @@ constexpr const char* kTimed =
 std::vector<RecordRow> RecordRows() {
     std::vector<RecordRow> rows = {
         Row("SetNoAdsValues", rk::NoAdsValues.key, SETTER(SetNoAdsValues), &RCS::NoAdsValues,
-            R"({"NoAdsProductID":"pnt_noads","NoAdsAdjustToken":"q7rw2z"})",
-            R"({"NoAdsProductID":"pnt_noads","NoAdsAdjustToken":"q7rw2z"})"),
+            R"({"NoAdsProductID":"pnt_noads","NoAdsAdjustToken":""})",
+            R"({"NoAdsProductID":"pnt_noads","NoAdsAdjustToken":""})"),
         Row("SetSocialFeatureValues", rk::SocialFeatureValues.key, SETTER(SetSocialFeatureValues),
             &RCS::SocialFeatureValues,
             R"({"IsSocialFeatureActive":true,"SocialFeatureStartLevel":1,"ShareButtonRewardedPostCount":10,

@@ -20,7 +20,7 @@ bool Before(const std::string& text, const std::string& first, const std::string
 }
 
 TEST(LevelScriptTest, ScriptsFollowWhatEachRoomAndBoxNeeds) {
-    ASSERT_EQ(Scripts().count(), 33);
+    ASSERT_EQ(Scripts().count(), 35);
     struct Case {
         const char* name;
         int number;
@@ -35,6 +35,7 @@ TEST(LevelScriptTest, ScriptsFollowWhatEachRoomAndBoxNeeds) {
          "\nwait 3\nstate\n"},
         {"an ice box is tapped until its ice breaks", 11, "open 2\nopen 2\nopen 2\nopen 2\npick", "state"},
         {"a boxed basket is unboxed, then picked", 21, "pick 3\nwait 1\npick 3\n", "state"},
+        {"a dirty box is wiped before it is filled", 34, "open 3\nwipe\n", "pick 3\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,7 +46,7 @@ TEST(LevelScriptTest, ScriptsFollowWhatEachRoomAndBoxNeeds) {
     // The last box stays open for the win; every other box is closed again.
     game::LevelScript one = Scripts().Script(1);
     EXPECT_EQ(one.text.substr(one.text.rfind("# box")).find("close"), std::string::npos);
-    EXPECT_FALSE(Scripts().Script(34).problems.empty()) << "no such level";
+    EXPECT_FALSE(Scripts().Script(36).problems.empty()) << "no such level";
 }
 
 } // namespace

@@ -63,4 +63,34 @@ inline void ExpectCleanRun(const AppRun& r) {
         ASSERT_FALSE(s.is_discarded()) << "every state line is one JSON object";
 }
 
+// The script that plays levels 1 to 3 from the main menu, claiming each level's coins.
+inline std::filesystem::path JourneyScript() {
+    return std::filesystem::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "journey" /
+           "levels_1_to_3.drive";
+}
+
+// A script cut at its claims: part i plays level i + 1 up to its won window.
+inline std::vector<std::string> LevelParts(const std::filesystem::path& script) {
+    const std::string claim = "button ClaimButton\n";
+    const std::string text = ReadAll(script);
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(claim, from)) != std::string::npos; from = at + claim.size())
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+// The analytics lines a run left in `data` with this event name.
+inline std::vector<nlohmann::json> AnalyticsEvents(const std::filesystem::path& data,
+                                                   const std::string& name) {
+    std::vector<nlohmann::json> out;
+    std::istringstream lines(ReadAll(data / "analytics.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("name", "") == name) out.push_back(j);
+    }
+    return out;
+}
+
 } // namespace tidyup_test

@@ -210,6 +210,57 @@ TEST_F(DriveTest, AMalformedScriptEndsWithExitCodeTwoAndItsLineBeforeAnythingPla
     EXPECT_FALSE(fs::exists(dir_ / "data")) << "a bad script starts nothing";
 }
 
+// ---- the tester's tools and the publisher's services
+
+TEST_F(DriveTest, TheSolverWinsTheFirstLevelAndThePanelAddsCoins) {
+    const std::string remote = "--remote " + (ScriptDir() / "debug_panel.remote.json").string();
+    AppRun r =
+        Run("--headless --seed 3 " + remote + " --drive " + (ScriptDir() / "debug_autofill.drive").string());
+    ExpectCleanRun(r);
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    const Json& won = r.states[0];
+    EXPECT_EQ(won["state"], "Won");
+    EXPECT_EQ(won["stars"], 3);
+    EXPECT_EQ(won["moves"], 0) << "the solver's placements are no player's moves";
+    for (const Json& b : won["boxes"])
+        EXPECT_EQ(b["filled"], b["cells"]) << "box " << b["id"];
+    EXPECT_EQ(r.states[1]["coins"], won["coins"].get<int>() + 500);
+    EXPECT_EQ(r.states[1]["debugOptions"].size(), 14u);
+}
+
+TEST_F(DriveTest, TheNKeyWinsAndTheReviewIsAskedForAfterTheSecondLevel) {
+    AppRun key = Run("--headless --drive " + (ScriptDir() / "key_win.drive").string());
+    ExpectCleanRun(key);
+    ASSERT_EQ(key.states.size(), 1u) << key.out;
+    EXPECT_EQ(key.states[0]["state"], "Won");
+    EXPECT_EQ(key.states[0]["debugOptions"], Json::array({"Set Level/Pass To Level Index"}))
+        << "without the remote flag only the level setter";
+
+    fs::remove_all(dir_ / "data");
+    AppRun r = Run("--headless --drive " + (ScriptDir() / "rate_us.drive").string());
+    ExpectCleanRun(r);
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    EXPECT_EQ(r.states[0]["reviews"], 0);
+    EXPECT_EQ(r.states[1]["state"], "Won");
+    EXPECT_EQ(r.states[1]["reviews"], 1);
+}
+
+TEST_F(DriveTest, ThePushPromptIsReportedEveryStartAndThePermissionChangeOnlyOnTheFirst) {
+    auto accepted = [&] {
+        const std::string lines = ReadAll(dir_ / "data" / "analytics.jsonl");
+        int n = 0;
+        for (size_t at = lines.find("push_notification_accepted"); at != std::string::npos;
+             at = lines.find("push_notification_accepted", at + 1))
+            ++n;
+        return n;
+    };
+    for (int expected : {2, 3}) {
+        AppRun r = Run("--headless --frames 20");
+        ExpectCleanRun(r);
+        EXPECT_EQ(accepted(), expected);
+    }
+}
+
 #if TIDYUP_HAS_WINDOW
 TEST_F(DriveTest, TheFirstLevelPlaysInTheWindowAndItsPictureShowsThePlacedObjects) {
     tidyup_test::Xvfb xvfb;

@@ -29,13 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using tidyup_test::AnalyticsEvents;
 using tidyup_test::AppRun;
 using tidyup_test::ExpectCleanRun;
+using tidyup_test::JourneyScript;
+using tidyup_test::LevelParts;
 using tidyup_test::ReadAll;
-
-fs::path JourneyScript() {
-    return fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "journey" / "levels_1_to_3.drive";
-}
 
 // One state line as the road expects it. The level number is the one to be played next, so
 // it has moved on already when a level is won.
@@ -142,31 +141,8 @@ TEST_F(JourneyTest, ThreeLevelsFromTheMenuPayTheirClaimsAndARestartKeepsCoinsAnd
     EXPECT_EQ(s["window"], "MainMenuWindow");
 }
 
-// The road's script cut at its claims: part i plays level i + 1 up to its won window.
-std::vector<std::string> LevelParts() {
-    const std::string claim = "button ClaimButton\n";
-    const std::string script = ReadAll(JourneyScript());
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = script.find(claim, from)) != std::string::npos; from = at + claim.size())
-        parts.push_back(script.substr(from, at - from));
-    parts.push_back(script.substr(from));
-    return parts;
-}
-
-// The analytics lines of the last run with this event name.
-std::vector<Json> AnalyticsEvents(const fs::path& data, const std::string& name) {
-    std::vector<Json> out;
-    std::istringstream lines(ReadAll(data / "analytics.jsonl"));
-    for (std::string line; std::getline(lines, line);) {
-        Json j = Json::parse(line, nullptr, false);
-        if (!j.is_discarded() && j.value("name", "") == name) out.push_back(j);
-    }
-    return out;
-}
-
 TEST_F(JourneyTest, AVideoClaimPaysTheShownMultipliedCoinsAndAFailedOneLeavesThePlainClaim) {
-    const std::vector<std::string> parts = LevelParts();
+    const std::vector<std::string> parts = LevelParts(JourneyScript());
     ASSERT_EQ(parts.size(), 4u);
     const std::string video = "wait 0.4\nbutton RewardedClaimButton\nwait 2\nstate\n";
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,53 @@ TEST_F(DebugPanelTest, NumbersStayInRangeAndKindsDoNotMix) {
     EXPECT_FALSE(DebugPanel::SetToggle(n, true));
     EXPECT_FALSE(DebugPanel::Press(t));
     EXPECT_FALSE(DebugPanel::SetNumber(12345, 1));
+}
+
+TEST_F(DebugPanelTest, WholeAndDecimalValuesClampAndReadOnlyValuesRefuseEveryEntry) {
+    int level = 3, id = 42;
+    double money = 0;
+    int levelOption = DebugPanel::AddInt(
+        "Game", "Level", [&] { return level; }, [&](int v) { level = v; }, 1);
+    int idOption = DebugPanel::AddInt(
+        "Game", "Id", [&] { return id; }, nullptr);
+    int moneyOption = DebugPanel::AddDouble(
+        "Game", "Money", [&] { return money; }, [&](double v) { money += v; }, -1000, 1000);
+    struct Case {
+        int entered, expect;
+    };
+    for (Case c : {Case{7, 7}, Case{0, 1}, Case{-50, 1}, Case{DebugPanel::kIntMax, DebugPanel::kIntMax}}) {
+        EXPECT_TRUE(DebugPanel::SetInt(levelOption, c.entered));
+        EXPECT_EQ(level, c.expect) << c.entered;
+    }
+    EXPECT_TRUE(DebugPanel::SetDouble(moneyOption, 5000));
+    EXPECT_TRUE(DebugPanel::SetDouble(moneyOption, -250.5));
+    EXPECT_DOUBLE_EQ(money, 749.5);
+    EXPECT_FALSE(DebugPanel::SetDouble(moneyOption, std::nan("")));
+
+    ASSERT_NE(DebugPanel::Get(idOption), nullptr);
+    EXPECT_TRUE(DebugPanel::Get(idOption)->readOnly());
+    EXPECT_EQ(DebugPanel::Get(idOption)->ValueText(), "42");
+    EXPECT_FALSE(DebugPanel::SetInt(idOption, 5));
+    EXPECT_EQ(id, 42);
+    EXPECT_FALSE(DebugPanel::SetInt(moneyOption, 5)) << "kinds do not mix";
+    EXPECT_FALSE(DebugPanel::SetDouble(levelOption, 5));
+    EXPECT_EQ(DebugPanel::Find("Game", "Money"), moneyOption);
+    EXPECT_EQ(DebugPanel::Find("Game", "money"), 0);
+}
+
+TEST_F(DebugPanelTest, ACategoryDrawsBySortPriorityThenRegistration) {
+    DebugPanel::AddButton(
+        "A", "late", [] {}, 5);
+    DebugPanel::AddButton("B", "other", [] {});
+    DebugPanel::AddButton(
+        "A", "first", [] {}, -1);
+    DebugPanel::AddButton("A", "second", [] {});
+    DebugPanel::AddButton("A", "third", [] {});
+    std::vector<std::string> names;
+    for (const auto& o : DebugPanel::InCategory("A"))
+        names.push_back(o.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third", "late"}));
+    EXPECT_EQ(DebugPanel::categories(), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(DebugPanelTest, ButtonMayRemoveOptionsWhilePressed) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ protected:
         l.processPurchase = [this](const Product& p) {
             heard_.push_back("purchase " + p.definitionId);
             lastReceipt_ = p.receipt;
+            return answer_;
         };
         l.onPurchaseFailed = [this](const Product& p, PurchaseFailureReason r) {
             heard_.push_back("failed " + p.definitionId + " " + NameOf(r));
@@ -42,6 +44,7 @@ protected:
     ScopedService<PurchaseService> scope_{store_};
     std::vector<std::string> heard_;
     std::string lastReceipt_;
+    PurchaseProcessingResult answer_ = PurchaseProcessingResult::Complete;
 };
 
 TEST_F(StoreTest, BuyingSucceedsInALaterFrameWithAReceipt) {
@@ -176,6 +179,93 @@ TEST_F(StoreTest, InitialisationFailureAndAGoneListener) {
     engine_.DestroyImmediate(system);
     Tick(2);
     EXPECT_TRUE(heard_.empty());
+}
+
+TEST_F(StoreTest, APendingPurchaseIsAcknowledgedOnlyWhenConfirmed) {
+    Start();
+    answer_ = PurchaseProcessingResult::Pending;
+    PurchaseService::GetInstance().InitiatePurchase("pnt_noads");
+    Tick();
+    EXPECT_EQ(heard_.back(), "purchase pnt_noads");
+    EXPECT_TRUE(store_->awaitingAcknowledgement("pnt_noads"));
+    EXPECT_EQ(store_->acknowledgements(), 0);
+    PurchaseService::GetInstance().ConfirmPendingPurchase(
+        *PurchaseService::GetInstance().FindProduct("pnt_noads"));
+    EXPECT_FALSE(store_->awaitingAcknowledgement("pnt_noads"));
+    EXPECT_EQ(store_->acknowledgements(), 1);
+    // A second confirmation acknowledges nothing more.
+    PurchaseService::GetInstance().ConfirmPendingPurchase(
+        *PurchaseService::GetInstance().FindProduct("pnt_noads"));
+    EXPECT_EQ(store_->acknowledgements(), 1);
+}
+
+TEST_F(StoreTest, SettingsSpecChoosesOutcomeBarringAndOwnedProducts) {
+    LocalStoreSettings s;
+    EXPECT_TRUE(
+        ParseLocalStoreSettings(" purchase=cancelled, barred=yes ,owned=pnt_noads,owned=pnt_noads4", s));
+    EXPECT_EQ(s.purchase, LocalPurchaseOutcome::Cancelled);
+    EXPECT_TRUE(s.barred);
+    EXPECT_EQ(s.owned, (std::vector<std::string>{"pnt_noads", "pnt_noads4"}));
+    std::string why;
+    for (const char* bad : {"purchase=maybe", "barred=1", "owned=", "colour=red", "purchase"}) {
+        LocalStoreSettings untouched;
+        EXPECT_FALSE(ParseLocalStoreSettings(bad, untouched, &why)) << bad;
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(untouched.purchase, LocalPurchaseOutcome::Ok) << "a bad spec changes nothing";
+    }
+
+    struct Case {
+        const char* spec;
+        const char* heard;
+    } cases[] = {
+        {"purchase=ok", "purchase pnt_noads"},
+        {"purchase=cancelled", "failed pnt_noads UserCancelled"},
+        {"purchase=declined", "failed pnt_noads PaymentDeclined"},
+        {"purchase=unavailable", "failed pnt_noads ProductUnavailable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        store_ = std::make_shared<LocalPurchaseService>();
+        PurchaseService::SetInstance(store_);
+        LocalStoreSettings settings;
+        ASSERT_TRUE(ParseLocalStoreSettings(c.spec, settings));
+        store_->Configure(settings);
+        heard_.clear();
+        Start();
+        EXPECT_EQ(store_->FindProduct("pnt_noads")->availableToPurchase,
+                  settings.purchase != LocalPurchaseOutcome::Unavailable);
+        PurchaseService::GetInstance().InitiatePurchase("pnt_noads");
+        Tick();
+        EXPECT_EQ(heard_.back(), c.heard);
+    }
+
+    // An owned product comes back at the store's start.
+    store_ = std::make_shared<LocalPurchaseService>();
+    PurchaseService::SetInstance(store_);
+    s = {};
+    ASSERT_TRUE(ParseLocalStoreSettings("owned=pnt_noads", s));
+    store_->Configure(s);
+    heard_.clear();
+    Start();
+    EXPECT_EQ(heard_, (std::vector<std::string>{"initialized", "purchase pnt_noads"}));
+
+    // As the app's option and its environment variable give it.
+    auto analytics = std::make_shared<LocalAnalyticsService>();
+    analytics->SetFileEnabled(false);
+    ScopedService<AnalyticsService> analyticsScope{analytics};
+    std::string error;
+    ASSERT_TRUE(ApplyServiceOption("--store", "purchase=declined,barred=yes", &error)) << error;
+    EXPECT_EQ(store_->purchaseOutcome(), LocalPurchaseOutcome::Declined);
+    std::vector<bool> barred;
+    AnalyticsService::GetInstance().IsIapBanned([&](bool b, const std::string&) { barred.push_back(b); });
+    Tick();
+    EXPECT_EQ(barred, std::vector<bool>{true});
+    EXPECT_FALSE(ApplyServiceOption("--store", "purchase=later", &error));
+    setenv(LocalPurchaseService::kEnvironmentVariable, "purchase=cancelled", 1);
+    EXPECT_EQ(LocalPurchaseService::FromEnvironment()->purchaseOutcome(), LocalPurchaseOutcome::Cancelled);
+    setenv(LocalPurchaseService::kEnvironmentVariable, "purchase=", 1);
+    EXPECT_EQ(LocalPurchaseService::FromEnvironment()->purchaseOutcome(), LocalPurchaseOutcome::Ok);
+    unsetenv(LocalPurchaseService::kEnvironmentVariable);
 }
 
 TEST(SocialAndAttribution, RecordWhatTheyAreGiven) {

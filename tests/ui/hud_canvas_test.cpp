@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "framework/framework_fixture.h"
+#include "game/boxes/basket_events.h"
+#include "game/boxes/box_key_hint.h"
 #include "game/economy/economy_events.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/game_wide.h"
 #include "game/framework/popup_main_canvas.h"
+#include "game/framework/ui_follow_world_transform.h"
 #include "game/framework/window_system.h"
 #include "game/levels/level_events.h"
 #include "game/meta/gashapon_seam.h"
@@ -17,6 +20,7 @@
 #include "game/ui/hud_non_main_scene_canvas.h"
 #include "platform/assets/assets.h"
 #include "platform/camera/camera.h"
+#include "platform/ui/selectable.h"
 
 using namespace game;
 
@@ -198,4 +202,21 @@ TEST_F(SceneCanvasTest, CanvasOfAnotherSceneRendersThroughTheInterfaceCameraAndS
     EXPECT_TRUE(eng::ui::CanvasGroup::BlocksRaycastsOf(go));
 }
 
+TEST_F(HudCanvasTest, TheKeyHintLivesOnTheHudAcrossLoadsAndItsMarkerFollowsTheKeyBasket) {
+    auto* hint = canvas->GetComponentInChildren<FindKeyHintUI>(true);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->HintButtonCurrency->gameObject()->name(), "FindKeyCoinButton");
+    EXPECT_EQ(hint->HintButtonRewarded->gameObject()->name(), "FindKeyVideoButton");
+    ASSERT_NE(hint->CostText.get(), nullptr);
+    auto* follow = hint->UIFollowWorldTransform->GetComponent<UIFollowWorldTransform>();
+    ASSERT_NE(follow, nullptr);
+    eng::Transform* basket = engine().CreateGameObject("key basket")->transform();
+    for (int load = 0; load < 2; ++load) {
+        Load(SetupType::Fridge);
+        EventManager::Send(OnLevelLoaded::Create());
+        EXPECT_EQ(canvas->GetComponentInChildren<FindKeyHintUI>(true), hint) << load;
+    }
+    EventManager::Send(OnBasketHasFindTheKey::Create(basket));
+    EXPECT_EQ(follow->Follow.get(), basket);
+}
 } // namespace
