@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/boxes/basket_kinds.h"
+#include "game/boxes/boxed_basket.h"
 #include "game/boxes/ui_basket.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/debug/debug_tools_seam.h"
@@ -37,7 +39,6 @@
 #include "game/framework/tovan.h"
 #include "game/framework/vibration_system.h"
 #include "game/framework/window_system.h"
-#include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
@@ -46,12 +47,14 @@
 #include "game/placement/placement_scene.h"
 #include "game/publishing/ab_manager.h"
 #include "game/publishing/framework_system.h"
+#include "game/publishing/game_manager.h"
 #include "game/publishing/push_notification_manager.h"
 #include "game/publishing/rate_us_handler.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/connection_system.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
+#include "game/ui/move_count.h"
 #include "game/ui/no_ads_popup.h"
 #include "game/ui/toast_message_window.h"
 #include "platform/assets/assets.h"
@@ -256,6 +259,26 @@ void GameBoot::BuildBoot() {
     Seams::Provide<IToast>(std::make_unique<ToastWindowSeam>());
 }
 
+namespace {
+// The close-up camera of the boxed baskets (it sees only their layer) and the rewarded
+// baskets' unlock particles.
+void AddBasketKindParts(eng::GameObject& host) {
+    eng::Engine& engine = host.engine();
+    eng::GameObject* go = engine.CreateGameObject("BoxedBasketManager", host.transform());
+    go->SetActive(false);
+    auto* boxed = go->AddComponent<BoxedBasketManager>();
+    eng::GameObject* cameraObject = engine.CreateGameObject("BoxedCamera", go->transform());
+    auto* camera = cameraObject->AddComponent<eng::Camera>();
+    camera->SetCullingMask(1 << BoxedBasketController::kCloseUpLayer);
+    camera->SetClearFlags(eng::CameraClearFlags::Depth);
+    camera->SetDepth(10);
+    boxed->boxedCamera = camera;
+    go->SetActive(true);
+    engine.CreateGameObject("RewardedBasketFXPoolController", host.transform())
+        ->AddComponent<RewardedBasketFXPoolController>();
+}
+} // namespace
+
 void GameBoot::BuildGame() {
     if (!templates_) {
         LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
@@ -286,6 +309,8 @@ void GameBoot::BuildGame() {
     InGameSoundManager::Create(host->transform());
     engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();
+    engine_.CreateGameObject("MoveCountController", host->transform())->AddComponent<MoveCountController>();
+    AddBasketKindParts(*host);
     Seams::Get<IDebugTools>().AddToGame(*host);
 }
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -93,6 +95,25 @@ TEST_F(RoomsSettingsTest, LevelOneIsWonByTilesAndReportedWithItsMoves) {
         EXPECT_GE(j["params"]["move_count"].get<int>(), 7) << line;
     }
     EXPECT_TRUE(reported) << lines;
+}
+
+TEST_F(RoomsSettingsTest, ALevelLostOnMovesIsReportedWithItsOwnNumber) {
+    tidyup_test::AppRun r =
+        Run("--ads rewarded=finished --remote " + (TestsDir() / "scripts/move_count_remote.json").string(),
+            ReadAll(TestsDir() / "scripts/move_count.drive"));
+    tidyup_test::ExpectCleanRun(r);
+    ASSERT_FALSE(r.states.empty()) << r.out;
+    EXPECT_EQ(r.states.back()["state"], "Won");
+    // The move-count mode reports its own loss too (with its "reason"); ours has none.
+    std::vector<std::string> ends;
+    std::istringstream in(ReadAll(dir_ / "data" / "analytics.jsonl"));
+    for (std::string line; std::getline(in, line);) {
+        const Json j = Json::parse(line, nullptr, false);
+        const std::string name = j.is_object() ? j.value("name", "") : "";
+        if ((name == "level_failed" || name == "level_success") && !j["params"].contains("reason"))
+            ends.push_back(name + "@" + std::to_string(j["level"].get<int>()));
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{"level_failed@3", "level_success@3"}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Dressing a room: the wall and backdrop choices, the light, the weight-challenge offset,
-// the pet-room dog on the game clock, and the level reports with their move counts.
+// Dressing a room: the wall and backdrop choices, the light, the weight-challenge offset
+// and the pet-room dog on the game clock.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,17 +9,14 @@
 #include "framework/framework_fixture.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/input_system.h"
-#include "game/levels/game_manager.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
 #include "game/levels/room_environment.h"
 #include "game/levels/room_rules.h"
 #include "game/placement/input_events.h"
-#include "game/placement/placement_events.h"
 #include "platform/core/log.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/services/analytics.h"
 #include "platform/services/remote_values.h"
 #include "platform/services/services.h"
 
@@ -183,31 +180,6 @@ TEST_F(RoomsTest, ToyRoomActsWhenABoxIsPutBack) {
     room->onBoxClose.push_back(nullptr);
     EventManager::Send(BoxControlResetEvent::Create(nullptr));
     EXPECT_EQ(acted, 1);
-}
-
-TEST_F(RoomsTest, LevelReportsCarryTheMovesAndTheLevelPlayed) {
-    auto analytics = std::make_shared<eng::services::LocalAnalyticsService>();
-    analytics->SetFileEnabled(false);
-    eng::services::AnalyticsService::SetInstance(analytics);
-    auto* levels = Tovan::GetSystem<LevelSystem>();
-    levels->highestLevelNumber = 7;
-    auto* manager = Tovan::GetSystem<GameManager>();
-    Loaded(Level(SetupType::Fridge));
-    EventManager::Send(MoveMade::Create());
-    Loaded(Level(SetupType::Fridge)); // a reload starts the count again
-    EventManager::Send(MoveMade::Create());
-    EventManager::Send(MoveMade::Create());
-    // The level system has already raised its number: the report still names level 7.
-    levels->highestLevelNumber = 8;
-    EventManager::Send(GameWonEvent::Create(nullptr));
-    ASSERT_EQ(analytics->records().size(), 1u);
-    const auto& r = analytics->records()[0];
-    EXPECT_EQ(r.name, "level_success");
-    EXPECT_EQ(r.level, 7);
-    ASSERT_TRUE(r.params.Find("move_count"));
-    EXPECT_EQ(std::get<int>(*r.params.Find("move_count")), 2);
-    EXPECT_EQ(manager->moveCount(), 2);
-    eng::services::ResetToLocalStandIns();
 }
 
 } // namespace

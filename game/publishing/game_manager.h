@@ -1,7 +1,7 @@
 #pragma once
 // Counts the player's moves in a level and reports each level's end to analytics:
-// "level_success" on a win (and, once the skip button lands, on a skip), "level_failed"
-// on a loss, each with "move_count". The count starts again at every level load. The
+// "level_success" on a win or a skip, "level_failed" on a loss of the move-count mode,
+// each with "move_count". The count starts again at every level load. The
 // level number reported is the one of the level being played, taken when it loaded, so
 // neither the level system's raise on a win nor the order the handlers run in moves it.
 
@@ -15,6 +15,8 @@ namespace game {
 struct OnLevelLoaded;
 struct MoveMade;
 struct GameWonEvent;
+struct SkipButtonClicked;
+struct LevelFailedEvent;
 
 class GameManager : public BaseSystem<GameManager> {
 public:
@@ -33,6 +35,8 @@ private:
     void OnLevelLoadedEvent(const OnLevelLoaded&);
     void OnMoveMade(const MoveMade&) { ++moveCount_; }
     void OnGameWon(const GameWonEvent&) { ReportLevel("level_success"); }
+    void OnSkip(const SkipButtonClicked&) { ReportLevel("level_success"); }
+    void OnFailed(const LevelFailedEvent&) { ReportLevel("level_failed"); }
 
     int moveCount_ = 0;
     int levelNumber_ = 1;

@@ -1,9 +1,10 @@
-#include "game/levels/game_manager.h"
+#include "game/publishing/game_manager.h"
 
 #include "game/framework/game_state_events.h"
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
 #include "game/placement/placement_events.h"
+#include "game/ui/move_count.h"
 #include "platform/services/analytics.h"
 
 namespace game {
@@ -12,6 +13,8 @@ void GameManager::OnEnable() {
     handlers_ += EventManager::RegisterHandler(this, &GameManager::OnLevelLoadedEvent);
     handlers_ += EventManager::RegisterHandler(this, &GameManager::OnMoveMade);
     handlers_ += EventManager::RegisterHandler(this, &GameManager::OnGameWon);
+    handlers_ += EventManager::RegisterHandler(this, &GameManager::OnSkip);
+    handlers_ += EventManager::RegisterHandler(this, &GameManager::OnFailed);
 }
 
 void GameManager::OnLevelLoadedEvent(const OnLevelLoaded&) {
