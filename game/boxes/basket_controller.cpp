@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "game/boxes/basket_kinds.h"
 #include "game/framework/constants.h"
 #include "game/framework/event_manager.h"
 #include "game/levels/level_data.h"
@@ -34,6 +35,7 @@ void BasketController::OnEnable() {
     handlers_ += EventManager::RegisterHandler(this, &BasketController::OnDespawn);
     handlers_ += EventManager::RegisterHandler(this, &BasketController::OnExpired);
     handlers_ += EventManager::RegisterHandler(this, &BasketController::OnFreeze);
+    handlers_ += EventManager::RegisterHandler(this, &BasketController::OnTimedBasketDoneSuccessfully);
     if (eng::GameObject* label = Label.get()) label->SetActive(false);
     isOn = false;
     isExpired = false;
@@ -72,6 +74,41 @@ std::string BasketController::WeightText(float kilograms) {
 void BasketController::SetKey(bool value) {
     isKeyBasket = value;
     if (eng::GameObject* key = keyObject.get()) key->SetActive(value);
+}
+
+namespace {
+TimedBasketRenderController* Badge(const BasketController& b) {
+    return b.gameObject()->GetComponentInChildren<TimedBasketRenderController>(true);
+}
+} // namespace
+
+void BasketController::SetAsTimedBasket() {
+    isTimedBasket = true;
+    if (TimedBasketRenderController* badge = Badge(*this)) badge->Open();
+}
+
+void BasketController::SetPicked() {
+    if (!isTimedBasket) return;
+    isTimedBasket = false;
+    isPickedTimed = true;
+    if (TimedBasketRenderController* badge = Badge(*this)) badge->Close(true);
+    EventManager::Send(TimedBasketPickedEvent::Create(this));
+}
+
+void BasketController::SetTimedBasketLost() {
+    isTimedBasket = false;
+    isTimedBasketLost = true;
+    IsRewardedVideoBasket = true;
+    CanWatchRewardedVideo = true;
+    if (auto* lock = dynamic_cast<RewardedBasketRenderController*>(rewardedBasketRenderController()))
+        lock->Initialize(true);
+    if (TimedBasketRenderController* badge = Badge(*this)) badge->Close(false);
+}
+
+void BasketController::OnTimedBasketDoneSuccessfully(const TimedContentDoneSuccessfullyEvent& e) {
+    if (e.TimedContentType != TimedContentType::Basket || !isTimedBasket) return;
+    isTimedBasket = false;
+    if (TimedBasketRenderController* badge = Badge(*this)) badge->Close(false);
 }
 
 void BasketController::OpenLabel() {

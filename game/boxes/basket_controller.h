@@ -101,9 +101,12 @@ public:
     void SetKey(bool value);
     void OpenLabel();
     bool IsLabelOpen() const;
-    void SetAsTimedBasket() { isTimedBasket = true; }
-    void SetPicked() { isPickedTimed = true; }
-    void SetTimedBasketLost() { isTimedBasketLost = true; }
+    // The timed basket's badge opens; its first pick closes it and starts the challenge.
+    void SetAsTimedBasket();
+    void SetPicked();
+    // A lost challenge leaves a rewarded basket with its lock shown.
+    void SetTimedBasketLost();
+    void OnTimedBasketDoneSuccessfully(const TimedContentDoneSuccessfullyEvent& e);
     void SetRewarded(bool value) { IsRewardedVideoBasket = value; }
     void SetCanWatch(bool value) { CanWatchRewardedVideo = value; }
 

@@ -1,5 +1,7 @@
 #include "game/debug/script_driver.h"
+#include "game/debug/script_driver_baskets.h"
 #include "game/debug/script_driver_kinds.h"
+#include "game/debug/script_driver_rooms.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,8 +48,8 @@
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
-#include "platform/services/review.h"
 #include "platform/services/ads.h"
+#include "platform/services/review.h"
 #include "platform/ui/rect_transform.h"
 
 namespace game {
@@ -59,22 +61,24 @@ namespace {
 struct OpSpec {
     std::string_view word;
     DriveOp op;
-    int ints;  // whole-number arguments
-    int reals; // decimal arguments
-    bool name; // the rest of the line is a name
+    int ints;      // whole-number arguments
+    int reals;     // decimal arguments
+    bool name;     // the rest of the line is a name
+    bool leadName; // the first argument is a name, the numbers follow
 };
 
 constexpr OpSpec kOps[] = {
-    {"level", DriveOp::Level, 1, 0, false}, {"frames", DriveOp::Frames, 1, 0, false},
-    {"wait", DriveOp::Wait, 0, 1, false},   {"pick", DriveOp::Pick, 1, 0, false},
-    {"open", DriveOp::Open, 1, 0, false},   {"touch", DriveOp::Touch, 2, 0, false},
-    {"drag", DriveOp::Drag, 4, 0, false},   {"close", DriveOp::Close, 0, 0, false},
-    {"undo", DriveOp::Undo, 0, 0, false},   {"button", DriveOp::Button, 0, 0, true},
-    {"tap", DriveOp::Tap, 0, 2, false},     {"state", DriveOp::State, 0, 0, false},
-    {"key", DriveOp::Key, 0, 0, true},      {"debug", DriveOp::Debug, 0, 0, true},
-    {"reach", DriveOp::Reach, 0, 0, false}, {"divider", DriveOp::Divider, 1, 0, false},
-    {"wipe", DriveOp::Wipe, 0, 0, false},   {"slot", DriveOp::Slot, 1, 0, false},
-    {"hold", DriveOp::Hold, 0, 0, false},
+    {"level", DriveOp::Level, 1, 0, false, false}, {"frames", DriveOp::Frames, 1, 0, false, false},
+    {"wait", DriveOp::Wait, 0, 1, false, false},   {"pick", DriveOp::Pick, 1, 0, false, false},
+    {"open", DriveOp::Open, 1, 0, false, false},   {"touch", DriveOp::Touch, 2, 0, false, false},
+    {"drag", DriveOp::Drag, 4, 0, false, false},   {"close", DriveOp::Close, 0, 0, false, false},
+    {"undo", DriveOp::Undo, 0, 0, false, false},   {"button", DriveOp::Button, 0, 0, true, false},
+    {"tap", DriveOp::Tap, 0, 2, false, false},     {"state", DriveOp::State, 0, 0, false, false},
+    {"key", DriveOp::Key, 0, 0, true, false},      {"debug", DriveOp::Debug, 0, 0, true, false},
+    {"reach", DriveOp::Reach, 0, 0, false, false}, {"divider", DriveOp::Divider, 1, 0, false, false},
+    {"wipe", DriveOp::Wipe, 0, 0, false, false},   {"slot", DriveOp::Slot, 1, 0, false, false},
+    {"hold", DriveOp::Hold, 0, 0, false, false},   {"slide", DriveOp::Slide, 0, 3, false, true},
+    {"network", DriveOp::Network, 0, 0, true, false},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -174,10 +178,14 @@ std::string CheckRanges(const DriveCommand& c) {
         return c.reals[0] >= 0 && c.reals[1] >= 0 ? "" : "screen points are not negative";
     case DriveOp::Button:
         return c.name.empty() ? "button needs a name" : "";
+    case DriveOp::Slide:
+        return c.reals[2] >= 0 && c.reals[2] <= kMaxWaitSeconds ? "" : "a slide takes 0 to 3600 seconds";
     case DriveOp::Key:
         return KeyByName(c.name) ? "" : "'" + c.name + "' is not a key";
     case DriveOp::Debug:
         return "";
+    case DriveOp::Network:
+        return c.name == "off" || c.name == "on" ? "" : "network is off or on";
     default:
         return negative() ? "ids, rows and columns are not negative" : "";
     }
@@ -220,6 +228,10 @@ DriveScript ParseDriveScript(std::string_view text) {
         if (spec->name) {
             c.name = std::string(Trim(line.substr(words[0].size())));
         } else {
+            if (spec->leadName && words.size() > 1) {
+                c.name = std::string(words[1]);
+                words.erase(words.begin() + 1);
+            }
             const size_t wanted = size_t(spec->ints + spec->reals);
             if (words.size() - 1 != wanted)
                 return fail(std::string(spec->word) + " takes " + std::to_string(wanted) + " argument" +
@@ -550,6 +562,11 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return true;
     }
     case DriveOp::Pick: {
+        if (const DriveTile tile = DriveTileOf(engine_, c.ints[0]); !tile.name.empty()) {
+            if (tile.selected) return true;
+            std::optional<eng::Vec2> at = WaitForNamed(tile.name);
+            return at ? Tap(*at) : Fail(c, "no tile for basket " + std::to_string(c.ints[0]) + " on screen");
+        }
         std::optional<eng::Vec2> p = BasketPoint(c.ints[0]);
         // A basket outside the middle of the screen is first brought in by sliding the strip.
         for (int slide = 0; slide < kStripSlides && StripOffset(c.ints[0]); ++slide)
@@ -626,6 +643,8 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return UseDebugOption(c);
     case DriveOp::Reach:
         return Reach(c);
+    case DriveOp::Slide:
+        return Slide(c);
     case DriveOp::Divider:
         return DragDivider(c);
     case DriveOp::Wipe:
@@ -634,6 +653,8 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return TapSlot(c);
     case DriveOp::Hold:
         return TapHold(c);
+    case DriveOp::Network:
+        return SetDriveNetwork(c.name);
     }
     return false;
 }
@@ -713,6 +734,7 @@ std::string ScriptDriver::StateJson() const {
     // As the level-end button sees it: the first level has its own share.
     j["winnable"] = grids ? grids->IsNextLevelAppeared() : false;
     j["moves"] = listener_->moves;
+    AddPlayState(j, engine_);
 
     CurrencySystem* currencies = Tovan::FindRegistered<CurrencySystem>();
     auto balance = [currencies](const char* key) {
@@ -816,11 +838,13 @@ std::string ScriptDriver::StateJson() const {
         b["picked"] = k->isOn;
         b["label"] = k->IsLabelOpen();
         b["key"] = k->isKeyBasket;
+        AddBasketKindState(b, *k);
         basketList.push_back(b);
     }
     j["baskets"] = basketList;
     j["hints"] = HintsState(engine_);
     AddToolState(j);
+    AddRoomsState(j, engine_);
     return j.dump();
 }
 

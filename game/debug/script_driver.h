@@ -6,7 +6,7 @@
 //     level N              jump to level number N (as the debug panel does), run until loaded
 //     frames N             run N frames
 //     wait SECONDS         run frames until that much unscaled time has passed
-//     pick I               tap basket id I where the camera shows it
+//     pick I               tap basket id I where the camera shows it (its tile with "basket_ui" on)
 //     open B               tap box id B, run until it is ready or refused
 //     touch R C            down and up on row R, column C of the open box, at its lowest free floor
 //     drag R1 C1 R2 C2     down on the first cell, across the cells between, up on the second
@@ -21,6 +21,9 @@
 //     state                print one JSON line of the game's state, once the saves asked
 //                          for so far are on disk (so it is what a restart finds)
 //     reach                check every box of the level the way a finger meets it (below)
+//     slide WHERE DX DY S  press on WHERE (an object's name or a pixel X,Y), move by DX, DY
+//                          pixels over S seconds, lift
+//     network off|on       make the network unreachable, or reachable again
 //
 // `reach`: while the room's door is closed, a tap on any box must meet the door; the door
 // is then opened. Each box in turn: closed, its tap point must show in the game view, clear
@@ -65,15 +68,17 @@ enum class DriveOp {
     Divider,
     Wipe,
     Slot,
-    Hold
+    Hold,
+    Slide,
+    Network
 };
 
 struct DriveCommand {
     DriveOp op = DriveOp::State;
     int line = 0;                   // 1-based line of the script
     std::vector<int> ints;          // level, frames, pick, open, touch and drag arguments
-    std::vector<float> reals;       // wait and tap arguments
-    std::string name;               // button, key
+    std::vector<float> reals;       // wait, tap and slide arguments
+    std::string name;               // button, key; where a slide starts
     std::vector<std::string> words; // debug: category, option name and, when given, the value
 };
 
@@ -147,6 +152,9 @@ private:
     bool UseDebugOption(const DriveCommand& c);
     std::optional<eng::Vec2> WaitForNamed(std::string_view name);
     bool WaitLevelLoaded(int limit);
+    // The `slide` command and where it starts (script_driver_baskets.cpp).
+    bool Slide(const DriveCommand& c);
+    std::optional<eng::Vec2> SlideStart(const std::string& where) const;
     // The `reach` command (script_driver_reach.cpp).
     bool Reach(const DriveCommand& c);
     // The box kinds' commands (script_driver_kinds.cpp): `divider`, `wipe`, `slot`, `hold`.

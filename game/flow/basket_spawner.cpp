@@ -4,7 +4,9 @@
 
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_events.h"
+#include "game/boxes/basket_kinds.h"
 #include "game/boxes/basket_manager.h"
+#include "game/boxes/boxed_basket.h"
 #include "game/economy/grocery_shop_seam.h"
 #include "game/flow/template_builders.h"
 #include "game/framework/constants.h"
@@ -110,6 +112,7 @@ void BasketSpawnController::Spawn(const LevelData& data) {
             EventManager::Send(OnBasketHasFindTheKey::Create(
                 basket->PointerTargetPoint ? basket->PointerTargetPoint.get() : basket->transform()));
         if (entry.isBoxed) basket->BasketObjectData.isBoxed = true;
+        InitializeKindViews(*basket, entry.IsRewarded);
     }
     if (!forcedBaskets.empty()) SetToMiddle(spawnedBasketControllers, forcedBaskets);
 
@@ -118,6 +121,16 @@ void BasketSpawnController::Spawn(const LevelData& data) {
     for (auto& h : spawnedBasketControllers)
         if (BasketController* b = h.get()) list.push_back(b);
     EventManager::Send(BasketsSpawnedEvent::Create(std::move(list)));
+}
+
+void BasketSpawnController::InitializeKindViews(BasketController& basket, bool rewarded) {
+    eng::GameObject* go = basket.gameObject();
+    if (auto* frozen = go->GetComponentInChildren<FrozenBasketController>(true))
+        frozen->InitializeOnSpawn(&basket, basket.BasketType);
+    if (auto* boxed = go->GetComponentInChildren<BoxedBasketController>(true)) boxed->Initialize(&basket);
+    if (auto* lock = go->GetComponentInChildren<RewardedBasketRenderController>(true))
+        lock->Initialize(rewarded);
+    if (auto* badge = go->GetComponentInChildren<TimedBasketRenderController>(true)) badge->Close(false);
 }
 
 const ObjectTypeTemplate*

@@ -63,6 +63,8 @@ private:
     const ObjectTypeTemplate* TryGetForcedBasket(const std::vector<const ObjectTypeTemplate*>& pool,
                                                  const BasketData& entry, BasketController* basket);
     void ChooseTimedBasket(const LevelData& data);
+    // The views of the basket kinds a basket template carries: frost, cardboard, lock, badge.
+    static void InitializeKindViews(BasketController& basket, bool rewarded);
     BasketManager* Strip();
 
     std::vector<eng::Handle<BasketController>> forcedBaskets;

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "game/boxes/basket_kinds.h"
+#include "game/boxes/boxed_basket.h"
+#include "game/boxes/ui_basket.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/debug/debug_tools_seam.h"
 #include "game/economy/currency_system.h"
@@ -15,8 +18,10 @@
 #include "game/flow/level_controller.h"
 #include "game/flow/level_end_manager.h"
 #include "game/flow/level_spawn_scene.h"
+#include "game/flow/room_dressing.h"
 #include "game/flow/template_builders.h"
 #include "game/framework/app_system.h"
+#include "game/framework/asset_loading_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_system.h"
@@ -29,6 +34,7 @@
 #include "game/framework/popup_system.h"
 #include "game/framework/save_system.h"
 #include "game/framework/scene_system.h"
+#include "game/framework/session_services.h"
 #include "game/framework/sound_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/vibration_system.h"
@@ -41,11 +47,14 @@
 #include "game/placement/placement_scene.h"
 #include "game/publishing/ab_manager.h"
 #include "game/publishing/framework_system.h"
+#include "game/publishing/game_manager.h"
 #include "game/publishing/push_notification_manager.h"
 #include "game/publishing/rate_us_handler.h"
 #include "game/ui/button_manager.h"
+#include "game/ui/connection_system.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
+#include "game/ui/move_count.h"
 #include "game/ui/no_ads_popup.h"
 #include "game/ui/toast_message_window.h"
 #include "platform/assets/assets.h"
@@ -227,6 +236,12 @@ void GameBoot::BuildBoot() {
     AddSystem<CurrencySystem>(*go);
     AddSystem<IAPSystem>(*go);
     AddSystem<PremiumSystem>(*go);
+    AddSystem<AssetLoadingSystem>(*go);
+    AddSystem<ConnectionSystem>(*go);
+    AddSystem<TimeScaleSystem>(*go);
+    AddSystem<ScoreSystem>(*go);
+    AddSystem<GameManager>(*go);
+    go->AddComponent<GameTimeManager>();
     go->AddComponent<PreferencesKeeper>();
     // The level system hands each level to the controller its asset names.
     eng::GameObject* controllers = engine_.CreateGameObject("LevelControllers", go->transform());
@@ -244,6 +259,26 @@ void GameBoot::BuildBoot() {
     Seams::Provide<IToast>(std::make_unique<ToastWindowSeam>());
 }
 
+namespace {
+// The close-up camera of the boxed baskets (it sees only their layer) and the rewarded
+// baskets' unlock particles.
+void AddBasketKindParts(eng::GameObject& host) {
+    eng::Engine& engine = host.engine();
+    eng::GameObject* go = engine.CreateGameObject("BoxedBasketManager", host.transform());
+    go->SetActive(false);
+    auto* boxed = go->AddComponent<BoxedBasketManager>();
+    eng::GameObject* cameraObject = engine.CreateGameObject("BoxedCamera", go->transform());
+    auto* camera = cameraObject->AddComponent<eng::Camera>();
+    camera->SetCullingMask(1 << BoxedBasketController::kCloseUpLayer);
+    camera->SetClearFlags(eng::CameraClearFlags::Depth);
+    camera->SetDepth(10);
+    boxed->boxedCamera = camera;
+    go->SetActive(true);
+    engine.CreateGameObject("RewardedBasketFXPoolController", host.transform())
+        ->AddComponent<RewardedBasketFXPoolController>();
+}
+} // namespace
+
 void GameBoot::BuildGame() {
     if (!templates_) {
         LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
@@ -255,11 +290,15 @@ void GameBoot::BuildGame() {
     }
     eng::GameObject* sun = engine_.CreateGameObject("Sun");
     sun->transform()->SetRotation(eng::Quat::LookRotation(eng::Vec3(0.3f, -0.8f, 0.6f).Normalized()));
-    sun->AddComponent<eng::Light>()->SetType(eng::LightType::Directional);
+    auto* sunLight = sun->AddComponent<eng::Light>();
+    sunLight->SetType(eng::LightType::Directional);
 
     eng::GameObject* host = engine_.CreateGameObject(kLevelHostName);
     AddLevelSpawners(*host, templates_);
+    AddRoomControllers(*host, sunLight, templates_->roomEnvironments());
     AddBasketStrip(*host, templates_);
+    if (UIBasketController* tiles = CreateUIBasketCanvas(engine_))
+        tiles->transform()->SetParent(host->transform(), false);
     AddPlacement(*host);
     AddLevelEndParts(*host);
     // Interstitial routing and pacing, and the no-ads offer that follows interstitials.
@@ -270,6 +309,8 @@ void GameBoot::BuildGame() {
     InGameSoundManager::Create(host->transform());
     engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();
+    engine_.CreateGameObject("MoveCountController", host->transform())->AddComponent<MoveCountController>();
+    AddBasketKindParts(*host);
     Seams::Get<IDebugTools>().AddToGame(*host);
 }
 

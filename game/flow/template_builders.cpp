@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/flow/level_spawn.h"
+#include "game/flow/room_dressing.h"
 #include "game/flow/template_builders_rig.h"
 #include "game/framework/constants.h"
 #include "game/framework/game_wide.h"
@@ -158,8 +159,14 @@ const eng::GameObject* SceneTemplates::Background(std::string_view name) {
                    eng::GameObject* root = BuildSlab(r.name, r.size, r.look);
                    // Behind the room, its lower edge a little under the platform's foot.
                    root->transform()->SetLocalPosition({0, r.size.y * 0.5f - 1.0f, 1.6f});
+                   root->SetTag(r.tag);
                    return root;
                });
+}
+
+const RoomEnvironmentRecords& SceneTemplates::roomEnvironments() {
+    if (!rooms_) rooms_ = std::make_shared<RoomEnvironmentRecords>(LoadRoomEnvironments());
+    return *rooms_;
 }
 
 const eng::GameObject* SceneTemplates::UnlockEffect() {
@@ -200,7 +207,7 @@ eng::GameObject* SceneTemplates::BuildPlatform(const PlatformTemplate& r) {
         g->transform()->SetLocalPosition(g->transform()->localPosition() + at);
         return g;
     };
-    slab("Back", {s.x, s.y, t}, {0, 0, s.z * 0.5f - t * 0.5f}, innerMat);
+    eng::GameObject* wall = slab("Back", {s.x, s.y, t}, {0, 0, s.z * 0.5f - t * 0.5f}, innerMat);
     slab("Left", {t, s.y, s.z}, {-s.x * 0.5f + t * 0.5f, 0, 0}, outer);
     slab("Right", {t, s.y, s.z}, {s.x * 0.5f - t * 0.5f, 0, 0}, outer);
     slab("Top", {s.x, t, s.z}, {0, s.y - t, 0}, outer);
@@ -216,6 +223,7 @@ eng::GameObject* SceneTemplates::BuildPlatform(const PlatformTemplate& r) {
         copy->SetName("DefaultBox_" + std::to_string(i) + "_" + r.defaultBoxes[i].box);
         Place(copy, r.defaultBoxes[i].transformData);
     }
+    DressRoomTemplate(engine_, *root, wall, r.setupType, roomEnvironments());
     return root;
 }
 

@@ -97,6 +97,8 @@ struct LockVisualsLook {
     }
 };
 
+struct RoomEnvironmentRecords;
+
 class SceneTemplates {
 public:
     SceneTemplates(eng::Engine& engine, std::shared_ptr<const LevelTemplates> records);
@@ -135,6 +137,8 @@ public:
 
     // One shared material per colour text.
     eng::MaterialPtr MaterialFor(const std::string& htmlColor);
+    // The rooms' backdrop poses, walls, lights and props, read on first use.
+    const RoomEnvironmentRecords& roomEnvironments();
 
 private:
     using Cache = std::map<std::string, eng::Handle<eng::GameObject>, std::less<>>;
@@ -166,6 +170,7 @@ private:
     std::map<std::string, TemplateLook, std::less<>> objectLooks_;
     LockVisualsLook lockLook_;
     eng::Handle<eng::GameObject> unlockEffect_;
+    std::shared_ptr<RoomEnvironmentRecords> rooms_;
 };
 
 // The pieces the templates are made of, for tests and for other builders.

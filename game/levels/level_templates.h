@@ -223,11 +223,13 @@ struct SlabTemplate {
     std::string name;
     eng::Vec3 size = eng::Vec3::One();
     TemplateLook look;
+    std::string tag; // a backdrop tagged "Normal" stands at the normal pose
 
     template <class V> void Fields(V& v) {
         v("name", name, level_json::Required);
         v("size", size);
         v("look", look);
+        v("tag", tag);
     }
 };
 using FloorTemplate = SlabTemplate;

@@ -15,6 +15,7 @@
 #include "game/ui/level_hud.h"
 #include "game/ui/level_popups.h"
 #include "game/ui/main_windows.h"
+#include "game/ui/move_count.h"
 #include "game/ui/no_ads_button.h"
 #include "game/ui/no_ads_popup.h"
 #include "platform/core/log.h"
@@ -220,6 +221,23 @@ void Register() {
         "ContinuePopup", M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
             return static_cast<eng::Component*>(AddHideEventPopUp<ContinuePopup>(go, v, root));
         }));
+    UiTemplates::RegisterType("SoClose", M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+                                  auto* p = AddWindow<SoClose>(go, v, root);
+                                  UiTemplates::ApplyNoticeValues(*p, v, root);
+                                  p->keepPlaying = Ref<eng::ui::Button>(v, "keepPlaying", root);
+                                  p->noThanks = Ref<eng::ui::Button>(v, "noThanks", root);
+                                  p->getExtraXMovesText = Ref<eng::ui::Text>(v, "getExtraXMovesText", root);
+                                  p->moneyAmountText = Ref<eng::ui::Text>(v, "moneyAmountText", root);
+                                  p->moneyIcon = Ref<eng::ui::Image>(v, "moneyIcon", root);
+                                  p->videoIcon = Ref<eng::ui::Image>(v, "videoIcon", root);
+                                  return static_cast<eng::Component*>(p);
+                              }));
+    UiTemplates::RegisterType("LevelFailed", M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+                                  auto* p = AddWindow<LevelFailed>(go, v, root);
+                                  UiTemplates::ApplyNoticeValues(*p, v, root);
+                                  p->retryButton = Ref<eng::ui::Button>(v, "retryButton", root);
+                                  return static_cast<eng::Component*>(p);
+                              }));
     UiTemplates::RegisterType(
         "GameOpenLoading", M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
             auto* bar = go.AddComponent<GameOpenLoading>();
@@ -249,6 +267,7 @@ void RegisterInterfaceTypes() {
     Register();
     RegisterHudPanels();
     RegisterAdScreens();
+    RegisterSettingsTypes();
 }
 
 } // namespace game

@@ -50,7 +50,9 @@ TEST(DriveScriptTest, WellFormedLinesBecomeCommandsWithTheirArguments) {
                              "undo\n"
                              "button Level End Button\n"
                              "tap 270 480.5\n"
-                             "\tstate";
+                             "\tstate\n"
+                             "slide 100,200 0 -40 0.5\n"
+                             "slide SlidingDoor 30 0 1";
     game::DriveScript s = game::ParseDriveScript(text);
     ASSERT_TRUE(s.ok()) << s.errorLine << ": " << s.error;
     struct Want {
@@ -61,12 +63,20 @@ TEST(DriveScriptTest, WellFormedLinesBecomeCommandsWithTheirArguments) {
         std::string name;
     };
     const std::vector<Want> want = {
-        {DriveOp::Level, 2, {3}, {}, ""},          {DriveOp::Frames, 4, {10}, {}, ""},
-        {DriveOp::Wait, 5, {}, {0.5f}, ""},        {DriveOp::Pick, 6, {0}, {}, ""},
-        {DriveOp::Open, 7, {2}, {}, ""},           {DriveOp::Touch, 8, {1, 2}, {}, ""},
-        {DriveOp::Drag, 9, {0, 0, 0, 3}, {}, ""},  {DriveOp::Close, 10, {}, {}, ""},
-        {DriveOp::Undo, 11, {}, {}, ""},           {DriveOp::Button, 12, {}, {}, "Level End Button"},
-        {DriveOp::Tap, 13, {}, {270, 480.5f}, ""}, {DriveOp::State, 14, {}, {}, ""},
+        {DriveOp::Level, 2, {3}, {}, ""},
+        {DriveOp::Frames, 4, {10}, {}, ""},
+        {DriveOp::Wait, 5, {}, {0.5f}, ""},
+        {DriveOp::Pick, 6, {0}, {}, ""},
+        {DriveOp::Open, 7, {2}, {}, ""},
+        {DriveOp::Touch, 8, {1, 2}, {}, ""},
+        {DriveOp::Drag, 9, {0, 0, 0, 3}, {}, ""},
+        {DriveOp::Close, 10, {}, {}, ""},
+        {DriveOp::Undo, 11, {}, {}, ""},
+        {DriveOp::Button, 12, {}, {}, "Level End Button"},
+        {DriveOp::Tap, 13, {}, {270, 480.5f}, ""},
+        {DriveOp::State, 14, {}, {}, ""},
+        {DriveOp::Slide, 15, {}, {0, -40, 0.5f}, "100,200"},
+        {DriveOp::Slide, 16, {}, {30, 0, 1}, "SlidingDoor"},
     };
     ASSERT_EQ(s.commands.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
@@ -101,7 +111,10 @@ TEST(DriveScriptTest, AMalformedLineIsNamedByItsNumberAndNothingRuns) {
         {"button   # only a comment", 1},
         {"tap 10", 1},
         {"close now", 1},
-        {"LEVEL 1", 1}, // commands are lower case
+        {"LEVEL 1", 1},           // commands are lower case
+        {"slide Door 1 2", 1},    // no time
+        {"slide Door 1 2 -1", 1}, // time runs forward
+        {"slide", 1},
     };
     for (const Case& c : cases) {
         game::DriveScript s = game::ParseDriveScript(c.text);

@@ -1,0 +1,82 @@
+#include "game/debug/script_driver_baskets.h"
+
+#include <cmath>
+
+#include "game/boxes/basket_controller.h"
+#include "game/boxes/basket_kinds.h"
+#include "game/boxes/basket_manager.h"
+#include "game/debug/script_driver.h"
+#include "game/placement/input_manager_flags.h"
+#include "game/placement/room_doors.h"
+#include "game/ui/move_count.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+
+namespace game {
+
+void AddPlayState(nlohmann::ordered_json& state, eng::Engine& engine) {
+    MoveCountController* moves = engine.FindObjectOfType<MoveCountController>();
+    if (moves && moves->Listening() && moves->IsMoveCountActive() && moves->InitialMoveCount() > 0)
+        state["movesLeft"] = moves->MovesLeft();
+    else
+        state["movesLeft"] = nullptr;
+    nlohmann::ordered_json doors = nlohmann::ordered_json::array();
+    for (const Door* d : engine.FindObjectsOfType<Door>())
+        doors.push_back({{"name", d->gameObject()->name()}, {"open", d->isDoorOpen}});
+    state["doors"] = doors;
+    state["inputBlocked"] = {{"placement", InputManagerFlags::isInputManagerBlocked()},
+                             {"baskets", BasketManager::isInputBlocked()}};
+}
+
+void AddBasketKindState(nlohmann::ordered_json& basket, const BasketController& b) {
+    const char* kind = "normal";
+    if (b.IsRewardedVideoBasket)
+        kind = "rewarded";
+    else if (b.isTimedBasket)
+        kind = "timed";
+    else if (b.IsBoxedBasket() && !b.isBoxedOpened)
+        kind = "boxed";
+    else if (b.BasketType == BasketType::Frozen)
+        kind = "frozen";
+    else if (b.isKeyBasket)
+        kind = "key";
+    basket["kind"] = kind;
+    const auto* frozen = b.gameObject()->GetComponentInChildren<FrozenBasketController>(true);
+    const FrozenBasketTimer* timer = frozen ? frozen->FrozenBasketTimer.get() : nullptr;
+    if (timer && b.BasketType == BasketType::Frozen)
+        basket["timer"] = std::round(timer->currentDuration * 10.0f) / 10.0f;
+    else
+        basket["timer"] = nullptr;
+    basket["expired"] = b.IsExpired();
+}
+
+std::optional<eng::Vec2> ScriptDriver::SlideStart(const std::string& where) const {
+    if (const size_t comma = where.find(','); comma != std::string::npos) {
+        char* end = nullptr;
+        const float x = std::strtof(where.c_str(), &end);
+        if (end != where.c_str() + comma) return std::nullopt;
+        const char* ys = where.c_str() + comma + 1;
+        const float y = std::strtof(ys, &end);
+        if (end == ys || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+        return eng::Vec2{x, y};
+    }
+    return NamedPoint(where);
+}
+
+bool ScriptDriver::Slide(const DriveCommand& c) {
+    std::optional<eng::Vec2> from = SlideStart(c.name);
+    if (!from) return Fail(c, "no point or object '" + c.name + "' on screen");
+    const eng::Vec2 by{c.reals[0], c.reals[1]};
+    // One move a frame at 60 a second, at least one.
+    const int steps = std::max(1, int(std::lround(c.reals[2] * 60.0f)));
+    eng::Input::Queue({eng::PointerEventType::Down, 0, *from});
+    if (!Frames(1)) return false;
+    for (int i = 1; i <= steps; ++i) {
+        eng::Input::Queue({eng::PointerEventType::Move, 0, *from + by * (float(i) / float(steps))});
+        if (!Frames(1)) return false;
+    }
+    eng::Input::Queue({eng::PointerEventType::Up, 0, *from + by});
+    return Frames(3);
+}
+
+} // namespace game
