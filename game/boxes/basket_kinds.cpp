@@ -35,8 +35,13 @@ eng::MeshRenderer* Body(const BasketController* basket) {
     return basket ? static_cast<eng::MeshRenderer*>(basket->MeshRenderer()) : nullptr;
 }
 void SetBlend(const BasketController* basket, float blend) {
-    if (eng::MeshRenderer* body = Body(basket))
-        if (eng::MaterialPtr m = body->material()) m->SetFloat(Constants::FREEZE_BLEND_ID, blend);
+    eng::MeshRenderer* body = Body(basket);
+    eng::MaterialPtr m = body ? body->material() : nullptr;
+    if (!m) return;
+    m->SetFloat(Constants::FREEZE_BLEND_ID, blend);
+    if (m->HasColor(FrozenBasketController::kFrostColor) && m->HasColor(FrozenBasketController::kThawColor))
+        m->SetColor(eng::Color::Lerp(m->GetColor(FrozenBasketController::kThawColor),
+                                     m->GetColor(FrozenBasketController::kFrostColor), blend));
 }
 CurrencyData* Gold() {
     auto* currencies = Tovan::FindRegistered<CurrencySystem>();
@@ -208,9 +213,9 @@ void FrozenBasketController::OnTouchUp(eng::Vec2 screen) {
     auto* cameras = Tovan::FindRegistered<CameraSystem>();
     eng::Camera* camera = cameras ? cameras->MainCamera() : nullptr;
     if (!camera) return;
-    eng::RaycastHit hit;
-    if (eng::Physics::Raycast(camera->ScreenPointToRay(screen), &hit) && hit.transform)
-        OnButtonHit(hit.transform->gameObject());
+    // Every hit along the ray: the strip's own collider may lie in front of the buttons.
+    for (const eng::RaycastHit& hit : eng::Physics::RaycastAll(camera->ScreenPointToRay(screen)))
+        if (hit.transform) OnButtonHit(hit.transform->gameObject());
 }
 
 void FrozenBasketController::OnButtonHit(const eng::GameObject* hit) {

@@ -93,6 +93,9 @@ public:
     void OnCloned(const eng::CloneMap& map) override;
 
     static constexpr const char* kNotReadyContext = "rw_freeze_it";
+    // Colours of a frozen body's material: the blend fades its main colour from the frost to the thaw.
+    static constexpr const char* kFrostColor = "_FrostColor";
+    static constexpr const char* kThawColor = "_ThawColor";
 
     eng::Handle<eng::GameObject> FrozenUI, RewardedFreezeIt, CurrencyFreezeIt, FreezeVfx;
     eng::Handle<eng::TextMesh> CostText;

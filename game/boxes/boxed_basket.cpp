@@ -120,8 +120,16 @@ void BoxedBasketManager::SetBackdrop(float alpha, float seconds, bool hideAtEnd)
     eng::GameObject* backdrop = canvas.get();
     auto apply = [this](float a) {
         backdropAlpha_ = a;
-        if (eng::GameObject* g = canvas.get())
-            if (auto* image = g->GetComponentInChildren<eng::ui::Image>(true)) image->SetAlpha(a);
+        eng::GameObject* g = canvas.get();
+        if (!g) return;
+        if (auto* image = g->GetComponentInChildren<eng::ui::Image>(true)) {
+            image->SetAlpha(a);
+        } else if (auto* sheet = g->GetComponentInChildren<eng::MeshRenderer>(true)) {
+            eng::MaterialPtr m = sheet->material();
+            eng::Color c = m->color();
+            c.a = a;
+            m->SetColor(c);
+        }
     };
     apply(backdropAlpha_);
     eng::Tween t =

@@ -19,7 +19,7 @@ namespace {
 constexpr RemoteLimit kLimits[] = {
     {"no_thanks_appear_duration", 0, 60},
     {"box_reset_time_interval", 0, 60},
-    {"frozen_item_duration", 1, 3600},
+    {"frozen_item_duration", 1, 3600, true},
     {"dynamic_rewarded_bar_duration", 0, 60},
     {"cant_fit_duration", 0, 60},
     {"ranking_input_release_delay", 0, 60},
@@ -85,7 +85,8 @@ std::optional<RemoteLimit> FindRemoteLimit(std::string_view key) {
 }
 
 double ClampRemoteValue(double value, double defaultValue, const RemoteLimit& limit) {
-    if (std::isnan(value)) return std::clamp(defaultValue, limit.min, limit.max);
+    if (std::isnan(value) || (limit.nonPositiveIsDefault && value <= 0))
+        return std::clamp(defaultValue, limit.min, limit.max);
     return std::clamp(value, limit.min, limit.max);
 }
 

@@ -3,13 +3,14 @@
 // a box-return interval of 1e30 s keeps the open box from ever closing, a "no thanks" delay
 // of Infinity never shows the button. Every numeric remote read (ReadRemote) passes through
 // LimitRemote, which keeps a value inside the range of its key and warns, naming the key,
-// when it had to (once per key and value). Not-a-number gives the key's default. Keys
-// without a row are read as they are.
+// when it had to (once per key and value). Not-a-number gives the key's default, and so does
+// zero or less for a key marked "default" below (a countdown of no time is a mistake, not
+// a one-second countdown). Keys without a row are read as they are.
 //
 //     key                              range          unit
 //     no_thanks_appear_duration        0 .. 60        seconds
 //     box_reset_time_interval          0 .. 60        seconds
-//     frozen_item_duration             1 .. 3600      seconds
+//     frozen_item_duration             1 .. 3600      seconds, default for 0 or less
 //     dynamic_rewarded_bar_duration    0 .. 60        seconds
 //     cant_fit_duration                0 .. 60        seconds
 //     ranking_input_release_delay      0 .. 60        seconds
@@ -43,13 +44,15 @@ struct RemoteLimit {
     std::string_view key;
     double min;
     double max;
+    bool nonPositiveIsDefault = false;
 };
 
 // The table above, in its order.
 std::span<const RemoteLimit> RemoteLimits();
 std::optional<RemoteLimit> FindRemoteLimit(std::string_view key);
 
-// The value to use: inside [min, max], the default for not-a-number. Pure.
+// The value to use: inside [min, max], the default for not-a-number (and, where the row says
+// so, for zero or less). Pure.
 double ClampRemoteValue(double value, double defaultValue, const RemoteLimit& limit);
 
 // What ReadRemote hands on for `key`: `value` held to the key's range, with the warning.

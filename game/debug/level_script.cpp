@@ -59,7 +59,8 @@ LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templ
     if (room.hasDoor) s << "button Door\nwait 1\n";
     int picked = -1;
     bool keyWaited = false;
-    std::vector<bool> unboxed(level.BasketObjects.size(), false);
+    // Baskets already cut open or unlocked by their video: later picks are plain taps.
+    std::vector<bool> opened(level.BasketObjects.size(), false);
     for (size_t n = 0; n < plan.boxes.size(); ++n) {
         const PlannedBox& box = plan.boxes[n];
         const BoxData& data = level.BoxDatas[box.box];
@@ -76,15 +77,15 @@ LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templ
             s << "wipe\n";
         for (const PlannedTouch& touch : box.touches) {
             if (touch.basket != picked) {
-                // A boxed basket's first tap unboxes it; the next one picks it.
-                const bool boxed = size_t(touch.basket) < level.BasketObjects.size() &&
-                                   level.BasketObjects[size_t(touch.basket)].isBoxed &&
-                                   !unboxed[size_t(touch.basket)];
-                if (boxed) {
-                    s << "pick " << touch.basket << "\nwait 1\n";
-                    unboxed[size_t(touch.basket)] = true;
-                }
+                const size_t b = size_t(touch.basket);
+                const bool first = b < level.BasketObjects.size() && !opened[b];
                 s << "pick " << touch.basket << "\n";
+                if (first && level.BasketObjects[b].isBoxed)
+                    // The close-up: a second of swiping cuts the box, then the basket is picked.
+                    s << "wait 1\nslide Cardboard 0 400 1.2\nwait 5\n";
+                else if (first && level.BasketObjects[b].IsRewarded)
+                    s << "wait 2 # the video, then the lock opens and the basket is picked\n";
+                if (b < opened.size()) opened[b] = true;
                 picked = touch.basket;
             }
             s << "touch " << touch.row << " " << touch.column << "\n";

@@ -44,7 +44,7 @@ void AddBasketKindState(nlohmann::ordered_json& basket, const BasketController& 
     const auto* frozen = b.gameObject()->GetComponentInChildren<FrozenBasketController>(true);
     const FrozenBasketTimer* timer = frozen ? frozen->FrozenBasketTimer.get() : nullptr;
     if (timer && b.BasketType == BasketType::Frozen)
-        basket["timer"] = std::round(timer->currentDuration * 10.0f) / 10.0f;
+        basket["timer"] = std::round(double(timer->currentDuration) * 10.0) / 10.0;
     else
         basket["timer"] = nullptr;
     basket["expired"] = b.IsExpired();

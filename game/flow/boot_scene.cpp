@@ -19,6 +19,7 @@
 #include "game/flow/level_end_manager.h"
 #include "game/flow/level_spawn_scene.h"
 #include "game/flow/room_dressing.h"
+#include "game/flow/template_baskets.h"
 #include "game/flow/template_builders.h"
 #include "game/framework/app_system.h"
 #include "game/framework/asset_loading_system.h"
@@ -273,9 +274,13 @@ void AddBasketKindParts(eng::GameObject& host) {
     camera->SetClearFlags(eng::CameraClearFlags::Depth);
     camera->SetDepth(10);
     boxed->boxedCamera = camera;
+    boxed->canvas = template_baskets::BuildBoxedBackdrop(engine, cameraObject->transform(),
+                                                         BoxedBasketController::kCloseUpLayer);
     go->SetActive(true);
-    engine.CreateGameObject("RewardedBasketFXPoolController", host.transform())
-        ->AddComponent<RewardedBasketFXPoolController>();
+    auto* fx = engine.CreateGameObject("RewardedBasketFXPoolController", host.transform())
+                   ->AddComponent<RewardedBasketFXPoolController>();
+    fx->prefab = template_baskets::BuildUnlockParticles(engine, {1.0f, 0.8f, 0.3f, 1})
+                     ->GetComponent<RewardedBasketParticleController>();
 }
 } // namespace
 

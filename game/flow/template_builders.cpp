@@ -5,6 +5,7 @@
 
 #include "game/flow/level_spawn.h"
 #include "game/flow/room_dressing.h"
+#include "game/flow/template_baskets.h"
 #include "game/flow/template_builders_rig.h"
 #include "game/framework/constants.h"
 #include "game/framework/game_wide.h"
@@ -298,6 +299,10 @@ eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
                                 {0.3f, 0.1f, 0.02f}, MaterialFor("#FFFFFF"));
     label->transform()->SetLocalPosition({0.22f, size.y * 0.3f, -size.z * 0.5f - 0.02f});
     label->SetActive(false);
+    template_baskets::AddKindViews(engine_, *root, size,
+                                   {Constants::ParseHtmlString(r.look.color),
+                                    Constants::ParseHtmlString(lockLook_.videoBadge.color),
+                                    Constants::ParseHtmlString(lockLook_.padlock.accent)});
     auto* pick = root->AddComponent<eng::BoxCollider>();
     pick->SetCenter({0, size.y * 0.5f, 0});
     pick->SetSize(size);
@@ -312,12 +317,6 @@ eng::GameObject* Centred(eng::Engine& engine, eng::Transform* parent, const std:
     eng::GameObject* g = template_mesh::AddShape(engine, parent, name, kind, size, std::move(material));
     g->transform()->SetLocalPosition(g->transform()->localPosition() + at - eng::Vec3(0, size.y * 0.5f, 0));
     return g;
-}
-
-// A flat triangle pointing along +x, seen from both sides.
-eng::MeshPtr PlayMark() {
-    const eng::Vec3 a{0.5f, 0, 0}, b{-0.5f, 0.55f, 0}, c{-0.5f, -0.55f, 0};
-    return eng::MeshBuilder::FromData("PlayMark", {a, b, c, a, c, b}, {0, 1, 2, 3, 4, 5});
 }
 
 // An empty pivot for a moving part, so its motion starts from zero.
@@ -388,7 +387,7 @@ void SceneTemplates::BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCe
     eng::GameObject* mark = engine_.CreateGameObject("PlayMark", pt);
     mark->transform()->SetLocalPosition({0.005f, -0.03f, -0.051f});
     mark->transform()->SetLocalScale({0.05f, 0.05f, 1});
-    mark->AddComponent<eng::MeshFilter>(PlayMark());
+    mark->AddComponent<eng::MeshFilter>(template_mesh::PlayMark());
     mark->AddComponent<eng::MeshRenderer>(
         MaterialFor(look.videoBadge.accent.empty() ? "#FFFFFF" : look.videoBadge.accent));
     parts.padlock = padlock;

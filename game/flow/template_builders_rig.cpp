@@ -146,7 +146,6 @@ void AddLockRig(const LockParts& parts) {
     visuals->otherChainAnimator = animate(parts.otherChain, chainClip);
 }
 
-namespace {
 eng::ParticleSystem* Sparks(eng::GameObject& host, const eng::Color& color, bool loop, int burst) {
     auto* sparks = host.AddComponent<eng::ParticleSystem>();
     eng::ParticleMain& m = sparks->main();
@@ -163,7 +162,6 @@ eng::ParticleSystem* Sparks(eng::GameObject& host, const eng::Color& color, bool
     sparks->shape().radius = loop ? 0.4f : 0.1f;
     return sparks;
 }
-} // namespace
 
 void AddIceRig(const IceParts& parts, eng::GameObject& controllerObject) {
     if (!parts.holder) return;

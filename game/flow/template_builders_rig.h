@@ -9,6 +9,10 @@
 #include "platform/physics/physics.h"
 #include "platform/render/material.h"
 
+namespace eng {
+class ParticleSystem;
+}
+
 namespace game::template_rig {
 
 struct ObjectCells {
@@ -99,6 +103,9 @@ struct DirtyParts {
     int maskSize = 128, brushSize = 24, paintDistance = 3;
 };
 void AddDirtyRig(const DirtyParts& parts, eng::GameObject& root);
+
+// Sparks on `host`: a slow lasting glitter when `loop`, else one burst of `burst` sparks.
+eng::ParticleSystem* Sparks(eng::GameObject& host, const eng::Color& color, bool loop, int burst);
 
 // The unlock effect: one burst of sparks in `color` each time a copy is shown.
 void AddUnlockEffect(eng::GameObject& root, const eng::Color& color);

@@ -15,6 +15,11 @@ eng::Vec3 ObjectSpan(int width, int height, int length) {
             float(std::max(width, 1)) * Constants::GRID_SIZE_Z};
 }
 
+eng::MeshPtr PlayMark() {
+    const eng::Vec3 a{0.5f, 0, 0}, b{-0.5f, 0.55f, 0}, c{-0.5f, -0.55f, 0};
+    return eng::MeshBuilder::FromData("PlayMark", {a, b, c, a, c, b}, {0, 1, 2, 3, 4, 5});
+}
+
 eng::GameObject* AddShape(eng::Engine& engine, eng::Transform* parent, const std::string& name, MeshKind kind,
                           const eng::Vec3& size, eng::MaterialPtr material) {
     eng::GameObject* go = engine.CreateGameObject(name, parent);

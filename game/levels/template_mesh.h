@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 
 namespace game {
 
@@ -22,6 +23,8 @@ eng::GameObject* AddShape(eng::Engine& engine, eng::Transform* parent, const std
                           const eng::Vec3& size, eng::MaterialPtr material);
 // The span of an object of that many rows, floors and columns: (x columns, y floors, z rows).
 eng::Vec3 ObjectSpan(int width, int height, int length);
+// A flat triangle pointing along +x, seen from both sides: the video mark.
+eng::MeshPtr PlayMark();
 } // namespace template_mesh
 
 } // namespace game

@@ -160,7 +160,7 @@ TEST_F(BasketKindsTest, AVideoRefreezesWithoutANewCountdown) {
 }
 
 TEST_F(BasketKindsTest, BadRemoteValuesWarnAndFallBack) {
-    // The remote limits bound a duration first; whatever reaches the countdown is positive.
+    // A countdown of no time (or less) is a configuration error: the built-in minute, not a second.
     const std::tuple<const char*, double> cases[] = {
         {"frozen_item_duration", 0}, {"frozen_item_duration", -5}, {"freeze_it_cost", -1}};
     for (const auto& [key, value] : cases) {
@@ -169,10 +169,7 @@ TEST_F(BasketKindsTest, BadRemoteValuesWarnAndFallBack) {
         eng::LogCapture log;
         const bool cost = std::string(key) == "freeze_it_cost";
         const double read = cost ? FreezeItCost() : FrozenItemDuration();
-        if (cost)
-            EXPECT_EQ(read, 100);
-        else
-            EXPECT_GT(read, 0);
+        EXPECT_EQ(read, cost ? 100 : 60);
         ASSERT_FALSE(log.entries().empty());
         EXPECT_NE(log.entries()[0].message.find(key), std::string::npos);
     }

@@ -18,16 +18,18 @@ class RemoteLimitsTest : public ConfigTest {};
 TEST(RemoteLimits, AValueIsHeldInsideItsRangeAndNotANumberGivesTheDefault) {
     const RemoteLimit seconds{"a_duration", 0, 60};
     const RemoteLimit taps{"a_count", 1, 100};
+    const RemoteLimit countdown{"a_countdown", 1, 3600, true};
     constexpr double inf = std::numeric_limits<double>::infinity();
     struct Case {
         RemoteLimit limit;
         double value, def, used;
     };
     const Case cases[] = {
-        {seconds, 0.2, 0.2, 0.2},       {seconds, 60, 0.2, 60}, {seconds, 1e30, 0.2, 60},
-        {seconds, inf, 0.2, 60},        {seconds, -3, 0.2, 0},  {seconds, -inf, 0.2, 0},
-        {seconds, std::nan(""), 2, 2},  {taps, 0, 1, 1},        {taps, 1e9, 1, 100},
+        {seconds, 0.2, 0.2, 0.2},       {seconds, 60, 0.2, 60},  {seconds, 1e30, 0.2, 60},
+        {seconds, inf, 0.2, 60},        {seconds, -3, 0.2, 0},   {seconds, -inf, 0.2, 0},
+        {seconds, std::nan(""), 2, 2},  {taps, 0, 1, 1},         {taps, 1e9, 1, 100},
         {taps, std::nan(""), 500, 100}, // a default outside the range is held too
+        {countdown, 0, 60, 60},         {countdown, -5, 60, 60}, {countdown, 0.5, 60, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.limit.key) + " " + std::to_string(c.value));
