@@ -368,10 +368,6 @@ eng::GameObject* SceneTemplates::BuildBowl(const BoxTemplate& r) {
                             {pad * 1.6f, 0.01f, pad * 1.6f}, glow);
     parts.indicator->SetActive(false);
 
-    // Touches on the open bowl between its slots land on the bowl's own object.
-    auto* floor = root->AddComponent<eng::BoxCollider>();
-    floor->SetCenter(centre - eng::Vec3(0, kCellsFloorThickness * 0.5f, 0));
-    floor->SetSize({radius * 2, kCellsFloorThickness, radius * 2});
     eng::GameObject* control = engine_.CreateGameObject("BoxController", rt);
     auto* pick = control->AddComponent<eng::BoxCollider>();
     pick->SetCenter(centre + eng::Vec3(0, depth * 0.5f, 0));

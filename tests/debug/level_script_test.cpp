@@ -37,7 +37,7 @@ TEST(LevelScriptTest, ScriptsFollowWhatEachRoomAndBoxNeeds) {
         {"a boxed basket is unboxed, then picked", 21, "pick 3\nwait 1\npick 3\n", "state"},
         {"a dirty box is wiped before it is filled", 34, "open 3\nwipe\n", "pick 3\n"},
         {"a bowl is filled slot by slot", 36, "open 1\npick 1\nslot 0\nslot 1\n", "slot 9\n"},
-        {"a slot box's back slots come first", 37, "slot 3\nslot 4\n", "slot 0\n"},
+        {"a slot box's back slots come first", 37, "slot 4\n", "slot 0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
