@@ -149,6 +149,8 @@ private:
     eng::GameObject* BuildPlatform(const PlatformTemplate& r);
     eng::GameObject* BuildFixture(const FixtureTemplate& r);
     eng::GameObject* BuildBox(const BoxTemplate& r);
+    eng::GameObject* BuildBowl(const BoxTemplate& r);
+    void BuildItemSlots(eng::GameObject& root, const BoxTemplate& r, const eng::MaterialPtr& body);
     eng::GameObject* BuildBasket(const BasketTemplate& r);
     eng::GameObject* BuildObject(const ObjectTypeTemplate& r);
     eng::GameObject* BuildSlab(const std::string& name, const eng::Vec3& size, const TemplateLook& look);

@@ -19,10 +19,12 @@ constexpr float kLowDetailPixels = 0.5f;
 constexpr GLuint kModelAttrib = 3, kNormalAttrib = 7, kColorAttrib = 10;
 
 // The define of each ShaderVariant bit, in bit order.
-const char* const kVariantDefines[] = {"LIT", "SHADOWED", "TEXTURED", "FONT_ALPHA"};
+const char* const kVariantDefines[] = {"LIT", "SHADOWED", "TEXTURED", "FONT_ALPHA", "PARTICLE"};
 
 // Every mesh of the world: the defines of the variant pick lighting, the shadow lookup,
-// the main texture or the font atlas's coverage.
+// the main texture or the font atlas's coverage. A particle is a unit quad turned to face
+// the camera around its instance's position, as large as the instance's scale, with a soft
+// round edge.
 const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -36,20 +38,29 @@ out vec4 vColor;
 #ifdef LIT
 out vec3 vNormal;
 #endif
-#if defined(TEXTURED) || defined(FONT_ALPHA)
+#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE)
 out vec2 vUv;
+#endif
+#ifdef PARTICLE
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
 #endif
 #ifdef SHADOWED
 uniform mat4 uShadowMat;
 out vec4 vShadow;
 #endif
 void main() {
+#ifdef PARTICLE
+    float size = length(aModel[0].xyz);
+    vec4 w = vec4(aModel[3].xyz + (uCamRight * aPos.x + uCamUp * aPos.y) * size, 1.0);
+#else
     vec4 w = aModel * vec4(aPos, 1.0);
+#endif
     vColor = aColor;
 #ifdef LIT
     vNormal = aNormalMat * aNormal;
 #endif
-#if defined(TEXTURED) || defined(FONT_ALPHA)
+#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE)
     vUv = aUv;
 #endif
 #ifdef SHADOWED
@@ -65,6 +76,8 @@ in vec4 vColor;
 out vec4 fragColor;
 #if defined(TEXTURED) || defined(FONT_ALPHA)
 uniform sampler2D uTex;
+#endif
+#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE)
 in vec2 vUv;
 #endif
 #ifdef LIT
@@ -97,6 +110,11 @@ void main() {
 #endif
 #ifdef FONT_ALPHA
     c.a *= texture(uTex, vUv).r;
+#endif
+#ifdef PARTICLE
+    vec2 q = vUv * 2.0 - 1.0;
+    c.a *= clamp(1.0 - dot(q, q), 0.0, 1.0);
+    if (c.a <= 0.0) discard;
 #endif
 #ifdef LIT
     vec3 n = normalize(vNormal);
@@ -366,12 +384,12 @@ struct GlRenderer::WorldProgram {
     GLuint id = 0;
     bool failed = false;
     GLint viewProj = -1, shadowMat = -1, toLight = -1, lightColor = -1, ambient = -1, shadowStrength = -1,
-          shadowTexel = -1, tex = -1, shadowMap = -1;
+          shadowTexel = -1, tex = -1, shadowMap = -1, camRight = -1, camUp = -1;
     int setForPass = -1; // the camera pass its per-pass uniforms were last set for
 };
 
 struct GlRenderer::Programs {
-    WorldProgram world[16];
+    WorldProgram world[32];
     GLuint depth = 0, id = 0, ui = 0;
     GLint depthViewProj, idViewProj, idFirst;
     GLint uiScreen, uiTex, uiMode;
@@ -408,7 +426,7 @@ GlRenderer::~GlRenderer() {
 }
 
 GlRenderer::WorldProgram* GlRenderer::World(unsigned variant) {
-    WorldProgram& w = gl_->world[variant & 15u];
+    WorldProgram& w = gl_->world[variant & 31u];
     if (w.id || w.failed) return w.id ? &w : nullptr;
     std::string error;
     w.id = LinkGlProgram(WorldVertexShader(variant), WorldFragmentShader(variant), &error);
@@ -427,6 +445,8 @@ GlRenderer::WorldProgram* GlRenderer::World(unsigned variant) {
     w.shadowTexel = loc("uShadowTexel");
     w.tex = loc("uTex");
     w.shadowMap = loc("uShadowMap");
+    w.camRight = loc("uCamRight");
+    w.camUp = loc("uCamUp");
     glUseProgram(w.id);
     if (w.tex >= 0) glUniform1i(w.tex, 0);
     if (w.shadowMap >= 0) glUniform1i(w.shadowMap, 1);
@@ -769,9 +789,13 @@ bool GlRenderer::Prepare(const CameraDraw& cam, const LightSetup& light, int wid
         const bool fontAlpha = d.fontAlpha && fontTex_;
         const bool textured = !fontAlpha && d.texture;
         unsigned variant = 0;
-        if (d.lit) variant |= kLit;
-        if (textured) variant |= kTextured;
-        if (fontAlpha) variant |= kFontAlpha;
+        if (d.particle)
+            variant = kParticle;
+        else {
+            if (d.lit) variant |= kLit;
+            if (textured) variant |= kTextured;
+            if (fontAlpha) variant |= kFontAlpha;
+        }
         const unsigned tex = fontAlpha ? fontTex_ : textured ? TextureFor(d.texture) : 0;
         const float depth = cam.view.MultiplyPoint3x4(c).z;
         (d.transparent || d.color.a < 1.0f ? transparent : opaque)
@@ -1029,6 +1053,12 @@ void GlRenderer::DrawPass(const Pass& pass, int index, const LightSetup& light, 
         if (w.setForPass != index) {
             w.setForPass = index;
             glUniformMatrix4fv(w.viewProj, 1, GL_FALSE, pass.viewProj.m);
+            if (variant & kParticle) {
+                // The camera's right and up in the world: the first two rows of its view.
+                const Mat4& v = cam.view;
+                glUniform3f(w.camRight, v.at(0, 0), v.at(0, 1), v.at(0, 2));
+                glUniform3f(w.camUp, v.at(1, 0), v.at(1, 1), v.at(1, 2));
+            }
             if (variant & kLit) {
                 glUniform3f(w.toLight, toLight.x, toLight.y, toLight.z);
                 glUniform3f(w.lightColor, lightColor.x, lightColor.y, lightColor.z);

@@ -31,6 +31,7 @@ struct MeshDraw {
     bool lit = true;
     bool doubleSided = false;
     bool fontAlpha = false; // coverage from the font atlas instead of `texture` (3-D text)
+    bool particle = false;  // a unit quad facing the camera at the model's position, its scale wide
     int layer = 0;
 };
 

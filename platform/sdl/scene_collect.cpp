@@ -6,6 +6,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/text_mesh.h"
 #include "platform/sdl/text_font.h"
 #include "platform/ui/graphic.h"
@@ -177,6 +178,25 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
             d.castShadows = false;
             d.layer = sp->gameObject()->layer();
             all.push_back(std::move(d));
+        }
+    }
+    // Each live particle: a quad the renderer turns to the camera, sized and coloured for its age.
+    for (const ParticleSystem* ps : ParticleSystem::ActiveSystems()) {
+        const int layer = ps->gameObject()->layer();
+        for (const Particle& p : ps->particles()) {
+            const float size = ps->SizeOf(p);
+            const Color color = ps->ColorOf(p);
+            if (size <= 0 || color.a <= 0) continue;
+            MeshDraw& d = all.emplace_back();
+            d.mesh = QuadMesh(false, false);
+            d.model = Mat4::TRS(ps->WorldPosition(p), Quat::Identity(), {size, size, size});
+            d.color = color;
+            d.particle = true;
+            d.transparent = true;
+            d.lit = false;
+            d.doubleSided = true;
+            d.castShadows = false;
+            d.layer = layer;
         }
     }
 

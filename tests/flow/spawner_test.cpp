@@ -120,8 +120,8 @@ TEST_F(SpawnerTest, EveryShippedTemplateBuildsWithItsCellsAndRig) {
         EXPECT_EQ(controller->zoomType, rec.zoomType) << name;
         // Any box may be locked by a level, so every box carries a (hidden) lock.
         EXPECT_NE(box->GetComponentInChildren<BoxLockVisuals>(true), nullptr) << name;
-        // An open box catches cell touches on its own object.
-        EXPECT_NE(box->GetComponent<eng::BoxCollider>(), nullptr) << name;
+        // An open box catches cell touches on its own object; a bowl's slots catch its own.
+        if (!rec.IsBowl()) EXPECT_NE(box->GetComponent<eng::BoxCollider>(), nullptr) << name;
     }
     for (const auto& [name, rec] : r.Objects()) {
         const eng::GameObject* object = templates->Object(name);
