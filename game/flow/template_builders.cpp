@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/flow/level_spawn.h"
+#include "game/flow/skin_builders.h"
 #include "game/flow/template_builders_rig.h"
 #include "game/framework/constants.h"
 #include "game/framework/game_wide.h"
@@ -216,6 +217,7 @@ eng::GameObject* SceneTemplates::BuildPlatform(const PlatformTemplate& r) {
         copy->SetName("DefaultBox_" + std::to_string(i) + "_" + r.defaultBoxes[i].box);
         Place(copy, r.defaultBoxes[i].transformData);
     }
+    AddPlatformSkin(engine_, *root, r);
     return root;
 }
 
@@ -274,6 +276,7 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
              {inX + 2 * kWall + 0.04f, wallH + 0.04f, inZ + 2 * kWall + 0.04f});
     if (r.separator) BuildSeparator(*root, *control, r);
     if (r.isDirtyBox) BuildDirtyFloor(*root, r, {inX, inZ}, *cellsFloor);
+    AddBoxSkin(engine_, *root, r.name);
     return root;
 }
 
@@ -293,6 +296,7 @@ eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
     auto* pick = root->AddComponent<eng::BoxCollider>();
     pick->SetCenter({0, size.y * 0.5f, 0});
     pick->SetSize(size);
+    AddBasketSkin(*root, size);
     return root;
 }
 
