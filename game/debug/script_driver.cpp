@@ -1,5 +1,6 @@
 #include "game/debug/script_driver.h"
 #include "game/debug/script_driver_kinds.h"
+#include "game/debug/script_driver_skins.h"
 
 #include <algorithm>
 #include <cctype>
@@ -74,7 +75,7 @@ constexpr OpSpec kOps[] = {
     {"key", DriveOp::Key, 0, 0, true},      {"debug", DriveOp::Debug, 0, 0, true},
     {"reach", DriveOp::Reach, 0, 0, false}, {"divider", DriveOp::Divider, 1, 0, false},
     {"wipe", DriveOp::Wipe, 0, 0, false},   {"slot", DriveOp::Slot, 1, 0, false},
-    {"hold", DriveOp::Hold, 0, 0, false},
+    {"hold", DriveOp::Hold, 0, 0, false},   {"swipe", DriveOp::Swipe, 0, 0, true},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -174,6 +175,10 @@ std::string CheckRanges(const DriveCommand& c) {
         return c.reals[0] >= 0 && c.reals[1] >= 0 ? "" : "screen points are not negative";
     case DriveOp::Button:
         return c.name.empty() ? "button needs a name" : "";
+    case DriveOp::Swipe: {
+        SwipeArgs args;
+        return ParseSwipe(c.name, args);
+    }
     case DriveOp::Key:
         return KeyByName(c.name) ? "" : "'" + c.name + "' is not a key";
     case DriveOp::Debug:
@@ -628,6 +633,8 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return Reach(c);
     case DriveOp::Divider:
         return DragDivider(c);
+    case DriveOp::Swipe:
+        return Swipe(c);
     case DriveOp::Wipe:
         return WipeFloor(c);
     case DriveOp::Slot:
@@ -820,6 +827,7 @@ std::string ScriptDriver::StateJson() const {
     }
     j["baskets"] = basketList;
     j["hints"] = HintsState(engine_);
+    AddSkinState(j, engine_);
     AddToolState(j);
     return j.dump();
 }

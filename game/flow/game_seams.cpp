@@ -8,6 +8,7 @@
 #include "game/config/remote_keys.h"
 #include "game/config/remote_record_seam.h"
 #include "game/economy/skin_level_seam.h"
+#include "game/economy/skin_shop.h"
 #include "game/flow/level_spawn_scene.h"
 #include "game/flow/window_state_windows.h"
 #include "game/framework/feedback_seam.h"
@@ -88,6 +89,7 @@ public:
 void ProvideGameSeams() {
     RegisterInterfaceTypes();
     ConsentWindow::RegisterType();
+    RegisterSkinShopTypes();
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
     Seams::Provide<IInputTuning>(std::make_unique<InputTuningFromConfig>());
