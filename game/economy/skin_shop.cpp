@@ -646,7 +646,10 @@ void SkinShopWindow::Build() {
                                     "\", which is no item");
                     continue;
                 }
-                const float cx = 0.2f + 0.3f * float(k % 3), cy = 0.72f - 0.44f * float(k / 3);
+                // Pages of four stand in two columns, others in three.
+                const size_t columns = ids.size() == 4 ? 2 : 3;
+                const float cx = columns == 2 ? 0.32f + 0.36f * float(k % 2) : 0.2f + 0.3f * float(k % 3);
+                const float cy = 0.72f - 0.44f * float(k / columns);
                 eng::GameObject* slot =
                     Ui(page, "ShopItem_" + data->ItemID, {cx, cy}, {cx, cy}, {280, 280}, {0, 0});
                 AddImage(slot, {1, 1, 1, 1});
