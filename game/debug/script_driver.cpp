@@ -2,6 +2,7 @@
 #include "game/debug/script_driver_baskets.h"
 #include "game/debug/script_driver_kinds.h"
 #include "game/debug/script_driver_rooms.h"
+#include "game/debug/script_driver_skins.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,6 +80,7 @@ constexpr OpSpec kOps[] = {
     {"wipe", DriveOp::Wipe, 0, 0, false, false},   {"slot", DriveOp::Slot, 1, 0, false, false},
     {"hold", DriveOp::Hold, 0, 0, false, false},   {"slide", DriveOp::Slide, 0, 3, false, true},
     {"network", DriveOp::Network, 0, 0, true, false},
+    {"swipe", DriveOp::Swipe, 0, 0, true, false},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -180,6 +182,10 @@ std::string CheckRanges(const DriveCommand& c) {
         return c.name.empty() ? "button needs a name" : "";
     case DriveOp::Slide:
         return c.reals[2] >= 0 && c.reals[2] <= kMaxWaitSeconds ? "" : "a slide takes 0 to 3600 seconds";
+    case DriveOp::Swipe: {
+        SwipeArgs args;
+        return ParseSwipe(c.name, args);
+    }
     case DriveOp::Key:
         return KeyByName(c.name) ? "" : "'" + c.name + "' is not a key";
     case DriveOp::Debug:
@@ -647,6 +653,8 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return Slide(c);
     case DriveOp::Divider:
         return DragDivider(c);
+    case DriveOp::Swipe:
+        return Swipe(c);
     case DriveOp::Wipe:
         return WipeFloor(c);
     case DriveOp::Slot:
@@ -843,6 +851,7 @@ std::string ScriptDriver::StateJson() const {
     }
     j["baskets"] = basketList;
     j["hints"] = HintsState(engine_);
+    AddSkinState(j, engine_);
     AddToolState(j);
     AddRoomsState(j, engine_);
     return j.dump();

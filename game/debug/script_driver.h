@@ -70,7 +70,8 @@ enum class DriveOp {
     Slot,
     Hold,
     Slide,
-    Network
+    Network,
+    Swipe
 };
 
 struct DriveCommand {
@@ -162,6 +163,8 @@ private:
     bool WipeFloor(const DriveCommand& c);
     bool TapSlot(const DriveCommand& c);
     bool TapHold(const DriveCommand& c);
+    // `swipe` (script_driver_skins.cpp).
+    bool Swipe(const DriveCommand& c);
     // Taps a box; true once it is ready, false when it refused or never opened (`refused` says which).
     bool OpenAndWait(eng::Vec2 p, bool& refused);
     // Taps the box-return button at `p`; true once the open box has closed.

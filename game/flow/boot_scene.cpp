@@ -8,7 +8,9 @@
 #include "game/boxes/ui_basket.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/debug/debug_tools_seam.h"
+#include "game/economy/category_system.h"
 #include "game/economy/currency_system.h"
+#include "game/economy/inventory_system.h"
 #include "game/economy/iap_system.h"
 #include "game/economy/premium_system.h"
 #include "game/flow/basket_spawner.h"
@@ -235,6 +237,8 @@ void GameBoot::BuildBoot() {
     AddSystem<StarSystem>(*go);
     AddSystem<LevelGridManager>(*go);
     AddSystem<CurrencySystem>(*go);
+    AddSystem<CategorySystem>(*go);
+    AddSystem<InventorySystem>(*go);
     AddSystem<IAPSystem>(*go);
     AddSystem<PremiumSystem>(*go);
     AddSystem<AssetLoadingSystem>(*go);

@@ -5,6 +5,7 @@
 
 #include "game/flow/level_spawn.h"
 #include "game/flow/room_dressing.h"
+#include "game/flow/skin_builders.h"
 #include "game/flow/template_baskets.h"
 #include "game/flow/template_builders_rig.h"
 #include "game/framework/constants.h"
@@ -229,6 +230,7 @@ eng::GameObject* SceneTemplates::BuildPlatform(const PlatformTemplate& r) {
         Place(copy, r.defaultBoxes[i].transformData);
     }
     DressRoomTemplate(engine_, *root, wall, r.setupType, roomEnvironments());
+    AddPlatformSkin(engine_, *root, r);
     return root;
 }
 
@@ -294,6 +296,7 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
     if (r.separator) BuildSeparator(*root, *control, r);
     if (r.isDirtyBox) BuildDirtyFloor(*root, r, {inX, inZ}, *cellsFloor);
     if (r.IsSlotBox()) BuildItemSlots(*root, r, m);
+    AddBoxSkin(engine_, *root, r.name);
     return root;
 }
 
@@ -412,6 +415,7 @@ eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
     auto* pick = root->AddComponent<eng::BoxCollider>();
     pick->SetCenter({0, size.y * 0.5f, 0});
     pick->SetSize(size);
+    AddBasketSkin(*root, size);
     return root;
 }
 
