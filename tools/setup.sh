@@ -11,7 +11,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config git
   nlohmann-json3-dev libstb-dev libtweeny-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libimgui-dev
   libfreetype-dev fonts-dejavu-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
-  fonts-font-awesome xvfb xauth)
+  fonts-font-awesome imagemagick xvfb xauth)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 #include "game/debug/script_driver.h"
 #include "game/debug/script_driver_kinds.h"
+#include "game/debug/script_driver_looks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -820,6 +821,7 @@ std::string ScriptDriver::StateJson() const {
     }
     j["baskets"] = basketList;
     j["hints"] = HintsState(engine_);
+    j["missingSprites"] = MissingSpritesState();
     AddToolState(j);
     return j.dump();
 }

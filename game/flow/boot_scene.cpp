@@ -58,7 +58,6 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/sprite_art.h"
 
 namespace game {
 
@@ -123,8 +122,6 @@ bool GameBoot::StartServices(const std::vector<std::pair<std::string, std::strin
 
 void GameBoot::RegisterScenes() {
     registered_ = true;
-    // What sprite names draw; the window back end bakes the glyphs the rows name.
-    eng::ui::SpriteArtTable::LoadFile(eng::Assets::Root() / "Sprites" / "SpriteArt.json");
     engine_.RegisterScene(kBootScene, [this](eng::Engine&, eng::Scene&) { BuildBoot(); });
     SceneLists lists = ReadSceneLists();
     // The first game scene holds the level's spawners; the others are plain until they get content.

@@ -128,7 +128,8 @@ bool FontAtlas::Load(const std::string& path, std::string* error) {
             out.y1 = out.y0 + float(bm.rows);
             int x = 0, y = 0;
             if (bm.width > 0 && bm.rows > 0) {
-                if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || !Reserve(int(bm.width), int(bm.rows), &x, &y)) continue;
+                if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || !Reserve(int(bm.width), int(bm.rows), &x, &y))
+                    continue;
                 const size_t pitch = size_t(std::abs(bm.pitch));
                 for (unsigned row = 0; row < bm.rows; ++row)
                     for (unsigned col = 0; col < bm.width; ++col) {
@@ -144,7 +145,8 @@ bool FontAtlas::Load(const std::string& path, std::string* error) {
             glyphs.push_back(out);
         }
     if (glyphs.empty()) return fail("font has no usable glyphs: " + path);
-    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
     const FT_Size_Metrics& m = f.face->size->metrics;
     ascent_ = float(m.ascender) / 64.0f;
     descent_ = float(m.descender) / 64.0f;
@@ -240,7 +242,8 @@ void FontAtlas::AddArt(const std::map<std::string, std::string>& fonts,
                                 sum[0] += s[2], sum[1] += s[1], sum[2] += s[0], sum[3] += s[3];
                             } else {
                                 const bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
-                                const unsigned c = mono ? (((s[sx / 8] >> (7 - sx % 8)) & 1) ? 255u : 0u) : s[sx];
+                                const unsigned c =
+                                    mono ? (((s[sx / 8] >> (7 - sx % 8)) & 1) ? 255u : 0u) : s[sx];
                                 for (unsigned& v : sum)
                                     v += c;
                             }
@@ -271,7 +274,8 @@ void FontAtlas::AddArt(const std::map<std::string, std::string>& fonts,
         }
     }
     if (!baked) return;
-    std::sort(fallback_.begin(), fallback_.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+    std::sort(fallback_.begin(), fallback_.end(),
+              [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
     ++revision_;
 }
 

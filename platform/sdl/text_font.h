@@ -42,7 +42,8 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    // Reads and bakes the text font; on failure `error` says why (and which package provides the default font).
+    // Reads and bakes the text font; on failure `error` says why (and which package provides the default
+    // font).
     bool Load(const std::string& path, std::string* error);
     bool LoadDefault(std::string* error) { return Load(kDefaultFontPath, error); }
     bool loaded() const { return !glyphs_.empty(); }
@@ -51,7 +52,8 @@ public:
     // codepoint). Already baked ones are skipped; a font or glyph that cannot be had is named in
     // `problems`, one line each. Colour fonts (emoji) are read at their bitmap size.
     void AddArt(const std::map<std::string, std::string>& fonts,
-                const std::vector<std::pair<std::string, uint32_t>>& wanted, std::vector<std::string>* problems);
+                const std::vector<std::pair<std::string, uint32_t>>& wanted,
+                std::vector<std::string>* problems);
     std::optional<ArtGlyph> Art(const std::string& font, uint32_t codepoint) const;
     // The rounded plate: its atlas rect and the corner radius in atlas pixels.
     Rect plateUv() const { return plateUv_; }
@@ -87,10 +89,10 @@ private:
     void BakePlate();
 
     std::vector<uint8_t> atlas_;
-    std::vector<Glyph> glyphs_;                            // text, sorted by codepoint
-    std::vector<Glyph> fallback_;                          // colour emoji texts may use, sorted
+    std::vector<Glyph> glyphs_;                             // text, sorted by codepoint
+    std::vector<Glyph> fallback_;                           // colour emoji texts may use, sorted
     std::map<std::pair<std::string, uint32_t>, Glyph> art_; // by font name and codepoint
-    std::map<std::string, bool> brokenFonts_;              // reported once
+    std::map<std::string, bool> brokenFonts_;               // reported once
     Rect plateUv_;
     int penX_ = 0, penY_ = 0, rowHeight_ = 0;
     int revision_ = 0;

@@ -106,11 +106,12 @@ bool SpriteArtTable::LoadJson(std::string_view text, const std::string& source) 
             if (auto p = row.is_object() ? row.find("plate") : row.end(); p != row.end() && p->is_boolean())
                 art.plate = p->get<bool>();
             // A plate alone needs no glyph.
-            const bool glyphOk = row.is_object() && row.contains("glyph") ? ParseGlyph(row["glyph"], &art.glyph)
-                                                                           : art.plate;
+            const bool glyphOk =
+                row.is_object() && row.contains("glyph") ? ParseGlyph(row["glyph"], &art.glyph) : art.plate;
             if (name.empty() || !fontOk || !glyphOk) {
-                Log::WarningF("Sprite art: {0}: a row without a name, a known font or a hex glyph is skipped: {1}",
-                              source, row.dump());
+                Log::WarningF(
+                    "Sprite art: {0}: a row without a name, a known font or a hex glyph is skipped: {1}",
+                    source, row.dump());
                 continue;
             }
             art.font = row["font"].get<std::string>();
@@ -148,7 +149,9 @@ const SpriteArt* SpriteArtTable::Find(const std::string& name) {
     return it == s.rows.end() ? nullptr : &it->second;
 }
 
-const std::map<std::string, std::string>& SpriteArtTable::Fonts() { return S().fonts; }
+const std::map<std::string, std::string>& SpriteArtTable::Fonts() {
+    return S().fonts;
+}
 
 std::vector<std::pair<std::string, uint32_t>> SpriteArtTable::Glyphs() {
     State& s = S();
@@ -159,7 +162,9 @@ std::vector<std::pair<std::string, uint32_t>> SpriteArtTable::Glyphs() {
     return out;
 }
 
-int SpriteArtTable::revision() { return S().revision; }
+int SpriteArtTable::revision() {
+    return S().revision;
+}
 
 SpriteResolved SpriteArtTable::Resolve(const std::string& sprite) {
     if (sprite.empty()) return {};
@@ -173,6 +178,8 @@ SpriteResolved SpriteArtTable::Resolve(const std::string& sprite) {
     return {SpriteLook::Missing, nullptr};
 }
 
-const std::vector<std::string>& SpriteArtTable::MissingSeen() { return S().missing; }
+const std::vector<std::string>& SpriteArtTable::MissingSeen() {
+    return S().missing;
+}
 
 } // namespace eng::ui

@@ -18,12 +18,12 @@
 namespace eng::ui {
 
 struct SpriteArt {
-    std::string font;         // a key of the table's fonts
-    uint32_t glyph = 0;       // codepoint in that font
+    std::string font;   // a key of the table's fonts
+    uint32_t glyph = 0; // codepoint in that font
     Color tint = Color::White();
-    bool plate = false;       // a rounded plate in the image's colour behind the glyph
-    float scale = 0.8f;       // glyph height as a share of the image's shorter side
-    float radius = 0.3f;      // plate corner radius as a share of the shorter side
+    bool plate = false;  // a rounded plate in the image's colour behind the glyph
+    float scale = 0.8f;  // glyph height as a share of the image's shorter side
+    float radius = 0.3f; // plate corner radius as a share of the shorter side
 };
 
 enum class SpriteLook { Plain, Art, Missing };

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "game/framework/feedback_kinds.h"
+#include "game/ui/button_manager.h"
 #include "game/ui/currency_panels.h"
 #include "game/ui/game_won_window.h"
 #include "platform/core/log.h"
@@ -38,7 +39,8 @@ std::set<std::string> TemplateSprites() {
             std::stringstream text;
             text << in.rdbuf();
             const std::string s = text.str();
-            for (auto it = std::sregex_iterator(s.begin(), s.end(), sprite); it != std::sregex_iterator(); ++it)
+            for (auto it = std::sregex_iterator(s.begin(), s.end(), sprite); it != std::sregex_iterator();
+                 ++it)
                 names.insert((*it)[1]);
         }
     return names;
@@ -58,10 +60,14 @@ TEST_F(SpriteArtRowsTest, EveryNameTheGameUsesHasARow) {
     const game::KeyPanelHandler keys;
     names.insert(keys.keyLook.sprite);
     names.insert(keys.empthySprite.sprite);
+    names.insert(game::ButtonManager().toggleOnSprite);
+    names.insert("Star/On"); // the star bar's marks
     for (const std::string& n : names) {
         const eng::ui::SpriteResolved r = SpriteArtTable::Resolve(n);
         EXPECT_EQ(r.look, SpriteLook::Art) << n;
-        if (r.art) EXPECT_TRUE(SpriteArtTable::Fonts().count(r.art->font)) << n;
+        if (r.art) {
+            EXPECT_TRUE(SpriteArtTable::Fonts().count(r.art->font)) << n;
+        }
     }
     EXPECT_TRUE(SpriteArtTable::MissingSeen().empty());
 }
