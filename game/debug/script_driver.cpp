@@ -1,6 +1,7 @@
 #include "game/debug/script_driver.h"
 #include "game/debug/script_driver_baskets.h"
 #include "game/debug/script_driver_kinds.h"
+#include "game/debug/script_driver_looks.h"
 #include "game/debug/script_driver_rooms.h"
 #include "game/debug/script_driver_skins.h"
 
@@ -852,6 +853,7 @@ std::string ScriptDriver::StateJson() const {
     j["baskets"] = basketList;
     j["hints"] = HintsState(engine_);
     AddSkinState(j, engine_);
+    j["missingSprites"] = MissingSpritesState();
     AddToolState(j);
     AddRoomsState(j, engine_);
     return j.dump();

@@ -398,7 +398,31 @@ eng::GameObject* SceneTemplates::BuildBowl(const BoxTemplate& r) {
 eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
     eng::GameObject* root = engine_.CreateTemplate(r.name);
     const eng::Vec3 size{0.8f, 0.22f, 0.56f};
-    template_mesh::AddShape(engine_, root->transform(), "Body", r.look.mesh, size, MaterialFor(r.look.color));
+    // A tray, a floor and four low walls in one mesh, so a basket whose objects are gone looks
+    // empty while its body keeps the basket's whole size (the pick and the outline use it).
+    constexpr float kFloor = 0.05f, kRim = 0.035f;
+    const std::pair<eng::Vec3, eng::Vec3> slabs[] = {
+        {{size.x, kFloor, size.z}, {0, kFloor * 0.5f, 0}},
+        {{size.x, size.y, kRim}, {0, size.y * 0.5f, -size.z * 0.5f + kRim * 0.5f}},
+        {{size.x, size.y, kRim}, {0, size.y * 0.5f, size.z * 0.5f - kRim * 0.5f}},
+        {{kRim, size.y, size.z - 2 * kRim}, {-size.x * 0.5f + kRim * 0.5f, size.y * 0.5f, 0}},
+        {{kRim, size.y, size.z - 2 * kRim}, {size.x * 0.5f - kRim * 0.5f, size.y * 0.5f, 0}},
+    };
+    auto tray = std::make_shared<eng::Mesh>();
+    tray->name = "BasketTray";
+    for (const auto& [slab, at] : slabs) {
+        const eng::MeshPtr part = eng::MeshBuilder::Box(slab);
+        const uint32_t base = uint32_t(tray->vertices.size());
+        for (const eng::Vec3& v : part->vertices)
+            tray->vertices.push_back(v + at);
+        tray->normals.insert(tray->normals.end(), part->normals.begin(), part->normals.end());
+        tray->uvs.insert(tray->uvs.end(), part->uvs.begin(), part->uvs.end());
+        for (uint32_t i : part->indices)
+            tray->indices.push_back(base + i);
+    }
+    eng::GameObject* body = engine_.CreateGameObject("Body", root->transform());
+    body->AddComponent<eng::MeshFilter>(std::move(tray));
+    body->AddComponent<eng::MeshRenderer>(MaterialFor(r.look.color));
     // Hangs on the front, so it shows above whatever lies in the basket.
     BuildKey(root->transform(), {0, size.y * 0.55f, -size.z * 0.5f - 0.03f});
     // The group label on the front, hidden until a hint (or the group itself) opens it;
@@ -661,6 +685,47 @@ void SceneTemplates::BuildKey(eng::Transform* basketRoot, const eng::Vec3& at) {
     key->SetActive(false);
 }
 
+void SceneTemplates::BuildObjectParts(eng::Transform* root, const TemplateLook& look, const eng::Vec3& box) {
+    // Shares of the object's box. A part is at most the box; where it sits is the data's, and a
+    // missing or broken number takes the default.
+    auto share = [](const std::vector<float>& v, size_t i, float fallback) {
+        return i < v.size() && std::isfinite(v[i]) ? v[i] : fallback;
+    };
+    for (size_t i = 0; i < look.parts.size(); ++i) {
+        const LookPart& p = look.parts[i];
+        const eng::Vec3 size{std::clamp(share(p.size, 0, 1), 0.01f, 1.0f) * box.x,
+                             std::clamp(share(p.size, 1, 1), 0.01f, 1.0f) * box.y,
+                             std::clamp(share(p.size, 2, 1), 0.01f, 1.0f) * box.z};
+        const eng::Vec3 at{share(p.at, 0, 0) * box.x, share(p.at, 1, 0.5f) * box.y,
+                           share(p.at, 2, 0) * box.z};
+        eng::GameObject* holder =
+            engine_.CreateGameObject(i == 0 ? "Body" : "Part" + std::to_string(i), root);
+        holder->transform()->SetLocalPosition(at);
+        holder->transform()->SetLocalEulerAngles(
+            {share(p.turn, 0, 0), share(p.turn, 1, 0), share(p.turn, 2, 0)});
+        const std::string& colour = p.color.empty()       ? look.color
+                                    : p.color == "accent" ? look.accent
+                                                          : p.color;
+        eng::MaterialPtr material = MaterialFor(colour.empty() ? look.color : colour);
+        if (p.mesh == MeshKind::Box || p.mesh == MeshKind::RoundedBox) {
+            eng::GameObject* shape =
+                template_mesh::AddShape(engine_, holder->transform(), "Shape", p.mesh, size, material);
+            // Centred on the holder, which carries the turn.
+            shape->transform()->SetLocalPosition(shape->transform()->localPosition() -
+                                                 eng::Vec3(0, size.y * 0.5f, 0));
+            continue;
+        }
+        // Round shapes keep their axis up; a part lies down by its turn.
+        eng::GameObject* shape = engine_.CreateGameObject("Shape", holder->transform());
+        shape->transform()->SetLocalScale(size);
+        eng::MeshPtr mesh = p.mesh == MeshKind::Sphere     ? eng::MeshBuilder::Sphere(0.5f, 20, 12)
+                            : p.mesh == MeshKind::Cylinder ? eng::MeshBuilder::Cylinder(0.5f, 1.0f, 20)
+                                                           : eng::MeshBuilder::Capsule(0.5f, 1.0f, 20, 6);
+        shape->AddComponent<eng::MeshFilter>(std::move(mesh));
+        shape->AddComponent<eng::MeshRenderer>(std::move(material));
+    }
+}
+
 eng::GameObject* SceneTemplates::BuildObject(const ObjectTypeTemplate& r) {
     eng::GameObject* root = engine_.CreateTemplate(r.name);
     eng::Transform* rt = root->transform();
@@ -668,8 +733,12 @@ eng::GameObject* SceneTemplates::BuildObject(const ObjectTypeTemplate& r) {
     const TemplateLook& look = ObjectLook(r);
     const eng::Vec3 span = template_mesh::ObjectSpan(cells.Width, cells.Height, cells.Length);
     const eng::Vec3 body = span * kObjectFill;
-    template_mesh::AddShape(engine_, rt, "Body", look.mesh, body, MaterialFor(look.color));
-    if (!look.accent.empty()) {
+    if (!look.parts.empty()) {
+        BuildObjectParts(rt, look, body);
+    } else {
+        template_mesh::AddShape(engine_, rt, "Body", look.mesh, body, MaterialFor(look.color));
+    }
+    if (look.parts.empty() && !look.accent.empty()) {
         // A cap, lid or stem on top in the second colour.
         const float footprint = std::min(body.x, body.z);
         eng::GameObject* cap = template_mesh::AddShape(engine_, rt, "Accent", MeshKind::Cylinder,

@@ -153,6 +153,8 @@ private:
     void BuildItemSlots(eng::GameObject& root, const BoxTemplate& r, const eng::MaterialPtr& body);
     eng::GameObject* BuildBasket(const BasketTemplate& r);
     eng::GameObject* BuildObject(const ObjectTypeTemplate& r);
+    // The look's parts inside the object's box (the cells less a margin), pivot at the bottom centre.
+    void BuildObjectParts(eng::Transform* root, const TemplateLook& look, const eng::Vec3& box);
     eng::GameObject* BuildSlab(const std::string& name, const eng::Vec3& size, const TemplateLook& look);
     // The hidden lock on a box's front: chains, padlock with its video badge, key-lock.
     void BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCentre, float width, float height);

@@ -34,17 +34,44 @@ enum class BasketType { Normal = 0, Frozen = 1 };
 // The simple procedural shapes objects and props are drawn with.
 enum class MeshKind { Box = 0, RoundedBox = 1, Cylinder = 2, Sphere = 3, Capsule = 4 };
 
+// One shape of an object's silhouette, measured in shares of the object's cells: `size`
+// (x, y, z), the centre `at` (x and z from the middle, y from the bottom) and a `turn` in
+// degrees about x, y and z. `color` is "#RRGGBB", "accent" for the look's second colour,
+// or empty for its main one.
+struct LookPart {
+    MeshKind mesh = MeshKind::Box;
+    std::string color;
+    std::vector<float> size{1, 1, 1};
+    std::vector<float> at{0, 0.5f, 0};
+    std::vector<float> turn{0, 0, 0};
+
+    template <class V> void Fields(V& v) {
+        v("mesh", mesh);
+        v("color", color);
+        v("size", size);
+        v("at", at);
+        v("turn", turn);
+    }
+};
+
 // How a template is drawn: a shape, a main colour and an optional second
-// colour (cap, label, lid), both "#RRGGBB".
+// colour (cap, label, lid), both "#RRGGBB". An object's look may instead list the
+// `parts` of its silhouette; the first is its body.
 struct TemplateLook {
+    TemplateLook() = default;
+    TemplateLook(MeshKind m, std::string c, std::string a = {})
+        : mesh(m), color(std::move(c)), accent(std::move(a)) {}
+
     MeshKind mesh = MeshKind::Box;
     std::string color = "#FFFFFF";
     std::string accent;
+    std::vector<LookPart> parts;
 
     template <class V> void Fields(V& v) {
         v("mesh", mesh);
         v("color", color);
         v("accent", accent);
+        v("parts", parts);
     }
 };
 

@@ -147,6 +147,7 @@ void Register() {
                               M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
                                   auto* w = AddWindow<MainMenuWindow>(go, v, root);
                                   w->playButton = Ref<eng::ui::Button>(v, "playButton", root);
+                                  w->subtitle = Ref<eng::ui::Text>(v, "subtitle", root);
                                   return static_cast<eng::Component*>(w);
                               }));
     UiTemplates::RegisterType("GamePlayWindow",

@@ -194,7 +194,10 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
-    fragColor = uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    // 1: a coverage glyph in the vertex colour; 2: a premultiplied colour glyph, faded by its alpha.
+    if (uMode == 1) fragColor = vec4(vColor.rgb, vColor.a * t.r);
+    else if (uMode == 2) fragColor = vec4(t.rgb / max(t.a, 1.0 / 255.0), t.a) * vColor;
+    else fragColor = vColor * t;
 }
 )";
 
@@ -1189,17 +1192,18 @@ void GlRenderer::RenderShadowMap(const Pass& pass) {
 // ---------------------------------------------------------------- UI
 
 void GlRenderer::UploadFont() {
-    if (font_ && font_ != fontUploaded_ && font_->loaded()) {
+    if (font_ && (font_ != fontUploaded_ || font_->revision() != fontRevision_) && font_->loaded()) {
         if (!fontTex_) glGenTextures(1, &fontTex_);
         glBindTexture(GL_TEXTURE_2D, fontTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->atlasSize(), font_->atlasSize(), 0, GL_RED,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, font_->atlasSize(), font_->atlasSize(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, font_->atlas().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         fontUploaded_ = font_;
+        fontRevision_ = font_->revision();
     }
 }
 
@@ -1288,18 +1292,20 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
         if (item.isText) {
             const UiText& t = item.text;
             if (!font_ || !fontTex_ || t.color.a <= 0) continue;
-            setState(fontTex_, 1, t.clipped, t.clip);
             for (const GlyphQuad& g : font_->Layout(t)) {
+                setState(fontTex_, g.color ? 2 : 1, t.clipped, t.clip);
                 // Atlas rows run top-down: the glyph's top edge takes the smaller v.
-                PushQuad(g.rect, Rect(g.uv.x, g.uv.yMax(), g.uv.width, -g.uv.height), t.color);
+                const Color c = g.color ? Color(1, 1, 1, t.color.a) : t.color;
+                PushQuad(g.rect, Rect(g.uv.x, g.uv.yMax(), g.uv.width, -g.uv.height), c);
                 ++stats_.glyphs;
             }
             continue;
         }
         const UiQuad& q = item.quad;
         if (!item.triangles.empty()) {
-            if (q.color.a <= 0) continue;
-            setState(q.texture ? TextureFor(q.texture) : whiteTex_, 0, q.clipped, q.clip);
+            if (q.color.a <= 0 || (q.glyphs && !fontTex_)) continue;
+            const unsigned tex = q.glyphs ? fontTex_ : q.texture ? TextureFor(q.texture) : whiteTex_;
+            setState(tex, q.glyphs, q.clipped, q.clip);
             ++stats_.uiQuads;
             const uint8_t r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b),
                           a = ToByte(q.color.a);
@@ -1310,9 +1316,9 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
                 }
             continue;
         }
-        if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
-        unsigned tex = q.texture ? TextureFor(q.texture) : whiteTex_;
-        setState(tex, 0, q.clipped, q.clip);
+        if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0 || (q.glyphs && !fontTex_)) continue;
+        unsigned tex = q.glyphs ? fontTex_ : q.texture ? TextureFor(q.texture) : whiteTex_;
+        setState(tex, q.glyphs, q.clipped, q.clip);
         ++stats_.uiQuads;
         const Rect& r = q.rect;
         const float amount = Clamp01(q.fillAmount);
@@ -1357,9 +1363,10 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
             for (size_t i = 0; i + 1 < angles.size(); ++i)
                 PushTriangle(c, edgePoint(sign * angles[i]), edgePoint(sign * angles[i + 1]), r, q.uv,
                              q.color);
-        } else if (q.sliced && q.texture && !q.texture->empty()) {
+        } else if (q.sliced && (q.glyphs ? font_ != nullptr : q.texture && !q.texture->empty())) {
             // Nine-slice: corners keep their pixel size, edges and middle stretch.
-            const float tw = float(q.texture->width()), th = float(q.texture->height());
+            const float tw = q.glyphs ? float(font_->atlasSize()) : float(q.texture->width());
+            const float th = q.glyphs ? float(font_->atlasSize()) : float(q.texture->height());
             float bl = q.border.x * q.borderScale, bb = q.border.y * q.borderScale;
             float br = q.border.z * q.borderScale, bt = q.border.w * q.borderScale;
             // Borders wider than the rect shrink in proportion.

@@ -163,6 +163,7 @@ private:
     std::vector<Instance> instances_;    // of every camera of the frame
     std::vector<Visibility> visibility_; // by camera
     const FontAtlas* fontUploaded_ = nullptr;
+    int fontRevision_ = -1;
     unsigned uiVao_ = 0, uiVbo_ = 0;
     std::vector<UiVertex> uiVerts_;
     unsigned uiBatchTex_ = 0;

@@ -71,6 +71,7 @@ struct UiQuad {
     bool fillFromEnd = false; // right, top, or counter-clockwise for radial
     Rect clip;                // scissor in screen pixels
     bool clipped = false;
+    int glyphs = 0; // from the font's glyph atlas instead of `texture`: 1 coverage, 2 colour
 };
 
 using TextAlign = TextAnchor;
