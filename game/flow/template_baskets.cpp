@@ -53,7 +53,8 @@ eng::TextMesh* Text(eng::Engine& engine, eng::Transform* parent, const std::stri
     return text;
 }
 
-eng::TransformCurve Curve(std::string path, eng::CurveProperty property, std::vector<eng::Keyframe> keys) {
+eng::TransformCurve Curve(std::string path, eng::CurveProperty property,
+                          std::vector<eng::TransformKeyframe> keys) {
     eng::TransformCurve c;
     c.path = std::move(path);
     c.property = property;

@@ -34,7 +34,8 @@ TEST(LevelScriptTest, ScriptsFollowWhatEachRoomAndBoxNeeds) {
         {"the key-locked shelf comes last", 15, "wait 3 # the key flies to its box\n# box 2",
          "\nwait 3\nstate\n"},
         {"an ice box is tapped until its ice breaks", 11, "open 2\nopen 2\nopen 2\nopen 2\npick", "state"},
-        {"a boxed basket is unboxed, then picked", 21, "pick 3\nwait 1\npick 3\n", "state"},
+        {"a boxed basket is cut open in its close-up, which picks it", 21,
+         "pick 3\nwait 1\nslide Cardboard 0 400 1.2\nwait 5\ntouch", "state"},
         {"a dirty box is wiped before it is filled", 34, "open 3\nwipe\n", "pick 3\n"},
     };
     for (const Case& c : cases) {
