@@ -56,8 +56,9 @@ case "$mode" in
     }
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    # Line tables are enough for sanitizer stacks and keep the build a few GB smaller.
-    part "sanitizers (Debug)" build/test -DCMAKE_BUILD_TYPE=Debug -DTIDYUP_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1
+    # Line tables are enough for sanitizer stacks; shared libraries keep the executables small.
+    part "sanitizers (Debug)" build/test -DCMAKE_BUILD_TYPE=Debug -DTIDYUP_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+      -DTIDYUP_SHARED=ON
     part "optimised (Release)" build/optimised -DCMAKE_BUILD_TYPE=Release
     ;;
   bench)
