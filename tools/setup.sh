@@ -10,7 +10,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libstb-dev libtweeny-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libimgui-dev
-  fonts-dejavu-core xvfb xauth)
+  libfreetype-dev fonts-dejavu-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
+  fonts-font-awesome imagemagick xvfb xauth)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

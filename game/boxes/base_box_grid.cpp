@@ -35,8 +35,12 @@ void BaseBoxGrid::OnCloned(const eng::CloneMap& map) {
     Label = map.Remap(Label);
     for (auto& child : childBaseBoxGrids)
         child = map.Remap(child);
+    for (CustomSlot& slot : customSlots)
+        slot.holder = map.Remap(slot.holder);
     boxController_ = nullptr;
     boxControllerLooked_ = false;
+    slotObjects_.clear();
+    lastClickedBox = {};
 }
 
 BoxConroller* BaseBoxGrid::BoxController() const {
@@ -129,6 +133,7 @@ void BaseBoxGrid::DeactivateLabel() {
 void BaseBoxGrid::InitGrid() {
     gridIncrement_ = gridSize;
     slotFilledCount_ = 0;
+    slotObjects_.clear();
     SetGrid(); // a new CellGrid starts with nothing filled
 }
 
@@ -138,6 +143,13 @@ void BaseBoxGrid::SetGridBottle() {
 
 void BaseBoxGrid::SetGrid() {
     SetGridBottle();
+    // The cells stay for the touch lookup; the box fills by its slots, one volume each.
+    if (isFilledWithCustomBoxes) {
+        int volume = 0;
+        for (const CustomSlot& slot : customSlots)
+            volume += slot.volume;
+        return grid_.CountInstead(volume);
+    }
     const BoxConroller* box = BoxController();
     if (box && box->haveSeparator)
         if (const BoxSeparator* separator = box->separatorController.get())
@@ -177,14 +189,32 @@ void BaseBoxGrid::SendFilledCount() {
 }
 
 void BaseBoxGrid::OnSpawnObject(ObjectGridDataContainer* object) {
-    if (!object || !grid_.Record(CellGrid::ObjectHandle(object))) return;
+    if (!object) return;
+    if (CountsBySlot()) {
+        if (!isFilledWithCustomBoxes) return;
+        for (const auto& o : slotObjects_)
+            if (o.get() == object) return;
+        slotObjects_.emplace_back(object);
+        slotFilledCount_ += object->ObjectData.gridCount();
+        return SendFilledCount();
+    }
+    if (!grid_.Record(CellGrid::ObjectHandle(object))) return;
     if (IsWeightChallengeBox())
         Seams::Get<IWeightChallenge>().OnWeightAmountTextUpdate(object->weightAmountValue);
     SendFilledCount();
 }
 
 void BaseBoxGrid::OnDespawnObject(ObjectGridDataContainer* object) {
-    if (!object || !grid_.Forget(CellGrid::ObjectHandle(object))) return;
+    if (!object) return;
+    if (CountsBySlot()) {
+        auto it = std::find_if(slotObjects_.begin(), slotObjects_.end(),
+                               [object](const auto& o) { return o.get() == object; });
+        if (it == slotObjects_.end()) return;
+        slotObjects_.erase(it);
+        slotFilledCount_ -= object->ObjectData.gridCount();
+        return SendFilledCount();
+    }
+    if (!grid_.Forget(CellGrid::ObjectHandle(object))) return;
     ConfigVars& vars = ConfigVars::Instance();
     if (vars.isRankingSystemEnabled() && Levels()->highestLevelNumber >= vars.rankingSystemStartLevel())
         Seams::Get<IRankingManager>().SetRankingPoint(-float(object->ObjectData.gridCount()), object);

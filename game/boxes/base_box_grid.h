@@ -28,6 +28,7 @@ class SpriteRenderer;
 namespace game {
 
 class BoxConroller;
+class CustomItemBox;
 class RemoteConfigurationSystem;
 class LevelSystem;
 struct LevelLoadedEvent;
@@ -54,8 +55,15 @@ public:
     // ---- editor values of the box template ----
     bool isExludedTimedBoxFeature = false; // never the level's timed box
     bool isFilledWithCustomBoxes = false;  // filled slot by slot, not cell by cell
-    bool isDirtyBox = false;               // must be cleaned first
-    bool isDefaultBox = false;             // built into the platform; closes with y angle 0
+    // The pre-shaped slots, in slot order, when filled slot by slot: each holder carries
+    // its slot and, once filled, the slot's object, whose cells count as the slot's volume.
+    struct CustomSlot {
+        eng::Handle<eng::Transform> holder;
+        int volume = 1;
+    };
+    std::vector<CustomSlot> customSlots;
+    bool isDirtyBox = false;   // must be cleaned first
+    bool isDefaultBox = false; // built into the platform; closes with y angle 0
     BoxType boxType = BoxType::Big;
     int _sizeY = 1; // rows
     int _sizeZ = 1; // floors
@@ -77,6 +85,7 @@ public:
     bool isBoxOpen = false;
     bool isShaking = false;
     float lastFeedbackTime = 0;
+    eng::Handle<CustomItemBox> lastClickedBox; // the pre-shaped slot touched last
 
     int BoxID() const { return boxID; }
     BoxType GetBoxType() const { return boxType; }
@@ -124,11 +133,14 @@ public:
     // ---- placed objects ----
     // Records an object standing in the box in the cells its coordinate lists name, then
     // sends FilledGridCountEvent. Refused (nothing changes, no event) when the cells are
-    // outside the grid or held by another object.
+    // outside the grid or held by another object. A box filled slot by slot counts each
+    // object's cells instead; a bowl counts its slots itself.
     void OnSpawnObject(ObjectGridDataContainer* object);
     // Forgets an object (its cells lose the object, filled and targeted marks), then sends
     // FilledGridCountEvent. Nothing happens for an object not recorded here.
     void OnDespawnObject(ObjectGridDataContainer* object);
+    // True for boxes whose objects stand in slots and mark no cell.
+    virtual bool CountsBySlot() const { return isFilledWithCustomBoxes; }
 
     // ---- queries ----
     bool IsRowTargetted(int row) const { return grid_.IsRowTargetted(row); }
@@ -167,8 +179,10 @@ protected:
     // Sets up the input colliders by the remote switches.
     virtual void EnableStep();
 
-    // Whole-box volumes a bowl counts per object.
+    // What a bowl (its volume per object) or a slot box (each object's cells) holds.
     int slotFilledCount_ = 0;
+    // The objects standing in a slot box's slots.
+    std::vector<eng::Handle<ObjectGridDataContainer>> slotObjects_;
 
 private:
     void SendFilledCount();

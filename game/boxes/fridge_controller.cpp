@@ -191,6 +191,25 @@ eng::GameObject* BuildWing(eng::Engine& engine, eng::Transform* parent, const st
         template_mesh::AddShape(engine, hinge->transform(), "Panel", MeshKind::Box, size, material);
     panel->transform()->SetLocalPosition(panel->transform()->localPosition() +
                                          eng::Vec3(towardsMiddle * size.x * 0.5f, 0, 0));
+    if (wing.alpha < 1) {
+        // A see-through panel gets a solid frame in a deeper shade, so a shut door still reads as one.
+        eng::Color frameColour = Constants::ParseHtmlString(wing.color);
+        frameColour = {frameColour.r * 0.82f, frameColour.g * 0.82f, frameColour.b * 0.82f, 1};
+        auto frameMat = eng::MakeMaterial(name + " frame", frameColour);
+        const float bar = std::min({0.12f, size.x * 0.1f, size.y * 0.1f}), depth = size.z + 0.02f;
+        const std::pair<eng::Vec3, eng::Vec3> bars[] = {
+            {{size.x, bar, depth}, {0, 0, 0}},
+            {{size.x, bar, depth}, {0, size.y - bar, 0}},
+            {{bar, size.y - 2 * bar, depth}, {-size.x * 0.5f + bar * 0.5f, bar, 0}},
+            {{bar, size.y - 2 * bar, depth}, {size.x * 0.5f - bar * 0.5f, bar, 0}},
+        };
+        for (const auto& [barSize, at] : bars) {
+            eng::GameObject* b = template_mesh::AddShape(engine, hinge->transform(), "Frame", MeshKind::Box,
+                                                         barSize, frameMat);
+            b->transform()->SetLocalPosition(b->transform()->localPosition() +
+                                             eng::Vec3(towardsMiddle * size.x * 0.5f + at.x, at.y, 0));
+        }
+    }
     if (!wing.handle.empty()) {
         // A grip near the free edge, on the outer face, so a closed door reads as one.
         const eng::Vec3 grip{0.09f, std::min(0.9f, size.y * 0.3f), 0.07f};

@@ -46,7 +46,6 @@ LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templ
         return out;
     }
     const std::vector<int> ids = BoxIds(level);
-    const std::vector<const BoxTemplate*> boxTemplates = ResolveBoxTemplates(level, templates);
     // Key-locked boxes open only once the key basket is empty: they come last.
     std::stable_partition(plan.boxes.begin(), plan.boxes.end(), [&](const PlannedBox& b) {
         return level.BoxDatas[b.box].lockState != LockState::FindKey;
@@ -73,8 +72,7 @@ LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templ
         for (int t = 0; t < taps; ++t)
             s << "open " << ids[box.box] << "\n";
         // A dirty floor takes objects once it is wiped.
-        if (box.box < boxTemplates.size() && boxTemplates[box.box] && boxTemplates[box.box]->isDirtyBox)
-            s << "wipe\n";
+        if (box.wipe) s << "wipe\n";
         for (const PlannedTouch& touch : box.touches) {
             if (touch.basket != picked) {
                 const size_t b = size_t(touch.basket);
@@ -88,7 +86,10 @@ LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templ
                 if (b < opened.size()) opened[b] = true;
                 picked = touch.basket;
             }
-            s << "touch " << touch.row << " " << touch.column << "\n";
+            if (touch.slot >= 0)
+                s << "slot " << touch.slot << "\n";
+            else
+                s << "touch " << touch.row << " " << touch.column << "\n";
         }
         if (n + 1 < plan.boxes.size()) s << "close\n";
     }

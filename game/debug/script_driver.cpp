@@ -1,6 +1,9 @@
 #include "game/debug/script_driver.h"
 #include "game/debug/script_driver_baskets.h"
 #include "game/debug/script_driver_kinds.h"
+#include "game/debug/script_driver_looks.h"
+#include "game/debug/script_driver_rooms.h"
+#include "game/debug/script_driver_skins.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,6 +80,8 @@ constexpr OpSpec kOps[] = {
     {"reach", DriveOp::Reach, 0, 0, false, false}, {"divider", DriveOp::Divider, 1, 0, false, false},
     {"wipe", DriveOp::Wipe, 0, 0, false, false},   {"slot", DriveOp::Slot, 1, 0, false, false},
     {"hold", DriveOp::Hold, 0, 0, false, false},   {"slide", DriveOp::Slide, 0, 3, false, true},
+    {"network", DriveOp::Network, 0, 0, true, false},
+    {"swipe", DriveOp::Swipe, 0, 0, true, false},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -178,10 +183,16 @@ std::string CheckRanges(const DriveCommand& c) {
         return c.name.empty() ? "button needs a name" : "";
     case DriveOp::Slide:
         return c.reals[2] >= 0 && c.reals[2] <= kMaxWaitSeconds ? "" : "a slide takes 0 to 3600 seconds";
+    case DriveOp::Swipe: {
+        SwipeArgs args;
+        return ParseSwipe(c.name, args);
+    }
     case DriveOp::Key:
         return KeyByName(c.name) ? "" : "'" + c.name + "' is not a key";
     case DriveOp::Debug:
         return "";
+    case DriveOp::Network:
+        return c.name == "off" || c.name == "on" ? "" : "network is off or on";
     default:
         return negative() ? "ids, rows and columns are not negative" : "";
     }
@@ -558,6 +569,11 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return true;
     }
     case DriveOp::Pick: {
+        if (const DriveTile tile = DriveTileOf(engine_, c.ints[0]); !tile.name.empty()) {
+            if (tile.selected) return true;
+            std::optional<eng::Vec2> at = WaitForNamed(tile.name);
+            return at ? Tap(*at) : Fail(c, "no tile for basket " + std::to_string(c.ints[0]) + " on screen");
+        }
         std::optional<eng::Vec2> p = BasketPoint(c.ints[0]);
         // A basket outside the middle of the screen is first brought in by sliding the strip.
         for (int slide = 0; slide < kStripSlides && StripOffset(c.ints[0]); ++slide)
@@ -638,12 +654,16 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return Slide(c);
     case DriveOp::Divider:
         return DragDivider(c);
+    case DriveOp::Swipe:
+        return Swipe(c);
     case DriveOp::Wipe:
         return WipeFloor(c);
     case DriveOp::Slot:
         return TapSlot(c);
     case DriveOp::Hold:
         return TapHold(c);
+    case DriveOp::Network:
+        return SetDriveNetwork(c.name);
     }
     return false;
 }
@@ -832,7 +852,10 @@ std::string ScriptDriver::StateJson() const {
     }
     j["baskets"] = basketList;
     j["hints"] = HintsState(engine_);
+    AddSkinState(j, engine_);
+    j["missingSprites"] = MissingSpritesState();
     AddToolState(j);
+    AddRoomsState(j, engine_);
     return j.dump();
 }
 

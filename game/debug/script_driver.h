@@ -6,7 +6,7 @@
 //     level N              jump to level number N (as the debug panel does), run until loaded
 //     frames N             run N frames
 //     wait SECONDS         run frames until that much unscaled time has passed
-//     pick I               tap basket id I where the camera shows it
+//     pick I               tap basket id I where the camera shows it (its tile with "basket_ui" on)
 //     open B               tap box id B, run until it is ready or refused
 //     touch R C            down and up on row R, column C of the open box, at its lowest free floor
 //     drag R1 C1 R2 C2     down on the first cell, across the cells between, up on the second
@@ -23,6 +23,7 @@
 //     reach                check every box of the level the way a finger meets it (below)
 //     slide WHERE DX DY S  press on WHERE (an object's name or a pixel X,Y), move by DX, DY
 //                          pixels over S seconds, lift
+//     network off|on       make the network unreachable, or reachable again
 //
 // `reach`: while the room's door is closed, a tap on any box must meet the door; the door
 // is then opened. Each box in turn: closed, its tap point must show in the game view, clear
@@ -68,7 +69,9 @@ enum class DriveOp {
     Wipe,
     Slot,
     Hold,
-    Slide
+    Slide,
+    Network,
+    Swipe
 };
 
 struct DriveCommand {
@@ -160,6 +163,8 @@ private:
     bool WipeFloor(const DriveCommand& c);
     bool TapSlot(const DriveCommand& c);
     bool TapHold(const DriveCommand& c);
+    // `swipe` (script_driver_skins.cpp).
+    bool Swipe(const DriveCommand& c);
     // Taps a box; true once it is ready, false when it refused or never opened (`refused` says which).
     bool OpenAndWait(eng::Vec2 p, bool& refused);
     // Taps the box-return button at `p`; true once the open box has closed.

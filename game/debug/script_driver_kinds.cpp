@@ -17,6 +17,7 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_data.h"
 #include "game/placement/custom_shape_grid.h"
+#include "game/placement/object_data.h"
 #include "game/ui/labeled_box_hud.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -52,15 +53,40 @@ std::pair<int, int> Slots(const BaseBoxGrid& grid) {
             if (s->isFilled) ++filled;
         return {filled, int(slots.size())};
     }
-    int filled = 0, total = 0;
-    for (const CustomItemBox* s : grid.gameObject()->GetComponentsInChildren<CustomItemBox>(true)) {
-        ++total;
-        if (s->isFilled) ++filled;
-    }
-    return {filled, total};
+    // A filled slot's holder carries its object (the slot component itself is gone).
+    int filled = 0;
+    for (const BaseBoxGrid::CustomSlot& slot : grid.customSlots)
+        if (const eng::Transform* h = slot.holder.get())
+            for (const eng::Transform* child : h->children())
+                if (child->gameObject()->GetComponent<ObjectGridDataContainer>()) {
+                    ++filled;
+                    break;
+                }
+    return {filled, int(grid.customSlots.size())};
 }
 
 } // namespace
+
+std::vector<SlotTarget> SlotTargets(const BaseBoxGrid& grid) {
+    std::vector<SlotTarget> out;
+    if (const auto* bowl = dynamic_cast<const CustomShapeGrid*>(&grid)) {
+        for (const CustomShapeCollider* slot : bowl->allCustomShapeColliders()) {
+            const auto* collider = slot->GetComponent<eng::Collider>();
+            out.push_back(
+                {collider ? collider->bounds().center : slot->transform()->position(), slot->gameObject()});
+        }
+        return out;
+    }
+    for (const BaseBoxGrid::CustomSlot& s : grid.customSlots) {
+        const eng::Transform* holder = s.holder.get();
+        if (!holder) continue;
+        const CustomItemBox* slot = holder->gameObject()->GetComponentInChildren<CustomItemBox>();
+        const eng::Collider* collider = slot ? slot->m_CustomItemCollider.get() : nullptr;
+        out.push_back({collider ? collider->bounds().center : holder->position() + eng::Vec3{0, 0.02f, 0},
+                       collider ? collider->gameObject() : nullptr});
+    }
+    return out;
+}
 
 void AddBoxKindState(Json& b, const BaseBoxGrid& grid) {
     const BoxConroller* box = grid.BoxController();
@@ -197,22 +223,9 @@ bool ScriptDriver::TapSlot(const DriveCommand& c) {
     BaseBoxGrid* grid = OpenGrid(engine_);
     if (!grid) return Fail(c, "no open box");
     eng::Camera* camera = MainCamera();
-    eng::Vec3 at;
-    if (auto* bowl = dynamic_cast<CustomShapeGrid*>(grid)) {
-        const auto slots = bowl->allCustomShapeColliders();
-        if (c.ints[0] >= int(slots.size()))
-            return Fail(c, "the bowl has no slot " + std::to_string(c.ints[0]));
-        CustomShapeCollider* slot = slots[size_t(c.ints[0])];
-        auto* collider = slot->GetComponent<eng::Collider>();
-        at = collider ? collider->bounds().center : slot->transform()->position();
-    } else {
-        const auto slots = grid->gameObject()->GetComponentsInChildren<CustomItemBox>(true);
-        if (c.ints[0] >= int(slots.size()))
-            return Fail(c, "the box has no slot " + std::to_string(c.ints[0]));
-        CustomItemBox* slot = slots[size_t(c.ints[0])];
-        auto* collider = slot->m_CustomItemCollider.get();
-        at = collider ? collider->bounds().center : slot->transform()->position();
-    }
+    const std::vector<SlotTarget> slots = SlotTargets(*grid);
+    if (c.ints[0] >= int(slots.size())) return Fail(c, "the box has no slot " + std::to_string(c.ints[0]));
+    const eng::Vec3 at = slots[size_t(c.ints[0])].point;
     if (!camera) return Fail(c, "no camera");
     const eng::Vec3 p = camera->WorldToScreenPoint(at);
     return Tap({p.x, p.y});

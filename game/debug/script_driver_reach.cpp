@@ -12,6 +12,7 @@
 #include "game/boxes/fridge_controller.h"
 #include "game/debug/reach_rules.h"
 #include "game/debug/script_driver.h"
+#include "game/debug/script_driver_kinds.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/tovan.h"
 #include "game/levels/level_data.h"
@@ -138,7 +139,23 @@ bool ScriptDriver::Reach(const DriveCommand& c) {
             continue;
         }
 
-        for (int r = 0; r < grid->_sizeY; ++r)
+        // A bowl or slot box is touched on its slots: each must meet its own slot first.
+        const std::vector<SlotTarget> slots =
+            grid->CountsBySlot() ? SlotTargets(*grid) : std::vector<SlotTarget>{};
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const eng::Vec3 s = camera ? camera->WorldToScreenPoint(slots[i].point) : eng::Vec3{};
+            std::optional<eng::Vec2> p;
+            if (camera && s.z > 0) p = eng::Vec2{s.x, s.y};
+            ReachFacts slot = facts(p);
+            const eng::Collider* met = p ? FirstHit(camera, *p, hit) : nullptr;
+            slot.firstHit = Name(met);
+            slot.hitsTarget = met && slots[i].target &&
+                              (met->gameObject() == slots[i].target ||
+                               met->gameObject()->transform()->IsChildOf(slots[i].target->transform()));
+            if (std::string why = JudgeReach(slot); !why.empty())
+                Fail(c, box + " slot " + std::to_string(i) + ": " + why);
+        }
+        for (int r = 0; r < grid->_sizeY && slots.empty(); ++r)
             for (int col = 0; col < grid->_sizeX; ++col) {
                 // A divider's cells are blocked on every floor: no finger is meant to reach them.
                 const CellGrid& cells = grid->grids();

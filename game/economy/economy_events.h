@@ -1,6 +1,7 @@
 #pragma once
 // Events of the shops and offers.
 
+#include "game/economy/shop_types.h"
 #include "game/framework/event_manager.h"
 
 namespace game {
@@ -17,7 +18,9 @@ struct NoAdsPopUpBuyButtonClickedEvent : Event<NoAdsPopUpBuyButtonClickedEvent> 
 struct NoAdsPopUpClosedByNoThanksButtonEvent : Event<NoAdsPopUpClosedByNoThanksButtonEvent> {};
 
 // The skin shop window was opened, respectively closed.
-struct ShopWindowOpenedEvent : Event<ShopWindowOpenedEvent> {};
+struct ShopWindowOpenedEvent : Event<ShopWindowOpenedEvent> {
+    ShopOpenPoint OpenPoint = ShopOpenPoint::MainMenu;
+};
 struct ShopWindowClosedEvent : Event<ShopWindowClosedEvent> {};
 // A grocery shop window has appeared, respectively starts to go.
 struct GroceryShopOpenedEvent : Event<GroceryShopOpenedEvent> {};

@@ -1,6 +1,8 @@
 #pragma once
-// The skin shop's categories and tabs, with their names.
+// The skin shop's enumerations (categories, tabs, item and slot kinds, box skin types,
+// opening points) with their names.
 
+#include <optional>
 #include <string_view>
 
 #include "platform/json/json.h"
@@ -50,7 +52,38 @@ enum class ShopTabs {
     ClosetBasket1,
     ClosetBasket2
 };
+enum class ShopItemType {
+    Fridge = 0,
+    Magnet = 1,
+    Box = 2,
+    Basket = 3,
+    Sticker = 4,
+    MakeUpDesk = 5,
+    MakeUpBasket = 6,
+    MakeUpBox = 7,
+    BathRoomDesk = 8,
+    BathRoomBox = 9,
+    BathRoomBasket = 10,
+    ClosetSkin = 11,
+    ClosetBox = 12,
+    ClosetBasket = 13
+};
+// A slot's kind, and the type of the value it keeps.
+enum class ItemType { platform = 0, box = 1, basket = 2, magnet = 3, sticker = 4, boxSkinType = 5 };
+enum class SaveType { String = 0, StringList = 1, Integer = 2 };
+enum class CategoryEventType { allUnlocked = 0, allOffered = 1 };
+enum class BoxSkinType { Default = 0, Open = 1, SemiOpen = 2, Glassy = 3 };
+
+// Where the shop was opened from: the main menu (or a level), or the won window.
+enum class ShopOpenPoint { MainMenu = 0, GameEnd = 1 };
 } // namespace game
+
+template <> struct eng::JsonEnumNames<game::ShopOpenPoint> {
+    static constexpr std::pair<game::ShopOpenPoint, std::string_view> names[] = {
+        {game::ShopOpenPoint::MainMenu, "MainMenu"},
+        {game::ShopOpenPoint::GameEnd, "GameEnd"},
+    };
+};
 
 template <> struct eng::JsonEnumNames<game::ShopCategory> {
     static constexpr std::pair<game::ShopCategory, std::string_view> names[] = {
@@ -99,3 +132,64 @@ template <> struct eng::JsonEnumNames<game::ShopTabs> {
         {game::ShopTabs::ClosetBasket2, "ClosetBasket2"},
     };
 };
+
+template <> struct eng::JsonEnumNames<game::ShopItemType> {
+    static constexpr std::pair<game::ShopItemType, std::string_view> names[] = {
+        {game::ShopItemType::Fridge, "Fridge"},
+        {game::ShopItemType::Magnet, "Magnet"},
+        {game::ShopItemType::Box, "Box"},
+        {game::ShopItemType::Basket, "Basket"},
+        {game::ShopItemType::Sticker, "Sticker"},
+        {game::ShopItemType::MakeUpDesk, "MakeUpDesk"},
+        {game::ShopItemType::MakeUpBasket, "MakeUpBasket"},
+        {game::ShopItemType::MakeUpBox, "MakeUpBox"},
+        {game::ShopItemType::BathRoomDesk, "BathRoomDesk"},
+        {game::ShopItemType::BathRoomBox, "BathRoomBox"},
+        {game::ShopItemType::BathRoomBasket, "BathRoomBasket"},
+        {game::ShopItemType::ClosetSkin, "ClosetSkin"},
+        {game::ShopItemType::ClosetBox, "ClosetBox"},
+        {game::ShopItemType::ClosetBasket, "ClosetBasket"},
+    };
+};
+template <> struct eng::JsonEnumNames<game::ItemType> {
+    static constexpr std::pair<game::ItemType, std::string_view> names[] = {
+        {game::ItemType::platform, "platform"}, {game::ItemType::box, "box"},
+        {game::ItemType::basket, "basket"},     {game::ItemType::magnet, "magnet"},
+        {game::ItemType::sticker, "sticker"},   {game::ItemType::boxSkinType, "boxSkinType"},
+    };
+};
+template <> struct eng::JsonEnumNames<game::SaveType> {
+    static constexpr std::pair<game::SaveType, std::string_view> names[] = {
+        {game::SaveType::String, "String"},
+        {game::SaveType::StringList, "StringList"},
+        {game::SaveType::Integer, "Integer"},
+    };
+};
+template <> struct eng::JsonEnumNames<game::CategoryEventType> {
+    static constexpr std::pair<game::CategoryEventType, std::string_view> names[] = {
+        {game::CategoryEventType::allUnlocked, "allUnlocked"},
+        {game::CategoryEventType::allOffered, "allOffered"},
+    };
+};
+template <> struct eng::JsonEnumNames<game::BoxSkinType> {
+    static constexpr std::pair<game::BoxSkinType, std::string_view> names[] = {
+        {game::BoxSkinType::Default, "Default"},
+        {game::BoxSkinType::Open, "Open"},
+        {game::BoxSkinType::SemiOpen, "SemiOpen"},
+        {game::BoxSkinType::Glassy, "Glassy"},
+    };
+};
+
+namespace game {
+// The enum value of a name (exact), or none.
+template <class E> std::optional<E> EnumFromName(std::string_view name) {
+    for (const auto& [v, n] : eng::JsonEnumNames<E>::names)
+        if (n == name) return v;
+    return std::nullopt;
+}
+template <class E> std::string_view EnumName(E value) {
+    for (const auto& [v, n] : eng::JsonEnumNames<E>::names)
+        if (v == value) return n;
+    return "";
+}
+} // namespace game

@@ -5,9 +5,12 @@
 
 #include "game/boxes/basket_kinds.h"
 #include "game/boxes/boxed_basket.h"
+#include "game/boxes/ui_basket.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/debug/debug_tools_seam.h"
+#include "game/economy/category_system.h"
 #include "game/economy/currency_system.h"
+#include "game/economy/inventory_system.h"
 #include "game/economy/iap_system.h"
 #include "game/economy/premium_system.h"
 #include "game/flow/basket_spawner.h"
@@ -17,9 +20,11 @@
 #include "game/flow/level_controller.h"
 #include "game/flow/level_end_manager.h"
 #include "game/flow/level_spawn_scene.h"
+#include "game/flow/room_dressing.h"
 #include "game/flow/template_baskets.h"
 #include "game/flow/template_builders.h"
 #include "game/framework/app_system.h"
+#include "game/framework/asset_loading_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_state_system.h"
@@ -32,6 +37,7 @@
 #include "game/framework/popup_system.h"
 #include "game/framework/save_system.h"
 #include "game/framework/scene_system.h"
+#include "game/framework/session_services.h"
 #include "game/framework/sound_system.h"
 #include "game/framework/tovan.h"
 #include "game/framework/vibration_system.h"
@@ -44,9 +50,11 @@
 #include "game/placement/placement_scene.h"
 #include "game/publishing/ab_manager.h"
 #include "game/publishing/framework_system.h"
+#include "game/publishing/game_manager.h"
 #include "game/publishing/push_notification_manager.h"
 #include "game/publishing/rate_us_handler.h"
 #include "game/ui/button_manager.h"
+#include "game/ui/connection_system.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/hud_canvas_rules.h"
 #include "game/ui/move_count.h"
@@ -229,8 +237,16 @@ void GameBoot::BuildBoot() {
     AddSystem<StarSystem>(*go);
     AddSystem<LevelGridManager>(*go);
     AddSystem<CurrencySystem>(*go);
+    AddSystem<CategorySystem>(*go);
+    AddSystem<InventorySystem>(*go);
     AddSystem<IAPSystem>(*go);
     AddSystem<PremiumSystem>(*go);
+    AddSystem<AssetLoadingSystem>(*go);
+    AddSystem<ConnectionSystem>(*go);
+    AddSystem<TimeScaleSystem>(*go);
+    AddSystem<ScoreSystem>(*go);
+    AddSystem<GameManager>(*go);
+    go->AddComponent<GameTimeManager>();
     go->AddComponent<PreferencesKeeper>();
     // The level system hands each level to the controller its asset names.
     eng::GameObject* controllers = engine_.CreateGameObject("LevelControllers", go->transform());
@@ -283,11 +299,15 @@ void GameBoot::BuildGame() {
     }
     eng::GameObject* sun = engine_.CreateGameObject("Sun");
     sun->transform()->SetRotation(eng::Quat::LookRotation(eng::Vec3(0.3f, -0.8f, 0.6f).Normalized()));
-    sun->AddComponent<eng::Light>()->SetType(eng::LightType::Directional);
+    auto* sunLight = sun->AddComponent<eng::Light>();
+    sunLight->SetType(eng::LightType::Directional);
 
     eng::GameObject* host = engine_.CreateGameObject(kLevelHostName);
     AddLevelSpawners(*host, templates_);
+    AddRoomControllers(*host, sunLight, templates_->roomEnvironments());
     AddBasketStrip(*host, templates_);
+    if (UIBasketController* tiles = CreateUIBasketCanvas(engine_))
+        tiles->transform()->SetParent(host->transform(), false);
     AddPlacement(*host);
     AddLevelEndParts(*host);
     // Interstitial routing and pacing, and the no-ads offer that follows interstitials.

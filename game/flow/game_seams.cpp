@@ -1,22 +1,28 @@
 #include "game/flow/game_seams.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "game/boxes/base_box_grid.h"
 #include "game/config/config_vars.h"
 #include "game/config/remote_keys.h"
 #include "game/config/remote_record_seam.h"
+#include "game/economy/skin_level_seam.h"
+#include "game/economy/skin_shop.h"
 #include "game/flow/level_spawn_scene.h"
 #include "game/flow/window_state_windows.h"
 #include "game/framework/feedback_seam.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_wide.h"
-#include "game/framework/window_system.h"
 #include "game/framework/input_tuning_seam.h"
 #include "game/framework/tovan.h"
+#include "game/framework/window_system.h"
+#include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
+#include "game/levels/seasonal_mode.h"
 #include "game/publishing/consent_window.h"
 #include "game/ui/ui_types.h"
+#include "platform/prefs/preferences.h"
 
 namespace game {
 
@@ -50,16 +56,46 @@ public:
         IWindowExtentions::Show(f->RandomEmoji());
     }
 };
+// The skins read the level being played from the level system.
+class SkinLevelFromLevels : public ISkinLevel {
+public:
+    // The level loaded last (its spawners build it after it is set); a fridge before any.
+    SetupType CurrentSetupType() const override {
+        const LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
+        return levels && levels->currentLevel ? levels->currentLevel->GetSetupType() : SetupType::Fridge;
+    }
+    int HighestLevelNumber() const override {
+        const LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
+        return levels ? levels->highestLevelNumber : 1;
+    }
+    bool IsChallengeLevel() const override {
+        const LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
+        const auto* level = levels ? dynamic_cast<const LevelData*>(levels->currentLevel.get()) : nullptr;
+        return level && level->gameLevelType == GameLevelType::CHALLENGE;
+    }
+    bool IsShopExcludedConcept() const override {
+        const LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
+        if (!levels) return false;
+        const auto& excluded = levels->shopExcludedConcepts;
+        return std::find(excluded.begin(), excluded.end(), CurrentSetupType()) != excluded.end();
+    }
+    bool IsInHalloween() const override { return Features::IsInHalloween(); }
+    bool IsHalloweenCompleted() const override {
+        return eng::Preferences::Instance().GetInt("halloween_completed", 0) == 1;
+    }
+};
 } // namespace
 
 void ProvideGameSeams() {
     RegisterInterfaceTypes();
     ConsentWindow::RegisterType();
+    RegisterSkinShopTypes();
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
     Seams::Provide<IInputTuning>(std::make_unique<InputTuningFromConfig>());
     Seams::Provide<IRemoteRecordListener>(std::make_unique<RecordsToFeatures>());
     Seams::Provide<ICompletionEmoji>(std::make_unique<CompletionEmojiFeedback>());
+    Seams::Provide<ISkinLevel>(std::make_unique<SkinLevelFromLevels>());
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "game/config/config_vars.h"
 #include "game/flow/template_builders.h"
 #include "game/framework/camera_system.h"
+#include "game/levels/room_environment.h"
 #include "game/levels/seasonal_mode.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -62,9 +63,12 @@ void PlatformSpawnController::Spawn(const LevelData& data) {
                 copy->transform()->SetPosition(data.drawerPosition);
             }
         }
-        if (!data.Background.empty())
-            if (const eng::GameObject* background = lib->Background(data.Background))
-                engine.Instantiate(background, platform->transform(), false);
+        const eng::GameObject* background =
+            data.Background.empty() ? nullptr : lib->Background(data.Background);
+        if (auto* art = platform->GetComponent<LevelArtController>())
+            art->SetEnvironmentBySetupType(background, data.setupType, data.levelType);
+        else if (background)
+            engine.Instantiate(background, platform->transform(), false);
     }
     spawnedPlatform = platform;
     EventManager::Send(

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/flow/level_spawn.h"
+#include "game/flow/room_dressing.h"
+#include "game/flow/skin_builders.h"
 #include "game/flow/template_baskets.h"
 #include "game/flow/template_builders_rig.h"
 #include "game/framework/constants.h"
@@ -44,6 +46,10 @@ void Place(eng::GameObject* go, const TransformData& t) {
     go->transform()->SetLocalRotation(t.rotation);
     go->transform()->SetLocalScale(t.scale);
 }
+
+// An empty pivot for a moving part, so its motion starts from zero.
+eng::GameObject* Pivot(eng::Engine& engine, eng::Transform* parent, const std::string& name,
+                       const eng::Vec3& at = {});
 
 eng::Color Darker(const eng::Color& c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
@@ -159,8 +165,14 @@ const eng::GameObject* SceneTemplates::Background(std::string_view name) {
                    eng::GameObject* root = BuildSlab(r.name, r.size, r.look);
                    // Behind the room, its lower edge a little under the platform's foot.
                    root->transform()->SetLocalPosition({0, r.size.y * 0.5f - 1.0f, 1.6f});
+                   root->SetTag(r.tag);
                    return root;
                });
+}
+
+const RoomEnvironmentRecords& SceneTemplates::roomEnvironments() {
+    if (!rooms_) rooms_ = std::make_shared<RoomEnvironmentRecords>(LoadRoomEnvironments());
+    return *rooms_;
 }
 
 const eng::GameObject* SceneTemplates::UnlockEffect() {
@@ -201,7 +213,7 @@ eng::GameObject* SceneTemplates::BuildPlatform(const PlatformTemplate& r) {
         g->transform()->SetLocalPosition(g->transform()->localPosition() + at);
         return g;
     };
-    slab("Back", {s.x, s.y, t}, {0, 0, s.z * 0.5f - t * 0.5f}, innerMat);
+    eng::GameObject* wall = slab("Back", {s.x, s.y, t}, {0, 0, s.z * 0.5f - t * 0.5f}, innerMat);
     slab("Left", {t, s.y, s.z}, {-s.x * 0.5f + t * 0.5f, 0, 0}, outer);
     slab("Right", {t, s.y, s.z}, {s.x * 0.5f - t * 0.5f, 0, 0}, outer);
     slab("Top", {s.x, t, s.z}, {0, s.y - t, 0}, outer);
@@ -217,6 +229,8 @@ eng::GameObject* SceneTemplates::BuildPlatform(const PlatformTemplate& r) {
         copy->SetName("DefaultBox_" + std::to_string(i) + "_" + r.defaultBoxes[i].box);
         Place(copy, r.defaultBoxes[i].transformData);
     }
+    DressRoomTemplate(engine_, *root, wall, r.setupType, roomEnvironments());
+    AddPlatformSkin(engine_, *root, r);
     return root;
 }
 
@@ -235,6 +249,12 @@ eng::GameObject* SceneTemplates::BuildFixture(const FixtureTemplate& r) {
 }
 
 eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
+    if (r.boxType == BoxType::CustomShape && !r.IsBowl())
+        eng::Log::Error("Box template \"" + r.name + "\": a bowl without slots plays as a plain box");
+    if (r.isFilledWithCustomBoxes && !r.IsSlotBox())
+        eng::Log::Error("Box template \"" + r.name +
+                        "\": a box filled slot by slot has no slots; it plays as a plain box");
+    if (r.IsBowl()) return BuildBowl(r);
     eng::GameObject* root = engine_.CreateTemplate(r.name);
     eng::Transform* rt = root->transform();
     const float inX = float(std::max(r.columns, 1)) * r.gridSize;
@@ -269,19 +289,140 @@ eng::GameObject* SceneTemplates::BuildBox(const BoxTemplate& r) {
               wallH);
     template_rig::AddBoxRig(*root, *control,
                             {int(r.boxType), r.rows, r.columns, r.floors, r.gridSize, r.sideOffset, r.yOffset,
-                             r.zOffset, r.shake, int(r.zoomType), r.isDirtyBox, r.isFilledWithCustomBoxes,
+                             r.zOffset, r.shake, int(r.zoomType), r.isDirtyBox, r.IsSlotBox(),
                              r.isExludedTimedBoxFeature});
     BuildIce(*root, *control, {r.sideOffset, centre.y, r.zOffset},
              {inX + 2 * kWall + 0.04f, wallH + 0.04f, inZ + 2 * kWall + 0.04f});
     if (r.separator) BuildSeparator(*root, *control, r);
     if (r.isDirtyBox) BuildDirtyFloor(*root, r, {inX, inZ}, *cellsFloor);
+    if (r.IsSlotBox()) BuildItemSlots(*root, r, m);
+    AddBoxSkin(engine_, *root, r.name);
+    return root;
+}
+
+void SceneTemplates::BuildItemSlots(eng::GameObject& root, const BoxTemplate& r,
+                                    const eng::MaterialPtr& body) {
+    const eng::Color tint = Darker(body->color(), 0.7f);
+    eng::MaterialPtr plate = eng::MakeMaterial("Look " + r.name + " slot", tint);
+    const float g = r.gridSize;
+    for (size_t i = 0; i < r.slots.size(); ++i) {
+        const SlotTemplate& slot = r.slots[i];
+        // The footprint's centre, measured as the box's cells are.
+        const float x =
+            r.sideOffset + g * (float(slot.column) + float(slot.columns) * 0.5f - float(r.columns) * 0.5f);
+        const float z = r.zOffset + g * (float(slot.row) + float(slot.rows) * 0.5f - float(r.rows) * 0.5f);
+        // The holder carries the object at its origin; the slot beneath it takes the touch.
+        eng::GameObject* holder =
+            Pivot(engine_, root.transform(), "SlotHolder_" + std::to_string(i), {x, r.yOffset, z});
+        eng::GameObject* shape = Pivot(engine_, holder->transform(), "Slot");
+        const eng::Vec3 size{float(slot.columns) * g * 0.92f, 0.03f, float(slot.rows) * g * 0.92f};
+        template_mesh::AddShape(engine_, shape->transform(), "Plate", MeshKind::RoundedBox, size, plate);
+        auto* pick = shape->AddComponent<eng::BoxCollider>();
+        pick->SetCenter({0, size.y * 0.5f, 0});
+        pick->SetSize(size);
+        template_rig::AddItemSlotRig(*shape, root, slot.Volume());
+    }
+}
+
+eng::GameObject* SceneTemplates::BuildBowl(const BoxTemplate& r) {
+    eng::GameObject* root = engine_.CreateTemplate(r.name);
+    eng::Transform* rt = root->transform();
+    const eng::Vec3 slotSpan = template_mesh::ObjectSpan(r.rows, r.floors, r.columns);
+    float reach = 0;
+    for (const BowlLayerTemplate& l : r.bowlLayers)
+        reach = std::max(reach, l.radius);
+    const float radius = reach + std::max(slotSpan.x, slotSpan.z) * 0.6f + kWall;
+    const float depth = 0.18f;
+    const eng::Vec3 centre{r.sideOffset, r.yOffset, r.zOffset};
+    eng::MaterialPtr m = MaterialFor(r.look.color);
+    // A shallow round bowl: the lower half of a flattened ball, with a darker floor.
+    eng::GameObject* body = template_mesh::AddShape(engine_, rt, "Body", MeshKind::Sphere,
+                                                    {radius * 2, depth * 2, radius * 2}, m);
+    body->transform()->SetLocalPosition(centre + eng::Vec3(0, -depth * 1.4f, 0));
+    eng::GameObject* base = Pivot(engine_, rt, "Base", centre);
+    template_mesh::AddShape(engine_, base->transform(), "Floor", MeshKind::Cylinder,
+                            {(radius - kWall) * 2, 0.02f, (radius - kWall) * 2},
+                            r.look.accent.empty() ? MaterialFor("#D9D9D9") : MaterialFor(r.look.accent));
+    eng::MaterialPtr mark = eng::MakeMaterial("Look " + r.name + " slot", Darker(m->color(), 0.75f));
+    template_rig::BowlParts parts;
+    parts.base = base;
+    for (const BowlLayerTemplate& l : r.bowlLayers) {
+        template_rig::BowlParts::Layer layer{l.layer, l.animDuration, {}};
+        for (int i = 0; i < l.slots; ++i) {
+            const float a = 2 * 3.14159265f * float(i) / float(l.slots);
+            eng::GameObject* slot =
+                Pivot(engine_, base->transform(), "Slot_" + std::to_string(l.layer) + "_" + std::to_string(i),
+                      {l.radius * std::sin(a), 0.02f + l.height, l.radius * std::cos(a)});
+            template_mesh::AddShape(engine_, slot->transform(), "Mark", MeshKind::Cylinder,
+                                    {slotSpan.x * 0.8f, 0.01f, slotSpan.z * 0.8f}, mark);
+            auto* pick = slot->AddComponent<eng::BoxCollider>();
+            pick->SetCenter({0, 0.05f, 0});
+            pick->SetSize({slotSpan.x * 0.9f, 0.1f, slotSpan.z * 0.9f});
+            layer.slots.push_back(slot);
+        }
+        parts.layers.push_back(std::move(layer));
+    }
+    // The tap-and-hold pad in the middle, raised over the slots, and its indicator ring.
+    float inner = radius;
+    for (const BowlLayerTemplate& l : r.bowlLayers)
+        inner = std::min(inner, l.radius);
+    const float pad = std::max(0.12f, inner - std::max(slotSpan.x, slotSpan.z) * 0.5f) * 2;
+    parts.holdArea = Pivot(engine_, rt, "HoldArea", centre + eng::Vec3(0, slotSpan.y + 0.05f, 0));
+    template_mesh::AddShape(engine_, parts.holdArea->transform(), "Pad", MeshKind::Cylinder,
+                            {pad, 0.03f, pad}, MaterialFor("#FFD166"));
+    auto* hold = parts.holdArea->AddComponent<eng::BoxCollider>();
+    hold->SetCenter({0, 0.015f, 0});
+    hold->SetSize({pad, 0.06f, pad});
+    parts.indicator = Pivot(engine_, rt, "InputIndicator", centre + eng::Vec3(0, slotSpan.y + 0.1f, 0));
+    eng::MaterialPtr glow = eng::MakeMaterial("Bowl indicator", Constants::ParseHtmlString("#FFFFFF"));
+    glow->SetTransparent(true);
+    template_mesh::AddShape(engine_, parts.indicator->transform(), "Ring", MeshKind::Cylinder,
+                            {pad * 1.6f, 0.01f, pad * 1.6f}, glow);
+    parts.indicator->SetActive(false);
+
+    eng::GameObject* control = engine_.CreateGameObject("BoxController", rt);
+    auto* pick = control->AddComponent<eng::BoxCollider>();
+    pick->SetCenter(centre + eng::Vec3(0, depth * 0.5f, 0));
+    pick->SetSize({radius * 2, depth + slotSpan.y, radius * 2});
+    BuildLock(rt, centre + eng::Vec3(0, depth * 0.5f, -radius), radius * 2, depth);
+    template_rig::AddBoxRig(*root, *control,
+                            {int(r.boxType), r.rows, r.columns, r.floors, r.gridSize, r.sideOffset, r.yOffset,
+                             r.zOffset, r.shake, int(r.zoomType), r.isDirtyBox, false,
+                             r.isExludedTimedBoxFeature, true});
+    template_rig::AddBowlRig(parts, *root);
+    BuildIce(*root, *control, centre + eng::Vec3(0, -kPlate, 0),
+             {radius * 2 + 0.04f, depth + 0.04f, radius * 2 + 0.04f});
     return root;
 }
 
 eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
     eng::GameObject* root = engine_.CreateTemplate(r.name);
     const eng::Vec3 size{0.8f, 0.22f, 0.56f};
-    template_mesh::AddShape(engine_, root->transform(), "Body", r.look.mesh, size, MaterialFor(r.look.color));
+    // A tray, a floor and four low walls in one mesh, so a basket whose objects are gone looks
+    // empty while its body keeps the basket's whole size (the pick and the outline use it).
+    constexpr float kFloor = 0.05f, kRim = 0.035f;
+    const std::pair<eng::Vec3, eng::Vec3> slabs[] = {
+        {{size.x, kFloor, size.z}, {0, kFloor * 0.5f, 0}},
+        {{size.x, size.y, kRim}, {0, size.y * 0.5f, -size.z * 0.5f + kRim * 0.5f}},
+        {{size.x, size.y, kRim}, {0, size.y * 0.5f, size.z * 0.5f - kRim * 0.5f}},
+        {{kRim, size.y, size.z - 2 * kRim}, {-size.x * 0.5f + kRim * 0.5f, size.y * 0.5f, 0}},
+        {{kRim, size.y, size.z - 2 * kRim}, {size.x * 0.5f - kRim * 0.5f, size.y * 0.5f, 0}},
+    };
+    auto tray = std::make_shared<eng::Mesh>();
+    tray->name = "BasketTray";
+    for (const auto& [slab, at] : slabs) {
+        const eng::MeshPtr part = eng::MeshBuilder::Box(slab);
+        const uint32_t base = uint32_t(tray->vertices.size());
+        for (const eng::Vec3& v : part->vertices)
+            tray->vertices.push_back(v + at);
+        tray->normals.insert(tray->normals.end(), part->normals.begin(), part->normals.end());
+        tray->uvs.insert(tray->uvs.end(), part->uvs.begin(), part->uvs.end());
+        for (uint32_t i : part->indices)
+            tray->indices.push_back(base + i);
+    }
+    eng::GameObject* body = engine_.CreateGameObject("Body", root->transform());
+    body->AddComponent<eng::MeshFilter>(std::move(tray));
+    body->AddComponent<eng::MeshRenderer>(MaterialFor(r.look.color));
     // Hangs on the front, so it shows above whatever lies in the basket.
     BuildKey(root->transform(), {0, size.y * 0.55f, -size.z * 0.5f - 0.03f});
     // The group label on the front, hidden until a hint (or the group itself) opens it;
@@ -298,6 +439,7 @@ eng::GameObject* SceneTemplates::BuildBasket(const BasketTemplate& r) {
     auto* pick = root->AddComponent<eng::BoxCollider>();
     pick->SetCenter({0, size.y * 0.5f, 0});
     pick->SetSize(size);
+    AddBasketSkin(*root, size);
     return root;
 }
 
@@ -311,9 +453,15 @@ eng::GameObject* Centred(eng::Engine& engine, eng::Transform* parent, const std:
     return g;
 }
 
+// A flat triangle pointing along +x, seen from both sides.
+eng::MeshPtr PlayMark() {
+    const eng::Vec3 a{0.5f, 0, 0}, b{-0.5f, 0.55f, 0}, c{-0.5f, -0.55f, 0};
+    return eng::MeshBuilder::FromData("PlayMark", {a, b, c, a, c, b}, {0, 1, 2, 3, 4, 5});
+}
+
 // An empty pivot for a moving part, so its motion starts from zero.
 eng::GameObject* Pivot(eng::Engine& engine, eng::Transform* parent, const std::string& name,
-                       const eng::Vec3& at = {}) {
+                       const eng::Vec3& at) {
     eng::GameObject* g = engine.CreateGameObject(name, parent);
     g->transform()->SetLocalPosition(at);
     return g;
@@ -537,6 +685,47 @@ void SceneTemplates::BuildKey(eng::Transform* basketRoot, const eng::Vec3& at) {
     key->SetActive(false);
 }
 
+void SceneTemplates::BuildObjectParts(eng::Transform* root, const TemplateLook& look, const eng::Vec3& box) {
+    // Shares of the object's box. A part is at most the box; where it sits is the data's, and a
+    // missing or broken number takes the default.
+    auto share = [](const std::vector<float>& v, size_t i, float fallback) {
+        return i < v.size() && std::isfinite(v[i]) ? v[i] : fallback;
+    };
+    for (size_t i = 0; i < look.parts.size(); ++i) {
+        const LookPart& p = look.parts[i];
+        const eng::Vec3 size{std::clamp(share(p.size, 0, 1), 0.01f, 1.0f) * box.x,
+                             std::clamp(share(p.size, 1, 1), 0.01f, 1.0f) * box.y,
+                             std::clamp(share(p.size, 2, 1), 0.01f, 1.0f) * box.z};
+        const eng::Vec3 at{share(p.at, 0, 0) * box.x, share(p.at, 1, 0.5f) * box.y,
+                           share(p.at, 2, 0) * box.z};
+        eng::GameObject* holder =
+            engine_.CreateGameObject(i == 0 ? "Body" : "Part" + std::to_string(i), root);
+        holder->transform()->SetLocalPosition(at);
+        holder->transform()->SetLocalEulerAngles(
+            {share(p.turn, 0, 0), share(p.turn, 1, 0), share(p.turn, 2, 0)});
+        const std::string& colour = p.color.empty()       ? look.color
+                                    : p.color == "accent" ? look.accent
+                                                          : p.color;
+        eng::MaterialPtr material = MaterialFor(colour.empty() ? look.color : colour);
+        if (p.mesh == MeshKind::Box || p.mesh == MeshKind::RoundedBox) {
+            eng::GameObject* shape =
+                template_mesh::AddShape(engine_, holder->transform(), "Shape", p.mesh, size, material);
+            // Centred on the holder, which carries the turn.
+            shape->transform()->SetLocalPosition(shape->transform()->localPosition() -
+                                                 eng::Vec3(0, size.y * 0.5f, 0));
+            continue;
+        }
+        // Round shapes keep their axis up; a part lies down by its turn.
+        eng::GameObject* shape = engine_.CreateGameObject("Shape", holder->transform());
+        shape->transform()->SetLocalScale(size);
+        eng::MeshPtr mesh = p.mesh == MeshKind::Sphere     ? eng::MeshBuilder::Sphere(0.5f, 20, 12)
+                            : p.mesh == MeshKind::Cylinder ? eng::MeshBuilder::Cylinder(0.5f, 1.0f, 20)
+                                                           : eng::MeshBuilder::Capsule(0.5f, 1.0f, 20, 6);
+        shape->AddComponent<eng::MeshFilter>(std::move(mesh));
+        shape->AddComponent<eng::MeshRenderer>(std::move(material));
+    }
+}
+
 eng::GameObject* SceneTemplates::BuildObject(const ObjectTypeTemplate& r) {
     eng::GameObject* root = engine_.CreateTemplate(r.name);
     eng::Transform* rt = root->transform();
@@ -544,8 +733,12 @@ eng::GameObject* SceneTemplates::BuildObject(const ObjectTypeTemplate& r) {
     const TemplateLook& look = ObjectLook(r);
     const eng::Vec3 span = template_mesh::ObjectSpan(cells.Width, cells.Height, cells.Length);
     const eng::Vec3 body = span * kObjectFill;
-    template_mesh::AddShape(engine_, rt, "Body", look.mesh, body, MaterialFor(look.color));
-    if (!look.accent.empty()) {
+    if (!look.parts.empty()) {
+        BuildObjectParts(rt, look, body);
+    } else {
+        template_mesh::AddShape(engine_, rt, "Body", look.mesh, body, MaterialFor(look.color));
+    }
+    if (look.parts.empty() && !look.accent.empty()) {
         // A cap, lid or stem on top in the second colour.
         const float footprint = std::min(body.x, body.z);
         eng::GameObject* cap = template_mesh::AddShape(engine_, rt, "Accent", MeshKind::Cylinder,

@@ -97,6 +97,8 @@ struct LockVisualsLook {
     }
 };
 
+struct RoomEnvironmentRecords;
+
 class SceneTemplates {
 public:
     SceneTemplates(eng::Engine& engine, std::shared_ptr<const LevelTemplates> records);
@@ -135,6 +137,8 @@ public:
 
     // One shared material per colour text.
     eng::MaterialPtr MaterialFor(const std::string& htmlColor);
+    // The rooms' backdrop poses, walls, lights and props, read on first use.
+    const RoomEnvironmentRecords& roomEnvironments();
 
 private:
     using Cache = std::map<std::string, eng::Handle<eng::GameObject>, std::less<>>;
@@ -145,8 +149,12 @@ private:
     eng::GameObject* BuildPlatform(const PlatformTemplate& r);
     eng::GameObject* BuildFixture(const FixtureTemplate& r);
     eng::GameObject* BuildBox(const BoxTemplate& r);
+    eng::GameObject* BuildBowl(const BoxTemplate& r);
+    void BuildItemSlots(eng::GameObject& root, const BoxTemplate& r, const eng::MaterialPtr& body);
     eng::GameObject* BuildBasket(const BasketTemplate& r);
     eng::GameObject* BuildObject(const ObjectTypeTemplate& r);
+    // The look's parts inside the object's box (the cells less a margin), pivot at the bottom centre.
+    void BuildObjectParts(eng::Transform* root, const TemplateLook& look, const eng::Vec3& box);
     eng::GameObject* BuildSlab(const std::string& name, const eng::Vec3& size, const TemplateLook& look);
     // The hidden lock on a box's front: chains, padlock with its video badge, key-lock.
     void BuildLock(eng::Transform* boxRoot, const eng::Vec3& frontCentre, float width, float height);
@@ -166,6 +174,7 @@ private:
     std::map<std::string, TemplateLook, std::less<>> objectLooks_;
     LockVisualsLook lockLook_;
     eng::Handle<eng::GameObject> unlockEffect_;
+    std::shared_ptr<RoomEnvironmentRecords> rooms_;
 };
 
 // The pieces the templates are made of, for tests and for other builders.

@@ -10,8 +10,10 @@
 #include "game/boxes/dirty_floor.h"
 #include "game/boxes/separator_controller.h"
 #include "game/flow/dirt_textures.h"
+#include "game/placement/custom_shape_grid.h"
 #include "game/placement/object_data.h"
 #include "game/placement/side_controller.h"
+#include "platform/anim/animator.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -56,7 +58,7 @@ void AddSideColliders(eng::GameObject& root, const eng::Vec3& span) {
 }
 
 void AddBoxRig(eng::GameObject& root, eng::GameObject& controllerObject, const BoxCells& cells) {
-    auto* grid = root.AddComponent<BaseBoxGrid>();
+    BaseBoxGrid* grid = cells.bowl ? root.AddComponent<CustomShapeGrid>() : root.AddComponent<BaseBoxGrid>();
     grid->boxType = static_cast<BoxType>(cells.boxType);
     grid->_sizeY = cells.rows;
     grid->_sizeX = cells.columns;
@@ -248,6 +250,53 @@ void AddUnlockEffect(eng::GameObject& root, const eng::Color& color) {
     sparks->shape().type = eng::ParticleShapeType::Sphere;
     sparks->shape().radius = 0.08f;
     sparks->look().endSize = 0.3f;
+}
+
+void AddBowlRig(const BowlParts& parts, eng::GameObject& root) {
+    auto* bowl = root.GetComponent<CustomShapeGrid>();
+    if (!bowl) return;
+    if (parts.base) bowl->baseTransform = parts.base->transform();
+    int index = 0;
+    for (const BowlParts::Layer& layer : parts.layers) {
+        CustomShapes shapes;
+        shapes.layer = layer.layer;
+        shapes.animDuration = layer.animDuration;
+        for (eng::GameObject* slot : layer.slots) {
+            auto* c = slot->AddComponent<CustomShapeCollider>();
+            c->layer = layer.layer;
+            c->index = index++;
+            shapes.customShapeColliders.emplace_back(c);
+        }
+        bowl->customShapes.push_back(std::move(shapes));
+    }
+    if (parts.holdArea) {
+        parts.holdArea->SetTag(Constants::CUSTOM_SHAPE_INPUT_COLLIDER_TAG);
+        bowl->inputCollider = parts.holdArea->GetComponent<eng::Collider>();
+    }
+    bowl->tutorialAreaObj = parts.indicator;
+}
+
+void AddItemSlotRig(eng::GameObject& slot, eng::GameObject& boxRoot, int volume) {
+    if (auto* grid = boxRoot.GetComponent<BaseBoxGrid>())
+        grid->customSlots.push_back({slot.transform()->parent(), volume});
+    auto* item = slot.AddComponent<CustomItemBox>();
+    item->m_CustomItemCollider = slot.GetComponent<eng::Collider>();
+    // The slot's plate sinks a little as its object settles in.
+    auto controller = OneClip("SlotIdle", 0.01f, {});
+    auto settle = std::make_shared<eng::AnimationClip>();
+    settle->name = "SlotFilled";
+    settle->length = 0.25f;
+    settle->curves = {Curve(eng::CurveProperty::Scale,
+                            {{0, {1, 1, 1}}, {0.12f, {1.08f, 0.6f, 1.08f}}, {0.25f, {1, 0.4f, 1}}})};
+    auto full = std::make_shared<eng::AnimatorController>(*controller);
+    full->AddState("Filled", settle);
+    full->AddParameter(item->m_FilledTriggerString, eng::AnimatorParameterType::Trigger);
+    eng::AnimatorTransition t;
+    t.from = "Open";
+    t.to = "Filled";
+    t.conditions.push_back({eng::ConditionMode::If, item->m_FilledTriggerString, 0});
+    full->AddTransition(t);
+    item->m_CustomItemAnimator = slot.AddComponent<eng::Animator>(full);
 }
 
 } // namespace game::template_rig

@@ -42,6 +42,7 @@ struct BoxCells {
     bool isDirtyBox = false;
     bool isFilledWithCustomBoxes = false;
     bool isExludedTimedBoxFeature = false;
+    bool bowl = false; // the grid is a bowl's
 };
 
 // The box's grid on the root and its controller on the child that carries the
@@ -106,6 +107,26 @@ void AddDirtyRig(const DirtyParts& parts, eng::GameObject& root);
 
 // Sparks on `host`: a slow lasting glitter when `loop`, else one burst of `burst` sparks.
 eng::ParticleSystem* Sparks(eng::GameObject& host, const eng::Color& color, bool loop, int burst);
+
+// A bowl's turning base with its rings of slots (each slot a child of the base with its
+// collider), the tap-and-hold area tagged for the touch input and the hidden indicator.
+struct BowlParts {
+    eng::GameObject* base = nullptr;
+    struct Layer {
+        int layer = 0;
+        float animDuration = 0.15f;
+        std::vector<eng::GameObject*> slots;
+    };
+    std::vector<Layer> layers;
+    eng::GameObject* holdArea = nullptr; // carries its collider
+    eng::GameObject* indicator = nullptr;
+};
+void AddBowlRig(const BowlParts& parts, eng::GameObject& root);
+
+// A pre-shaped slot: its collider object gets the slot component and an animator whose
+// "Filled" trigger plays the slot's settle.
+// The holder (the slot's parent) joins the box's slot list with the slot's volume in cells.
+void AddItemSlotRig(eng::GameObject& slot, eng::GameObject& boxRoot, int volume);
 
 // The unlock effect: one burst of sparks in `color` each time a copy is shown.
 void AddUnlockEffect(eng::GameObject& root, const eng::Color& color);

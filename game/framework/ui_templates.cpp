@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/sprite_art.h"
 
 namespace game {
 
@@ -299,6 +300,9 @@ void UiTemplates::RegisterAll() {
     std::call_once(types, RegisterBuiltInTypes);
     RegisterListed("Windows/Templates");
     RegisterListed("PopUps/Templates");
+    // What the templates' sprite names draw; read once for the assets in use.
+    if (eng::ui::SpriteArtTable::Fonts().empty())
+        eng::ui::SpriteArtTable::LoadFile(eng::Assets::Root() / "Sprites" / "SpriteArt.json");
 }
 
 bool UiTemplates::Build(eng::GameObject& root, const Json& data) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "game/placement/input_rules.h"
 #include "game/placement/footprint_rules.h"
+#include "game/placement/input_rules.h"
 #include "platform/core/log.h"
 #include "platform/core/saturate.h"
 
@@ -102,22 +102,31 @@ std::vector<Tile> PrefillTiles(const LevelData& level, const LevelTemplates& tem
     return tiles;
 }
 
-void CheckPiece(const LevelData& level, const LevelTemplates& templates, BoxCells& box,
-                const CreateBox::BasketObjectInfo& info, const std::string& path, LevelProblems& out) {
+// The object type of a layout entry, once its basket exists and supplies that object;
+// null (reported, unless the type itself is missing: that is the basket's fault) otherwise.
+const ObjectTypeTemplate* EntryType(const LevelData& level, const LevelTemplates& templates,
+                                    const CreateBox::BasketObjectInfo& info, const std::string& path,
+                                    LevelProblems& out) {
     if (info.id < 0 || size_t(info.id) >= level.BasketObjects.size()) {
         out.push_back({path + ".id", eng::Format("{0} names no basket (the level has {1})", info.id,
                                                  level.BasketObjects.size())});
-        return;
+        return nullptr;
     }
     const BasketData& basket = level.BasketObjects[size_t(info.id)];
     if (info.basketObject != basket.BasketObject) {
         out.push_back({path + ".basketObject", Quoted(info.basketObject) + " is not the object of " +
                                                    FieldIndex("BasketObjects", size_t(info.id)) + " (" +
                                                    Quoted(basket.BasketObject) + ")"});
-        return;
+        return nullptr;
     }
-    const ObjectTypeTemplate* type = templates.FindObject(info.basketObject);
-    if (!type) return; // reported with the basket
+    return templates.FindObject(info.basketObject);
+}
+
+void CheckPiece(const LevelData& level, const LevelTemplates& templates, BoxCells& box,
+                const CreateBox::BasketObjectInfo& info, const std::string& path, LevelProblems& out) {
+    const ObjectTypeTemplate* type = EntryType(level, templates, info, path, out);
+    if (!type) return;
+    const BasketData& basket = level.BasketObjects[size_t(info.id)];
     const ObjectData& d = type->objectData;
     auto rows = Run(info.x), cols = Run(info.y), floors = Run(info.z);
     const char* axis = !rows ? "x" : !cols ? "y" : !floors ? "z" : nullptr;
@@ -142,6 +151,8 @@ void CheckPiece(const LevelData& level, const LevelTemplates& templates, BoxCell
                                           : "a hanger object goes only into a hanger box"});
     if (box.data->itemGroup != ItemGroup::None && type->itemGroup != box.data->itemGroup)
         out.push_back({path, Quoted(type->name) + " is not of the box's label group"});
+    if (type->isCustomBoxObject)
+        out.push_back({path, Quoted(type->name) + " goes only into a box filled slot by slot"});
     if (t.boxType == BoxType::SingleEgg && d.gridCount() != 1)
         out.push_back({path, "a single-egg box takes 1 x 1 x 1 objects only"});
     if (t.boxType != BoxType::SingleEgg && d.gridCount() == 1 &&
@@ -174,6 +185,63 @@ void CheckPiece(const LevelData& level, const LevelTemplates& templates, BoxCell
     box.pieces.push_back(p);
 }
 
+// A bowl or a slot box: every object names its slot (`customShapeIndex`), one object a
+// slot; a bowl's slot takes an object of the bowl's own size, a slot box's a slot object
+// of the slot's footprint. Returns the basket of each object placed.
+void CheckSlots(const LevelData& level, const LevelTemplates& templates, const BoxCells& box,
+                std::vector<int>& used, LevelProblems& out) {
+    const BoxTemplate& t = *box.t;
+    const int slots = t.SlotCount();
+    std::vector<std::string> taken(static_cast<size_t>(slots));
+    const auto& objects = box.info->objectsInBox;
+    for (size_t o = 0; o < objects.size(); ++o) {
+        const CreateBox::BasketObjectInfo& info = objects[o];
+        const std::string path = box.path + "." + FieldIndex("objectsInBox", o);
+        const ObjectTypeTemplate* type = EntryType(level, templates, info, path, out);
+        if (!type) continue;
+        const int slot = info.customShapeIndex;
+        if (slot < 0 || slot >= slots) {
+            out.push_back({path + ".customShapeIndex",
+                           eng::Format("{0} names no slot (the box has {1})", slot, slots)});
+            continue;
+        }
+        if (!taken[size_t(slot)].empty()) {
+            out.push_back({path + ".customShapeIndex",
+                           eng::Format("slot {0} already holds {1}", slot, taken[size_t(slot)])});
+            continue;
+        }
+        const ObjectData& d = type->objectData;
+        if (t.IsBowl()) {
+            if (d.Width != t.rows || d.Length != t.columns || d.Height != t.floors) {
+                out.push_back(
+                    {path, eng::Format("{0} is {1} x {2} x {3}; the bowl's slots take {4} x {5} x {6}",
+                                       Quoted(type->name), d.Width, d.Length, d.Height, t.rows, t.columns,
+                                       t.floors)});
+                continue;
+            }
+        } else {
+            const SlotTemplate& shape = t.slots[size_t(slot)];
+            if (!type->isCustomBoxObject) {
+                out.push_back({path, Quoted(type->name) + " is no slot object"});
+                continue;
+            }
+            if (d.Width != shape.rows || d.Length != shape.columns || d.Height != shape.floors) {
+                out.push_back({path, eng::Format("{0} is {1} x {2} x {3}; slot {4} is {5} x {6} x {7}",
+                                                 Quoted(type->name), d.Width, d.Length, d.Height, slot,
+                                                 shape.rows, shape.columns, shape.floors)});
+                continue;
+            }
+        }
+        if (box.data->itemGroup != ItemGroup::None && type->itemGroup != box.data->itemGroup)
+            out.push_back({path, Quoted(type->name) + " is not of the box's label group"});
+        taken[size_t(slot)] = path;
+        ++used[size_t(info.id)];
+    }
+    if (IsRewardedBox(box) || level.gameLevelType == GameLevelType::CHALLENGE) return;
+    const auto empty = size_t(std::count(taken.begin(), taken.end(), std::string()));
+    if (empty > 0) out.push_back({box.path, eng::Format("{0} of its {1} slots stay empty", empty, slots)});
+}
+
 void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t n, LevelProblems& out) {
     const FloorList& layout = level.floorList[n];
     std::string layoutPath = FieldIndex("floorList", n);
@@ -204,10 +272,13 @@ void CheckLayout(const LevelData& level, const LevelTemplates& templates, size_t
     std::vector<int> used(level.BasketObjects.size(), 0);
     float challengeWeight = 0;
     for (BoxCells& box : boxes) {
-        if (box.t->boxType == BoxType::CustomShape || box.t->isFilledWithCustomBoxes) {
-            out.push_back({box.path + ".box", "boxes filled slot by slot are not supported in layouts"});
+        if (box.t->SlotCount() > 0) {
+            CheckSlots(level, templates, box, used, out);
             continue;
         }
+        // The box's own fill would land on the dirt before any wipe.
+        if (box.t->isDirtyBox && box.data->isFilledBox)
+            out.push_back({box.path + ".isFilledBox", "a dirty box is wiped before it is filled"});
         BlockSeparator(box);
         const auto& objects = box.info->objectsInBox;
         for (size_t o = 0; o < objects.size(); ++o) {
@@ -429,7 +500,28 @@ TouchPlan PlanTouchPlay(const LevelData& level, const LevelTemplates& templates)
             box.info = &layout.floors[f].floorBoxes[b];
             box.data = &level.BoxDatas[k];
             box.path = FieldIndex(FieldIndex("floorList[0].floors", f) + ".floorBoxes", b);
-            if (box.t->boxType == BoxType::Bottle || box.t->boxType == BoxType::CustomShape) continue;
+            if (box.t->boxType == BoxType::Bottle) continue;
+            if (box.t->SlotCount() > 0) {
+                // Each slot is touched with its own object's basket: a slot box's back rows
+                // first (a filled front slot would stand in the way), then in slot order.
+                PlannedBox planned{k, {}};
+                std::vector<const CreateBox::BasketObjectInfo*> order;
+                for (const auto& o : box.info->objectsInBox)
+                    order.push_back(&o);
+                const BoxTemplate& t = *box.t;
+                auto row = [&t](const CreateBox::BasketObjectInfo* o) {
+                    const int i = o->customShapeIndex;
+                    return t.IsSlotBox() && i >= 0 && i < int(t.slots.size()) ? t.slots[size_t(i)].row : 0;
+                };
+                std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b2) {
+                    if (row(a) != row(b2)) return row(a) > row(b2);
+                    return a->customShapeIndex < b2->customShapeIndex;
+                });
+                for (const auto* o : order)
+                    planned.touches.push_back({o->id, 0, 0, o->customShapeIndex});
+                if (!planned.touches.empty()) plan.boxes.push_back(std::move(planned));
+                continue;
+            }
             box.R = box.t->rows;
             box.C = box.t->columns;
             box.Z = box.t->floors;
@@ -449,6 +541,7 @@ TouchPlan PlanTouchPlay(const LevelData& level, const LevelTemplates& templates)
 
             TouchBox touch(box);
             PlannedBox planned{k, {}};
+            planned.wipe = box.t->isDirtyBox;
             std::vector<int> waiting;
             for (int i = 0; i < int(box.pieces.size()); ++i)
                 if (box.pieces[size_t(i)].prefilled)

@@ -16,7 +16,9 @@ namespace game {
 //   boxes), the platform's built-in boxes included;
 // - use exactly the count of every basket (none of a rewarded basket's, which
 //   needs a video), and put the key baskets' objects outside key-locked boxes;
-// - hold the copies a pre-filled box puts on its floor 0 by itself.
+// - hold the copies a pre-filled box puts on its floor 0 by itself, in no dirty box;
+// - in a bowl or slot box, put one object on each slot: of the bowl's size, or a slot
+//   object of the slot's footprint; slot objects go nowhere else.
 // A weight-challenge level instead puts objects only into its challenge boxes,
 // weighing the target to two decimals. Expects a level that passes CheckLevel.
 LevelProblems CheckSolution(const LevelData& level, const LevelTemplates& templates);
@@ -26,20 +28,23 @@ LevelProblems CheckSolution(const LevelData& level, const LevelTemplates& templa
 struct PlannedTouch {
     int basket = 0;
     int row = 0, column = 0;
+    int slot = -1; // a bowl's or slot box's slot to touch instead of a cell
 };
 // The touches that fill one box of the first layout, in the order they work.
 struct PlannedBox {
     size_t box = 0; // index into BoxDatas (the layout's boxes in order)
     std::vector<PlannedTouch> touches;
+    bool wipe = false; // a dirty floor, wiped before the first touch
 };
 struct TouchPlan {
-    std::vector<PlannedBox> boxes; // boxes whose cells are touched (bottles and bowls are not)
+    std::vector<PlannedBox> boxes; // boxes whose cells or slots are touched (bottles are not)
     LevelProblems problems;        // objects no touch places
 };
 
 // Replays the first layout by touches under the default input switches: each
 // object must be placeable, in some order, by touching one cell of its open box,
-// the fit rules then covering exactly the object's cells. Objects of the back rows
+// the fit rules then covering exactly the object's cells; a dirty box is wiped first,
+// the slots of a bowl or slot box are touched in slot order. Objects of the back rows
 // go first, outer columns before inner ones, each column from the bottom up; a
 // pre-filled box's own copies need no touch. Expects a level that
 // passes CheckSolution.

@@ -33,6 +33,20 @@ void CheckTemplate(const BoxTemplate& t, const std::string& path, LevelProblems&
             {path, eng::Format("a box has at most {0} rows, columns and floors (has {1} x {2} x {3})",
                                BoxTemplate::kMaxCells, t.rows, t.columns, t.floors)});
     if (!Positive(t.gridSize)) out.push_back({path + ".gridSize", "must be above 0"});
+    for (size_t i = 0; i < t.slots.size(); ++i) {
+        const SlotTemplate& s = t.slots[i];
+        if (s.rows < 1 || s.columns < 1 || s.floors < 1 || s.row < 0 || s.column < 0 ||
+            s.row + s.rows > t.rows || s.column + s.columns > t.columns || s.floors > t.floors)
+            out.push_back({path + ".slots[" + std::to_string(i) + "]", "does not stand on the box's cells"});
+    }
+    for (size_t i = 0; i < t.bowlLayers.size(); ++i) {
+        const BowlLayerTemplate& l = t.bowlLayers[i];
+        const std::string at = path + ".bowlLayers[" + std::to_string(i) + "]";
+        if (l.slots < 0 || l.slots > BoxTemplate::kMaxCells)
+            out.push_back({at + ".slots", eng::Format("must be 0 to {0}", BoxTemplate::kMaxCells)});
+        if (!std::isfinite(l.radius) || l.radius < 0 || !std::isfinite(l.height) || !Positive(l.animDuration))
+            out.push_back({at, "radius and height must be numbers, the turn time above 0"});
+    }
     if (t.separator) {
         const SeparatorSize& s = *t.separator;
         if (s.x < 1 || s.x > t.rows || s.y < 1 || s.y > t.floors || s.z < 1 || s.z > t.columns)

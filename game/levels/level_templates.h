@@ -8,6 +8,7 @@
 // "boxes", "baskets", "objects", "fridgeFloors", "backgrounds" and the record
 // "levelLists"; the registry merges every file of the folder.
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -33,17 +34,44 @@ enum class BasketType { Normal = 0, Frozen = 1 };
 // The simple procedural shapes objects and props are drawn with.
 enum class MeshKind { Box = 0, RoundedBox = 1, Cylinder = 2, Sphere = 3, Capsule = 4 };
 
+// One shape of an object's silhouette, measured in shares of the object's cells: `size`
+// (x, y, z), the centre `at` (x and z from the middle, y from the bottom) and a `turn` in
+// degrees about x, y and z. `color` is "#RRGGBB", "accent" for the look's second colour,
+// or empty for its main one.
+struct LookPart {
+    MeshKind mesh = MeshKind::Box;
+    std::string color;
+    std::vector<float> size{1, 1, 1};
+    std::vector<float> at{0, 0.5f, 0};
+    std::vector<float> turn{0, 0, 0};
+
+    template <class V> void Fields(V& v) {
+        v("mesh", mesh);
+        v("color", color);
+        v("size", size);
+        v("at", at);
+        v("turn", turn);
+    }
+};
+
 // How a template is drawn: a shape, a main colour and an optional second
-// colour (cap, label, lid), both "#RRGGBB".
+// colour (cap, label, lid), both "#RRGGBB". An object's look may instead list the
+// `parts` of its silhouette; the first is its body.
 struct TemplateLook {
+    TemplateLook() = default;
+    TemplateLook(MeshKind m, std::string c, std::string a = {})
+        : mesh(m), color(std::move(c)), accent(std::move(a)) {}
+
     MeshKind mesh = MeshKind::Box;
     std::string color = "#FFFFFF";
     std::string accent;
+    std::vector<LookPart> parts;
 
     template <class V> void Fields(V& v) {
         v("mesh", mesh);
         v("color", color);
         v("accent", accent);
+        v("parts", parts);
     }
 };
 
@@ -115,6 +143,41 @@ struct SeparatorSize {
     }
 };
 
+// One ring of a bowl's slots around its turning base: the layer number, how many slots,
+// their distance from the centre and their height over the bowl's floor.
+struct BowlLayerTemplate {
+    int layer = 0;
+    int slots = 0;
+    float radius = 0.3f;
+    float height = 0;
+    float animDuration = 0.15f; // one turn step in this layer
+
+    template <class V> void Fields(V& v) {
+        v("layer", layer, level_json::Required);
+        v("slots", slots, level_json::Required);
+        v("radius", radius);
+        v("height", height);
+        v("animDuration", animDuration);
+    }
+};
+
+// A pre-shaped slot of a box filled slot by slot: the cells it stands on and the floors
+// its object is tall; it takes a slot object of exactly that size.
+struct SlotTemplate {
+    int row = 0, column = 0;
+    int rows = 1, columns = 1, floors = 1;
+
+    int Volume() const { return rows * columns * floors; }
+
+    template <class V> void Fields(V& v) {
+        v("row", row, level_json::Required);
+        v("column", column, level_json::Required);
+        v("rows", rows);
+        v("columns", columns);
+        v("floors", floors);
+    }
+};
+
 struct BoxTemplate {
     // Most cells along one axis; real boxes have a handful.
     static constexpr int kMaxCells = 64;
@@ -133,10 +196,23 @@ struct BoxTemplate {
     bool isDirtyBox = false;
     bool isFilledWithCustomBoxes = false;
     bool isExludedTimedBoxFeature = false;
-    std::optional<SeparatorSize> separator; // set for boxes that can carry a separator
+    std::optional<SeparatorSize> separator;    // set for boxes that can carry a separator
+    std::vector<BowlLayerTemplate> bowlLayers; // a bowl's slot rings, filled in this order
+    std::vector<SlotTemplate> slots;           // a slot box's pre-shaped slots
     TemplateLook look;
 
     int Volume() const { return rows * columns * floors; }
+    // Every slot of a bowl's layers.
+    int BowlSlotCount() const {
+        int n = 0;
+        for (const BowlLayerTemplate& l : bowlLayers)
+            n += std::max(l.slots, 0);
+        return n;
+    }
+    // A bowl or slot box that has no slot plays as a plain box.
+    bool IsBowl() const { return boxType == BoxType::CustomShape && BowlSlotCount() > 0; }
+    bool IsSlotBox() const { return isFilledWithCustomBoxes && !slots.empty() && !IsBowl(); }
+    int SlotCount() const { return IsBowl() ? BowlSlotCount() : IsSlotBox() ? int(slots.size()) : 0; }
     bool IsHanger() const { return boxType == BoxType::HangerRight || boxType == BoxType::HangerLeft; }
     // Kinds that are never rewarded-video boxes, whatever their lock says.
     bool IsNonRewarded() const { return boxType == BoxType::Huge || IsHanger(); }
@@ -157,6 +233,8 @@ struct BoxTemplate {
         v("isFilledWithCustomBoxes", isFilledWithCustomBoxes);
         v("isExludedTimedBoxFeature", isExludedTimedBoxFeature);
         v("separator", separator);
+        v("bowlLayers", bowlLayers);
+        v("slots", slots);
         v("look", look);
     }
 };
@@ -223,11 +301,13 @@ struct SlabTemplate {
     std::string name;
     eng::Vec3 size = eng::Vec3::One();
     TemplateLook look;
+    std::string tag; // a backdrop tagged "Normal" stands at the normal pose
 
     template <class V> void Fields(V& v) {
         v("name", name, level_json::Required);
         v("size", size);
         v("look", look);
+        v("tag", tag);
     }
 };
 using FloorTemplate = SlabTemplate;

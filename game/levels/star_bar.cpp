@@ -243,6 +243,7 @@ InGameStarPanel* BuildInGameStarPanel(eng::Engine& engine) {
     eng::GameObject* back = eng::ui::CreateUIObject("Back", panel);
     eng::ui::GetRect(back)->Place({0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* backImage = back->AddComponent<eng::ui::Image>();
+    backImage->SetSprite("Button/Plate");
     backImage->SetColor({0.1f, 0.12f, 0.18f, 0.55f});
     backImage->SetRaycastTarget(false);
 
@@ -273,11 +274,13 @@ InGameStarPanel* BuildInGameStarPanel(eng::Engine& engine) {
         eng::ui::RectTransform* sr = eng::ui::GetRect(starObject);
         sr->Place({0.5f, 0}, {0.5f, 0}, {64, 64}, {-50, 0});
         auto* dark = starObject->AddComponent<eng::ui::Image>();
+        dark->SetSprite("Star/On");
         dark->SetColor({0.35f, 0.35f, 0.4f, 1});
         dark->SetRaycastTarget(false);
         eng::GameObject* lit = eng::ui::CreateUIObject("Lit", sr);
         eng::ui::GetRect(lit)->Place({0, 0}, {1, 1}, {0, 0}, {0, 0});
         auto* litImage = lit->AddComponent<eng::ui::Image>();
+        litImage->SetSprite("Star/On");
         litImage->SetColor({1, 0.83f, 0.2f, 1});
         litImage->SetRaycastTarget(false);
         lit->SetActive(false);

@@ -123,6 +123,8 @@ public:
     bool IsCurrentlyFilled() const { return filledGridCount_ >= gridCount_; }
     // Leaves `cells` cells out of GridCount (a separator's volume); never below 0.
     void ExcludeFromCount(int cells);
+    // Counts `cells` instead of the grid's own cells: a box filled slot by slot marks none.
+    void CountInstead(int cells) { gridCount_ = cells > 0 ? cells : 0; }
 
     // ---- placed objects ----
     // Records a placed object in every cell its three coordinate lists name and

@@ -150,8 +150,10 @@ void CustomShapeGrid::TurnHome(float duration) {
 
 void CustomShapeGrid::OnObjectSpawn(const FilledGridCountEvent& e) {
     BaseBoxGrid::OnObjectSpawn(e);
-    if (!ConfigVars::Instance().IsBowlTapAndHoldActive() || !dynamic_cast<CustomShapeGrid*>(e.BaseBoxGrid))
-        return;
+    // Only this bowl's own placement turns it: another bowl's fill, or a take-back, does not.
+    const int change = lastCountChange_;
+    lastCountChange_ = 0;
+    if (!ConfigVars::Instance().IsBowlTapAndHoldActive() || e.BaseBoxGrid != this || change <= 0) return;
     eng::Transform* base = baseTransform.get();
     if (!base) return;
     const CustomShapes* layer = CurrentShapes();
@@ -168,10 +170,13 @@ void CustomShapeGrid::OnBoxReturn(const BoxControlResetEvent& e) {
 
 void CustomShapeGrid::ResetButton() {
     class ObjectSpawnManager* m = ObjectSpawnManager();
+    // The mode the player had is put back afterwards, so the undo toggle still tells the truth.
+    const bool wasDespawn = m && m->isDespawn;
     if (m) m->isDespawn = true;
     for (CustomShapeCollider* slot : allCustomShapeColliders())
         EventManager::Send(CustomShapeGridInputEvent::Create(this, slot));
-    if (m) m->isDespawn = false;
+    if (m) m->isDespawn = wasDespawn;
+    // TurnHome kills the step turns still running, so the base comes to rest at 0.
     TurnHome(0.65f);
     const std::vector<CustomShapeCollider*> all = allCustomShapeColliders();
     if (!all.empty()) currentLayer = all.front()->layer;
@@ -186,6 +191,7 @@ ObjectSpawnManager* CustomShapeGrid::ObjectSpawnManager() {
 
 void CustomShapeGrid::CountSlot(int sign) {
     slotFilledCount_ += sign * Size();
+    lastCountChange_ = sign;
     EventManager::Send(FilledGridCountEvent::Create(this));
 }
 

@@ -72,7 +72,9 @@ public:
 
     // The box's volume counts once per slot.
     void SetGrid() override;
-    // With tap and hold, each change of any bowl's fill turns the base by one slot.
+    // The bowl counts its slots as they fill; the pool's records pass it by.
+    bool CountsBySlot() const override { return true; }
+    // With tap and hold, each object placed into this bowl turns its base on by one slot.
     void OnObjectSpawn(const FilledGridCountEvent& e) override;
     // With tap and hold, a bowl sent back turns its base home.
     void OnBoxReturn(const BoxControlResetEvent& e) override;
@@ -100,6 +102,8 @@ private:
     void CountSlot(int sign);
 
     eng::Handle<class ObjectSpawnManager> _objectSpawnManager;
+    // +1 for a placement, -1 for a take-back, read by the count event that follows it.
+    int lastCountChange_ = 0;
 
     // Event registrations, cleared where the handlers stop.
     EventTokens shapeHandlers_;

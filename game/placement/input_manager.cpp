@@ -288,7 +288,7 @@ bool InputManager::IsGridInputAvailable(const eng::RaycastHit& hit, bool drag) {
             if (slot->isFilled) return true;
             BaseBoxGrid* grid = object->GetComponentInParent<BaseBoxGrid>();
             if (grid && IsBoxPlacable(grid)) {
-                lastClickedBox = slot;
+                grid->lastClickedBox = slot;
                 const eng::Vec3 at = slot->transform()->position();
                 SendToAvailableGrid({at.x, hit.point.y, at.z}, 0, grid, drag);
             }

@@ -69,8 +69,7 @@ public:
     bool IsFridgeOpen = false;
     bool isTapAndHolding = false;
     eng::Handle<eng::Camera> mainCamera;
-    eng::Handle<BaseBoxGrid> lastBox;          // opened last by the box test
-    eng::Handle<CustomItemBox> lastClickedBox; // the pre-shaped slot touched last
+    eng::Handle<BaseBoxGrid> lastBox; // opened last by the box test
     float customShapeWaitInterval = 0;
 
     // ---- the input hub's handlers ----

@@ -22,10 +22,11 @@
 #include "game/levels/level_templates.h"
 #include "game/meta/ranking_seam.h"
 #include "game/placement/auto_place_rules.h"
+#include "game/placement/custom_shape_grid.h"
+#include "game/placement/footprint_rules.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data_manager.h"
 #include "game/placement/placement_events.h"
-#include "game/placement/footprint_rules.h"
 #include "game/ui/toast_seam.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -250,8 +251,8 @@ void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
     BaseBoxGrid* grid = e.BaseBoxGrid;
     // Never into a closed or moving box, even through an object standing in it.
     if (!object || !IsOpenReadyBox(grid)) return;
-    // Slot-filled boxes are filled through their slots.
-    if (grid->isFilledWithCustomBoxes || !grid->grids().HasCells()) return;
+    if (grid->isFilledWithCustomBoxes) return PlaceInSlot(*grid, *object);
+    if (!grid->grids().HasCells()) return;
     if (e.isAuto) return PlaceAuto(*grid, *object, e.targetPos);
 
     const ObjectData size = object->ObjectData;
@@ -308,6 +309,43 @@ void ObjectSpawnManager::Place(const BoxGridInputEvent& e) {
     std::vector<int> floors;
     const eng::Vec3 position = FindPlacePositionAndSetTrue(rows, columns, z, *grid, *object, floors, true);
     FinishPlacement(*grid, *object, position, std::move(rows), std::move(columns), std::move(floors), cell);
+}
+
+void ObjectSpawnManager::PlaceInSlot(BaseBoxGrid& grid, ObjectGridDataContainer& object) {
+    CustomItemBox* slot = grid.lastClickedBox.get();
+    if (!slot || slot->isFilled) return;
+    const BasketController* basket = pickedBasket.get();
+    const ObjectTypeTemplate* record = basket ? basket->BasketObjectData.BasketObject : nullptr;
+    const ItemGroup group = record ? record->itemGroup : ItemGroup::None;
+    if (grid.itemGroup != ItemGroup::None && grid.itemGroup != group) {
+        Seams::Get<IToast>().ShowPanel("This box only takes its own kind of item!");
+        return;
+    }
+    if (!IsObjectValid(object, grid) || !IsObjectExist()) {
+        if (RemainingCount() == 0)
+            EventManager::Send(ObjectNotExistEvent::Create(objectID));
+        else
+            EventManager::Send(ObjectNonPlacableHpaticEvent::Create());
+        return;
+    }
+    eng::Transform* holder = slot->transform()->parent();
+    if (!holder) holder = grid.transform();
+    baseBoxGridGlobal = &grid;
+    slot->PlayFilledAnimation();
+    eng::MeshPtr mesh = objectMesh;
+    if (!spawnMesh.empty())
+        mesh = spawnMesh[size_t(eng::Random::Global().Range(0, int(spawnMesh.size())))].spawnMesh;
+    // The slot's holder carries the object at its own origin; no cell is marked.
+    const TransformData placed(eng::Vec3::Zero(), grid.transform()->rotation(),
+                               object.transform()->localScale());
+    ++objectCountPerInput;
+    EventManager::Send(SpawnObjectPoolableEvent::Create(placed, holder, &object, std::nullopt, std::nullopt,
+                                                        std::nullopt, int(passedIndexes.size()), &grid, mesh,
+                                                        objectID, SoundType::None, false));
+    EventManager::Send(ObjectPlaceHapticEvent::Create());
+    EventManager::Send(SpawnedObjectsGridEvent::Create(objectID));
+    EventManager::Send(OnItemTakedOrPlaced::Create());
+    AddRankPoints(object);
 }
 
 void ObjectSpawnManager::PlaceAuto(BaseBoxGrid& grid, ObjectGridDataContainer& object,

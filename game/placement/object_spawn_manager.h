@@ -122,6 +122,8 @@ private:
     void SendSpawn(BaseBoxGrid& grid, ObjectGridDataContainer& object, const eng::Vec3& position,
                    std::vector<int> rows, std::vector<int> columns, std::vector<int> floors,
                    eng::MeshPtr mesh, int id, bool filledObject);
+    // A box filled slot by slot: the pick goes into the slot touched last, marking no cell.
+    void PlaceInSlot(BaseBoxGrid& grid, ObjectGridDataContainer& object);
     // The debug solver's input: the object goes where the level layout puts it.
     void PlaceAuto(BaseBoxGrid& grid, ObjectGridDataContainer& object, const eng::Vec3& target);
     // What every placement sends once its cells are marked.

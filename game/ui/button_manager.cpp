@@ -352,6 +352,20 @@ void ButtonManager::ShowIcons(bool money, bool video) {
 void ButtonManager::ScaleToggle(float to) {
     eng::ui::RectTransform* toggle = toggleButton.get();
     if (toggle) eng::tween::Scale(toggle, to, kScaleSeconds).SetId(toggle);
+    ShowToggleOn(to > 1);
+}
+
+void ButtonManager::ShowToggleOn(bool on) {
+    eng::ui::RectTransform* toggle = toggleButton.get();
+    auto* plate = toggle ? toggle->gameObject()->GetComponent<eng::ui::Image>() : nullptr;
+    if (!plate) return;
+    if (!toggleOffKept_) {
+        toggleOffKept_ = true;
+        toggleOffColor_ = plate->color();
+        toggleOffSprite_ = plate->sprite();
+    }
+    plate->SetColor(on ? toggleOnColor : toggleOffColor_);
+    plate->SetSprite(on ? toggleOnSprite : toggleOffSprite_);
 }
 
 void ButtonManager::UndoCostSetRewarded() {
@@ -515,6 +529,7 @@ void ButtonManager::OnRewardedVideoFailOrSkipped() {
         eng::tween::Kill(toggle);
         toggle->SetLocalScale(eng::Vec3::One());
     }
+    ShowToggleOn(false);
     _spawnToggle = false;
     ActivateButton(true);
     UndoCostSetRewarded();

@@ -98,6 +98,9 @@ public:
     eng::Vec2 toggleButtonTextPosition{0, 0};
     eng::Vec2 toggleButtonTextPositionOnMoney{0, -50};
     eng::Handle<eng::GameObject> nonRewardedUndo, rewardedUndo;
+    // The undo toggle's plate while it is on (taking back is armed); off, it keeps its own.
+    eng::Color toggleOnColor{0.18f, 0.63f, 0.26f, 1};
+    std::string toggleOnSprite = "Toggle/On";
 
     // ---- button actions
     void ToggleSpawn();
@@ -163,6 +166,8 @@ private:
     void ShowText(bool shown, const eng::Vec2* at = nullptr);
     void ShowIcons(bool money, bool video);
     void ScaleToggle(float to);
+    // The toggle's plate and sprite for on or off; the off look is the template's, kept on first use.
+    void ShowToggleOn(bool on);
     void AppearReturnButton();
     void SlideInLevelEndAfterChallenge();
     void SendTotalUndoCount(int count);
@@ -177,6 +182,9 @@ private:
     static bool IsTimedBox(const BaseBoxGrid* grid);
 
     bool _spawnToggle = false;
+    bool toggleOffKept_ = false;
+    eng::Color toggleOffColor_;
+    std::string toggleOffSprite_;
     bool _isBoxInTransition = false;
     int _undoButtonCost = 0;
     std::string oldText;

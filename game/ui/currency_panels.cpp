@@ -301,6 +301,7 @@ FlyingIconLook CurrencyPanelHandler::Look() const {
     FlyingIconLook look;
     if (currencyData) look.sprite = currencyData->IconSprite();
     if (const eng::ui::Image* icon = currencyImage.get()) {
+        if (look.sprite.empty()) look.sprite = icon->sprite();
         look.color = icon->color();
         if (const auto* glyph = icon->GetComponentInChildren<eng::ui::Text>()) {
             look.glyph = glyph->text();

@@ -168,10 +168,10 @@ public:
     void RefreshImages();
 
     // Editor values: the empty slot's look and the three slots in order.
-    FlyingIconLook empthySprite{"", {1, 1, 1, 0.35f}, "", 0};
+    FlyingIconLook empthySprite{"Icon/Key", {1, 1, 1, 0.35f}, "", 0};
     eng::Handle<eng::ui::Image> keyImage1, keyImage2, keyImage3;
     // The key's look where the currency has no icon of its own.
-    FlyingIconLook keyLook{"", {1.0f, 0.78f, 0.2f, 1}, "", 0};
+    FlyingIconLook keyLook{"Icon/Key", {1.0f, 0.78f, 0.2f, 1}, "", 0};
 
 protected:
     void OnEnable() override;

@@ -47,6 +47,8 @@ void LevelPanel::OnDisable() {
 
 void LevelPanel::SetTextEnabled(bool enabled) {
     if (levelText) levelText->SetEnabled(enabled);
+    // The plate behind the number goes with it, so no empty panel stays over the room.
+    if (auto* plate = gameObject()->GetComponent<eng::ui::Image>()) plate->SetEnabled(enabled);
 }
 
 void LevelPanel::OnLevelLoaded(const LevelLoadedEvent& e) {

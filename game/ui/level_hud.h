@@ -1,6 +1,6 @@
 #pragma once
 // The small in-level controls of the HUD:
-// - LevelPanel: the level's number before play starts; hidden once the player acts.
+// - LevelPanel: the level's number on its plate before play starts; both hidden once the player acts.
 // - PlayButton: loads the level at the current number, once per enabling.
 // - RestartButton: restarts the current level during play, behind the restart pop-up when
 //   "level_end_popups" is on, followed by an interstitial request when its pacing record

@@ -5,10 +5,12 @@
 #include "game/framework/game_state_system.h"
 #include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
+#include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
 #include "game/meta/gashapon_seam.h"
 #include "game/meta/ranking_seam.h"
 #include "game/social/social_events.h"
+#include "game/ui/menu_rules.h"
 #include "platform/ui/ui_tweens.h"
 
 namespace game {
@@ -18,6 +20,7 @@ namespace game {
 void MainMenuWindow::OnCloned(const eng::CloneMap& map) {
     FadingWindow::OnCloned(map);
     playButton = map.Remap(playButton);
+    subtitle = map.Remap(subtitle);
 }
 
 void MainMenuWindow::Initialize() {
@@ -28,6 +31,16 @@ void MainMenuWindow::Initialize() {
 void MainMenuWindow::OnEnable() {
     FadingWindow::OnEnable();
     handlers_ += EventManager::RegisterHandler(this, &MainMenuWindow::OnGamePlaying);
+    handlers_ += EventManager::RegisterHandler(this, &MainMenuWindow::OnLevelLoaded);
+    if (auto* levels = Tovan::FindRegistered<LevelSystem>()) ShowRoomJob(levels->CurrentSetupType());
+}
+
+void MainMenuWindow::OnLevelLoaded(const LevelLoadedEvent& e) {
+    if (e.LevelData) ShowRoomJob(e.LevelData->GetSetupType());
+}
+
+void MainMenuWindow::ShowRoomJob(SetupType setup) {
+    if (eng::ui::Text* t = subtitle.get()) t->SetText(std::string(RoomJobLine(setup)));
 }
 
 void MainMenuWindow::OnDisable() {

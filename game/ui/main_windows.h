@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "game/framework/event_manager.h"
+#include "game/levels/level_data.h"
 #include "game/ui/fading_window.h"
 #include "platform/core/signal.h"
 #include "platform/tween/ease.h"
@@ -22,6 +23,7 @@
 namespace game {
 
 struct GamePlayingEvent;
+struct LevelLoadedEvent;
 struct SocialMediaWindowOpenedEvent;
 struct SocialMediaWindowClosedEvent;
 
@@ -29,7 +31,8 @@ class MainMenuWindow : public FadingWindow {
 public:
     ENG_CLONEABLE(MainMenuWindow)
     MainMenuWindow() = default;
-    MainMenuWindow(const MainMenuWindow& o) : IWindow(o), FadingWindow(o), playButton(o.playButton) {}
+    MainMenuWindow(const MainMenuWindow& o)
+        : IWindow(o), FadingWindow(o), playButton(o.playButton), subtitle(o.subtitle) {}
     void OnCloned(const eng::CloneMap& map) override;
 
     // A hide asked for while the menu still appears is kept and carried out once it has
@@ -45,6 +48,8 @@ public:
 
     // Editor value: the play button (it also carries a PlayButton).
     eng::Handle<eng::ui::Button> playButton;
+    // Editor value: the line under the title, set to the room's job.
+    eng::Handle<eng::ui::Text> subtitle;
 
 protected:
     void Initialize() override;
@@ -56,6 +61,8 @@ protected:
 
 private:
     void OnGamePlaying(const GamePlayingEvent&);
+    void OnLevelLoaded(const LevelLoadedEvent& e);
+    void ShowRoomJob(SetupType setup);
 
     bool playerStarted_ = false;
     bool hidePending_ = false;

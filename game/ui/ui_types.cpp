@@ -7,6 +7,7 @@
 #include "game/boxes/box_key_hint.h"
 #include "game/framework/ui_follow_world_transform.h"
 #include "game/framework/ui_templates.h"
+#include "game/ui/bowl_restart_button.h"
 #include "game/ui/currency_panels.h"
 #include "game/ui/game_open_loading.h"
 #include "game/ui/game_won_window.h"
@@ -146,6 +147,7 @@ void Register() {
                               M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
                                   auto* w = AddWindow<MainMenuWindow>(go, v, root);
                                   w->playButton = Ref<eng::ui::Button>(v, "playButton", root);
+                                  w->subtitle = Ref<eng::ui::Text>(v, "subtitle", root);
                                   return static_cast<eng::Component*>(w);
                               }));
     UiTemplates::RegisterType("GamePlayWindow",
@@ -196,6 +198,13 @@ void Register() {
                             q->SideQuestToggles.emplace_back(t->GetComponent<eng::ui::Toggle>());
             return static_cast<eng::Component*>(q);
         }));
+    UiTemplates::RegisterType("CustomShapeGridRestartButton",
+                              M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
+                                  auto* r = go.AddComponent<CustomShapeGridRestartButton>();
+                                  r->baseObj = Node(v, "baseObj", root);
+                                  r->button = Ref<eng::ui::Button>(v, "button", root);
+                                  return static_cast<eng::Component*>(r);
+                              }));
     UiTemplates::RegisterType("UIFollowWorldTransform",
                               M([](eng::GameObject& go, const Json& v, eng::GameObject& root) {
                                   auto* f = go.AddComponent<UIFollowWorldTransform>();
@@ -267,6 +276,7 @@ void RegisterInterfaceTypes() {
     Register();
     RegisterHudPanels();
     RegisterAdScreens();
+    RegisterSettingsTypes();
 }
 
 } // namespace game

@@ -6,5 +6,7 @@
 namespace game {
 
 void RegisterInterfaceTypes();
+// The settings and no-internet pop-ups and the settings button (settings_types.cpp).
+void RegisterSettingsTypes();
 
 } // namespace game

@@ -19,10 +19,12 @@ constexpr float kLowDetailPixels = 0.5f;
 constexpr GLuint kModelAttrib = 3, kNormalAttrib = 7, kColorAttrib = 10;
 
 // The define of each ShaderVariant bit, in bit order.
-const char* const kVariantDefines[] = {"LIT", "SHADOWED", "TEXTURED", "FONT_ALPHA"};
+const char* const kVariantDefines[] = {"LIT", "SHADOWED", "TEXTURED", "FONT_ALPHA", "PARTICLE"};
 
 // Every mesh of the world: the defines of the variant pick lighting, the shadow lookup,
-// the main texture or the font atlas's coverage.
+// the main texture or the font atlas's coverage. A particle is a unit quad turned to face
+// the camera around its instance's position, as large as the instance's scale, with a soft
+// round edge.
 const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -36,20 +38,29 @@ out vec4 vColor;
 #ifdef LIT
 out vec3 vNormal;
 #endif
-#if defined(TEXTURED) || defined(FONT_ALPHA)
+#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE)
 out vec2 vUv;
+#endif
+#ifdef PARTICLE
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
 #endif
 #ifdef SHADOWED
 uniform mat4 uShadowMat;
 out vec4 vShadow;
 #endif
 void main() {
+#ifdef PARTICLE
+    float size = length(aModel[0].xyz);
+    vec4 w = vec4(aModel[3].xyz + (uCamRight * aPos.x + uCamUp * aPos.y) * size, 1.0);
+#else
     vec4 w = aModel * vec4(aPos, 1.0);
+#endif
     vColor = aColor;
 #ifdef LIT
     vNormal = aNormalMat * aNormal;
 #endif
-#if defined(TEXTURED) || defined(FONT_ALPHA)
+#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE)
     vUv = aUv;
 #endif
 #ifdef SHADOWED
@@ -65,6 +76,8 @@ in vec4 vColor;
 out vec4 fragColor;
 #if defined(TEXTURED) || defined(FONT_ALPHA)
 uniform sampler2D uTex;
+#endif
+#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE)
 in vec2 vUv;
 #endif
 #ifdef LIT
@@ -97,6 +110,11 @@ void main() {
 #endif
 #ifdef FONT_ALPHA
     c.a *= texture(uTex, vUv).r;
+#endif
+#ifdef PARTICLE
+    vec2 q = vUv * 2.0 - 1.0;
+    c.a *= clamp(1.0 - dot(q, q), 0.0, 1.0);
+    if (c.a <= 0.0) discard;
 #endif
 #ifdef LIT
     vec3 n = normalize(vNormal);
@@ -176,7 +194,10 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
-    fragColor = uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    // 1: a coverage glyph in the vertex colour; 2: a premultiplied colour glyph, faded by its alpha.
+    if (uMode == 1) fragColor = vec4(vColor.rgb, vColor.a * t.r);
+    else if (uMode == 2) fragColor = vec4(t.rgb / max(t.a, 1.0 / 255.0), t.a) * vColor;
+    else fragColor = vColor * t;
 }
 )";
 
@@ -366,12 +387,12 @@ struct GlRenderer::WorldProgram {
     GLuint id = 0;
     bool failed = false;
     GLint viewProj = -1, shadowMat = -1, toLight = -1, lightColor = -1, ambient = -1, shadowStrength = -1,
-          shadowTexel = -1, tex = -1, shadowMap = -1;
+          shadowTexel = -1, tex = -1, shadowMap = -1, camRight = -1, camUp = -1;
     int setForPass = -1; // the camera pass its per-pass uniforms were last set for
 };
 
 struct GlRenderer::Programs {
-    WorldProgram world[16];
+    WorldProgram world[32];
     GLuint depth = 0, id = 0, ui = 0;
     GLint depthViewProj, idViewProj, idFirst;
     GLint uiScreen, uiTex, uiMode;
@@ -408,7 +429,7 @@ GlRenderer::~GlRenderer() {
 }
 
 GlRenderer::WorldProgram* GlRenderer::World(unsigned variant) {
-    WorldProgram& w = gl_->world[variant & 15u];
+    WorldProgram& w = gl_->world[variant & 31u];
     if (w.id || w.failed) return w.id ? &w : nullptr;
     std::string error;
     w.id = LinkGlProgram(WorldVertexShader(variant), WorldFragmentShader(variant), &error);
@@ -427,6 +448,8 @@ GlRenderer::WorldProgram* GlRenderer::World(unsigned variant) {
     w.shadowTexel = loc("uShadowTexel");
     w.tex = loc("uTex");
     w.shadowMap = loc("uShadowMap");
+    w.camRight = loc("uCamRight");
+    w.camUp = loc("uCamUp");
     glUseProgram(w.id);
     if (w.tex >= 0) glUniform1i(w.tex, 0);
     if (w.shadowMap >= 0) glUniform1i(w.shadowMap, 1);
@@ -769,9 +792,13 @@ bool GlRenderer::Prepare(const CameraDraw& cam, const LightSetup& light, int wid
         const bool fontAlpha = d.fontAlpha && fontTex_;
         const bool textured = !fontAlpha && d.texture;
         unsigned variant = 0;
-        if (d.lit) variant |= kLit;
-        if (textured) variant |= kTextured;
-        if (fontAlpha) variant |= kFontAlpha;
+        if (d.particle)
+            variant = kParticle;
+        else {
+            if (d.lit) variant |= kLit;
+            if (textured) variant |= kTextured;
+            if (fontAlpha) variant |= kFontAlpha;
+        }
         const unsigned tex = fontAlpha ? fontTex_ : textured ? TextureFor(d.texture) : 0;
         const float depth = cam.view.MultiplyPoint3x4(c).z;
         (d.transparent || d.color.a < 1.0f ? transparent : opaque)
@@ -1029,6 +1056,12 @@ void GlRenderer::DrawPass(const Pass& pass, int index, const LightSetup& light, 
         if (w.setForPass != index) {
             w.setForPass = index;
             glUniformMatrix4fv(w.viewProj, 1, GL_FALSE, pass.viewProj.m);
+            if (variant & kParticle) {
+                // The camera's right and up in the world: the first two rows of its view.
+                const Mat4& v = cam.view;
+                glUniform3f(w.camRight, v.at(0, 0), v.at(0, 1), v.at(0, 2));
+                glUniform3f(w.camUp, v.at(1, 0), v.at(1, 1), v.at(1, 2));
+            }
             if (variant & kLit) {
                 glUniform3f(w.toLight, toLight.x, toLight.y, toLight.z);
                 glUniform3f(w.lightColor, lightColor.x, lightColor.y, lightColor.z);
@@ -1159,17 +1192,18 @@ void GlRenderer::RenderShadowMap(const Pass& pass) {
 // ---------------------------------------------------------------- UI
 
 void GlRenderer::UploadFont() {
-    if (font_ && font_ != fontUploaded_ && font_->loaded()) {
+    if (font_ && (font_ != fontUploaded_ || font_->revision() != fontRevision_) && font_->loaded()) {
         if (!fontTex_) glGenTextures(1, &fontTex_);
         glBindTexture(GL_TEXTURE_2D, fontTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->atlasSize(), font_->atlasSize(), 0, GL_RED,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, font_->atlasSize(), font_->atlasSize(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, font_->atlas().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         fontUploaded_ = font_;
+        fontRevision_ = font_->revision();
     }
 }
 
@@ -1258,18 +1292,20 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
         if (item.isText) {
             const UiText& t = item.text;
             if (!font_ || !fontTex_ || t.color.a <= 0) continue;
-            setState(fontTex_, 1, t.clipped, t.clip);
             for (const GlyphQuad& g : font_->Layout(t)) {
+                setState(fontTex_, g.color ? 2 : 1, t.clipped, t.clip);
                 // Atlas rows run top-down: the glyph's top edge takes the smaller v.
-                PushQuad(g.rect, Rect(g.uv.x, g.uv.yMax(), g.uv.width, -g.uv.height), t.color);
+                const Color c = g.color ? Color(1, 1, 1, t.color.a) : t.color;
+                PushQuad(g.rect, Rect(g.uv.x, g.uv.yMax(), g.uv.width, -g.uv.height), c);
                 ++stats_.glyphs;
             }
             continue;
         }
         const UiQuad& q = item.quad;
         if (!item.triangles.empty()) {
-            if (q.color.a <= 0) continue;
-            setState(q.texture ? TextureFor(q.texture) : whiteTex_, 0, q.clipped, q.clip);
+            if (q.color.a <= 0 || (q.glyphs && !fontTex_)) continue;
+            const unsigned tex = q.glyphs ? fontTex_ : q.texture ? TextureFor(q.texture) : whiteTex_;
+            setState(tex, q.glyphs, q.clipped, q.clip);
             ++stats_.uiQuads;
             const uint8_t r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b),
                           a = ToByte(q.color.a);
@@ -1280,9 +1316,9 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
                 }
             continue;
         }
-        if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
-        unsigned tex = q.texture ? TextureFor(q.texture) : whiteTex_;
-        setState(tex, 0, q.clipped, q.clip);
+        if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0 || (q.glyphs && !fontTex_)) continue;
+        unsigned tex = q.glyphs ? fontTex_ : q.texture ? TextureFor(q.texture) : whiteTex_;
+        setState(tex, q.glyphs, q.clipped, q.clip);
         ++stats_.uiQuads;
         const Rect& r = q.rect;
         const float amount = Clamp01(q.fillAmount);
@@ -1327,9 +1363,10 @@ void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
             for (size_t i = 0; i + 1 < angles.size(); ++i)
                 PushTriangle(c, edgePoint(sign * angles[i]), edgePoint(sign * angles[i + 1]), r, q.uv,
                              q.color);
-        } else if (q.sliced && q.texture && !q.texture->empty()) {
+        } else if (q.sliced && (q.glyphs ? font_ != nullptr : q.texture && !q.texture->empty())) {
             // Nine-slice: corners keep their pixel size, edges and middle stretch.
-            const float tw = float(q.texture->width()), th = float(q.texture->height());
+            const float tw = q.glyphs ? float(font_->atlasSize()) : float(q.texture->width());
+            const float th = q.glyphs ? float(font_->atlasSize()) : float(q.texture->height());
             float bl = q.border.x * q.borderScale, bb = q.border.y * q.borderScale;
             float br = q.border.z * q.borderScale, bt = q.border.w * q.borderScale;
             // Borders wider than the rect shrink in proportion.

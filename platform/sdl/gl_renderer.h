@@ -13,8 +13,8 @@
 // until something moves); then the cameras draw (shadow map, opaque,
 // transparent, outlines) and the UI goes over them. The world's shader comes
 // in variants built from one source by defines (lit, shadowed, textured, font
-// coverage), each built on first use; the shadowed one only while the light
-// casts shadows.
+// coverage, camera-facing particles), each built on first use; the shadowed one
+// only while the light casts shadows.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +37,11 @@ const char* UiVertexShader();
 const char* UiFragmentShader();
 
 // The parts of the world's shader, each under its define; a variant is a set of them.
-enum ShaderVariant : unsigned { kLit = 1, kShadowed = 2, kTextured = 4, kFontAlpha = 8 };
+enum ShaderVariant : unsigned { kLit = 1, kShadowed = 2, kTextured = 4, kFontAlpha = 8, kParticle = 16 };
 // The world's shaders in a variant: vertices at locations 0-2 (position, normal, uv),
 // instances from 3 on (model matrix at 3, normal matrix at 7, colour at 10); uniforms
-// uViewProj, uToLight, uLightColor, uAmbient, uTex and the shadow ones.
+// uViewProj, uToLight, uLightColor, uAmbient, uTex, the shadow ones and, for particles,
+// uCamRight and uCamUp.
 std::string WorldVertexShader(unsigned variant);
 std::string WorldFragmentShader(unsigned variant);
 // Vertex layouts of the world's shaders, for the bound vertex array and array buffer:
@@ -162,6 +163,7 @@ private:
     std::vector<Instance> instances_;    // of every camera of the frame
     std::vector<Visibility> visibility_; // by camera
     const FontAtlas* fontUploaded_ = nullptr;
+    int fontRevision_ = -1;
     unsigned uiVao_ = 0, uiVbo_ = 0;
     std::vector<UiVertex> uiVerts_;
     unsigned uiBatchTex_ = 0;

@@ -31,6 +31,7 @@ struct MeshDraw {
     bool lit = true;
     bool doubleSided = false;
     bool fontAlpha = false; // coverage from the font atlas instead of `texture` (3-D text)
+    bool particle = false;  // a unit quad facing the camera at the model's position, its scale wide
     int layer = 0;
 };
 
@@ -70,6 +71,7 @@ struct UiQuad {
     bool fillFromEnd = false; // right, top, or counter-clockwise for radial
     Rect clip;                // scissor in screen pixels
     bool clipped = false;
+    int glyphs = 0; // from the font's glyph atlas instead of `texture`: 1 coverage, 2 colour
 };
 
 using TextAlign = TextAnchor;

@@ -6,10 +6,12 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/text_mesh.h"
 #include "platform/sdl/text_font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_art.h"
 #include "platform/ui/ui_draw.h"
 
 namespace eng {
@@ -96,6 +98,86 @@ LabelCache& Labels() {
     return cache;
 }
 
+// Local rect point to the screen, across the image's (possibly turned) corners.
+struct RectToScreen {
+    Rect local;
+    Vec3 bl, tl, br;
+    Vec2 operator()(Vec2 p) const {
+        const float tx = (p.x - local.x) / local.width, ty = (p.y - local.y) / local.height;
+        const Vec3 s = bl + (br - bl) * tx + (tl - bl) * ty;
+        return {s.x, s.y};
+    }
+};
+
+// A sprite with art: the plate in the image's colour, then the glyph, aspect kept, in the middle
+// of the drawn rect. The image's own triangles (fills) are carried over by their uv, so a filled
+// icon shows only its filled part.
+void PushSpriteArt(const ui::DrawCommand& cmd, const ui::SpriteArt& art, const ui::UIMesh& mesh,
+                   const RectToScreen& toScreen, const FontAtlas& font, RenderFrame& frame) {
+    const Rect area = cmd.image->DrawRect();
+    const float shorter = std::min(area.width, area.height);
+    if (art.plate) {
+        UiDraw plate;
+        plate.quad.rect = cmd.screenRect;
+        plate.quad.color = cmd.color;
+        plate.quad.glyphs = 1;
+        plate.quad.uv = font.plateUv();
+        plate.quad.sliced = true;
+        const float border = font.plateRadius() + 2;
+        plate.quad.border = {border, border, border, border};
+        const float screenShorter = std::min(cmd.screenRect.width, cmd.screenRect.height);
+        plate.quad.borderScale = art.radius * screenShorter / font.plateRadius();
+        plate.quad.clipped = cmd.clipped;
+        plate.quad.clip = cmd.clip;
+        frame.ui.push_back(std::move(plate));
+    }
+    const std::optional<ArtGlyph> g = art.glyph ? font.Art(art.font, art.glyph) : std::nullopt;
+    if (!g) return;
+    float h = shorter * art.scale, w = h * g->aspect;
+    if (w > area.width * art.scale) w = area.width * art.scale, h = w / std::max(0.01f, g->aspect);
+    const Rect box(area.center().x - w * 0.5f, area.center().y - h * 0.5f, w, h);
+    UiDraw d;
+    for (uint32_t idx : mesh.indices) {
+        if (idx >= mesh.vertices.size()) continue;
+        const Vec2 uv = mesh.vertices[idx].uv;
+        const Vec2 p = toScreen({box.x + uv.x * box.width, box.y + uv.y * box.height});
+        // Atlas rows run top-down: the glyph's bottom is its larger v.
+        d.triangles.push_back({p, {g->uv.x + uv.x * g->uv.width, g->uv.yMax() - uv.y * g->uv.height}});
+    }
+    if (d.triangles.size() % 3 != 0) d.triangles.resize(d.triangles.size() - d.triangles.size() % 3);
+    if (d.triangles.empty()) return;
+    d.quad.rect = cmd.screenRect;
+    d.quad.glyphs = g->color ? 2 : 1;
+    // Over a plate the glyph keeps its own tint; alone it takes the image's colour too.
+    Color c = g->color ? Color(1, 1, 1, 1) : art.tint;
+    if (!art.plate && !g->color) c = Color(c.r * cmd.color.r, c.g * cmd.color.g, c.b * cmd.color.b, c.a);
+    c.a *= cmd.color.a;
+    d.quad.color = c;
+    d.quad.clipped = cmd.clipped;
+    d.quad.clip = cmd.clip;
+    frame.ui.push_back(std::move(d));
+}
+
+// A sprite without a row: the image as it is, crossed by a magenta question mark.
+void PushMissingMark(const ui::DrawCommand& cmd, RenderFrame& frame) {
+    UiDraw back;
+    back.quad.rect = cmd.screenRect;
+    back.quad.color = Color(1, 0, 1, cmd.color.a);
+    back.quad.clipped = cmd.clipped;
+    back.quad.clip = cmd.clip;
+    frame.ui.push_back(back);
+    UiDraw mark;
+    mark.isText = true;
+    mark.text.text = "?";
+    mark.text.rect = cmd.screenRect;
+    mark.text.size = std::min(cmd.screenRect.width, cmd.screenRect.height) * 0.8f;
+    mark.text.color = Color(1, 1, 1, cmd.color.a);
+    mark.text.wrap = false;
+    mark.text.clipped = cmd.clipped;
+    mark.text.clip = cmd.clip;
+    frame.ui.push_back(std::move(mark));
+}
+
 } // namespace
 
 void CollectScene(Engine& engine, RenderFrame& frame) {
@@ -179,6 +261,25 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
             all.push_back(std::move(d));
         }
     }
+    // Each live particle: a quad the renderer turns to the camera, sized and coloured for its age.
+    for (const ParticleSystem* ps : ParticleSystem::ActiveSystems()) {
+        const int layer = ps->gameObject()->layer();
+        for (const Particle& p : ps->particles()) {
+            const float size = ps->SizeOf(p);
+            const Color color = ps->ColorOf(p);
+            if (size <= 0 || color.a <= 0) continue;
+            MeshDraw& d = all.emplace_back();
+            d.mesh = QuadMesh(false, false);
+            d.model = Mat4::TRS(ps->WorldPosition(p), Quat::Identity(), {size, size, size});
+            d.color = color;
+            d.particle = true;
+            d.transparent = true;
+            d.lit = false;
+            d.doubleSided = true;
+            d.castShadows = false;
+            d.layer = layer;
+        }
+    }
 
     const std::vector<Camera*> cameras = Camera::RenderOrder();
     for (Camera* cam : cameras) {
@@ -249,14 +350,21 @@ void CollectUi(Engine& engine, RenderFrame& frame) {
         if (!rt) continue;
         const Rect local = rt->rect();
         if (!(local.width > 0) || !(local.height > 0)) continue;
-        const Vec3 bl = cmd.corners[0], tl = cmd.corners[1], br = cmd.corners[3];
+        const RectToScreen toScreen{local, cmd.corners[0], cmd.corners[1], cmd.corners[3]};
         ui::UIMesh mesh = cmd.image->BuildMesh();
+        const ui::SpriteResolved art = ui::SpriteArtTable::Resolve(cmd.image->sprite());
+        if (art.look == ui::SpriteLook::Art && frame.font) {
+            if (cmd.color.a > 0) PushSpriteArt(cmd, *art.art, mesh, toScreen, *frame.font, frame);
+            continue;
+        }
+        if (art.look == ui::SpriteLook::Missing) {
+            if (cmd.color.a > 0) PushMissingMark(cmd, frame);
+            continue;
+        }
         for (uint32_t idx : mesh.indices) {
             if (idx >= mesh.vertices.size()) continue;
             const ui::UIVertex& v = mesh.vertices[idx];
-            float tx = (v.position.x - local.x) / local.width, ty = (v.position.y - local.y) / local.height;
-            Vec3 p = bl + (br - bl) * tx + (tl - bl) * ty;
-            d.triangles.push_back({{p.x, p.y}, v.uv});
+            d.triangles.push_back({toScreen(v.position), v.uv});
         }
         if (d.triangles.size() % 3 != 0) d.triangles.resize(d.triangles.size() - d.triangles.size() % 3);
         d.quad.rect = cmd.screenRect;

@@ -1,6 +1,6 @@
 #pragma once
 // Reads the engine's scene into a RenderFrame: cameras in stack order with the
-// mesh renderers each one sees, the sun with ambient light, and the UI.
+// mesh renderers and live particles each one sees, the sun with ambient light, and the UI.
 
 #include "platform/core/engine.h"
 #include "platform/sdl/render_frame.h"

@@ -22,6 +22,7 @@
 #include "platform/sdl/scene_collect.h"
 #include "platform/sdl/sdl_rumble.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/sprite_art.h"
 
 // GCC tells an AddressSanitizer build one way, clang another.
 #if defined(__SANITIZE_ADDRESS__)
@@ -160,6 +161,16 @@ bool SdlBackend::Open(const WindowOptions& options, std::string* error) {
     quitSent_ = false;
     lastCounter_ = SDL_GetPerformanceCounter();
     return true;
+}
+
+void SdlBackend::BakeSpriteArt() {
+    // The table is read at boot and rarely changes after; each change bakes only the new glyphs.
+    if (artRevision_ == ui::SpriteArtTable::revision()) return;
+    artRevision_ = ui::SpriteArtTable::revision();
+    std::vector<std::string> problems;
+    font_.AddArt(ui::SpriteArtTable::Fonts(), ui::SpriteArtTable::Glyphs(), &problems);
+    for (const std::string& p : problems)
+        Log::Warning("Sprite art: " + p);
 }
 
 void SdlBackend::Close() {
@@ -337,7 +348,10 @@ bool SdlBackend::Step() {
 
     PumpAudio();
     frame_ = RenderFrame();
-    if (font_.loaded()) frame_.font = &font_;
+    if (font_.loaded()) {
+        BakeSpriteArt();
+        frame_.font = &font_;
+    }
     if (source_) {
         source_(engine_, frame_);
     } else {

@@ -106,6 +106,8 @@ private:
     int drawW_ = 0, drawH_ = 0, winW_ = 0, winH_ = 0;
     GlRenderer renderer_;
     FontAtlas font_;
+    int artRevision_ = -1; // the sprite art table's revision the atlas holds
+    void BakeSpriteArt();
     FrameSource source_;
     RenderFrame frame_;
     bool captureEveryFrame_ = false;

@@ -1,11 +1,12 @@
 #include "platform/sdl/text_font.h"
 
-#include <stb/stb_rect_pack.h>
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 namespace eng {
 
@@ -17,6 +18,12 @@ struct Range {
 // Latin text, Latin-1 signs and letters, and a few typographic marks games use.
 constexpr Range kRanges[] = {{32, 95},    {160, 96},   {0x2013, 2}, {0x2018, 3}, {0x201C, 3},
                              {0x2022, 1}, {0x2026, 1}, {0x20AC, 1}, {0x2605, 2}, {0x2713, 1}};
+
+std::string Hex(uint32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X", unsigned(cp));
+    return buf;
+}
 
 } // namespace
 
@@ -50,57 +57,246 @@ std::vector<uint32_t> FontAtlas::DecodeUtf8(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// One FreeType library and face for the length of a bake.
+struct Face {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+        if (face) FT_Done_Face(face);
+        if (lib) FT_Done_FreeType(lib);
+    }
+    bool Open(const std::string& path) {
+        return FT_Init_FreeType(&lib) == 0 && FT_New_Face(lib, path.c_str(), 0, &face) == 0;
+    }
+};
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+bool FontAtlas::Reserve(int w, int h, int* x, int* y) {
+    if (w + 2 > kAtlas || h + 2 > kAtlas) return false;
+    if (penX_ + w + 2 > kAtlas) {
+        penX_ = 0;
+        penY_ += rowHeight_;
+        rowHeight_ = 0;
+    }
+    if (penY_ + h + 2 > kAtlas) return false;
+    *x = penX_ + 1;
+    *y = penY_ + 1;
+    penX_ += w + 2;
+    rowHeight_ = std::max(rowHeight_, h + 2);
+    return true;
+}
+
 bool FontAtlas::Load(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("font not found: " + path + " (install the Debian package fonts-dejavu-core)");
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (data.empty() || stbtt_GetNumberOfFonts(data.data()) <= 0 ||
-        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
+    if (!IsRegularFile(path))
+        return fail("font not found: " + path + " (install the Debian package fonts-dejavu-core)");
+    Face f;
+    if (!f.Open(path) || !FT_IS_SCALABLE(f.face) || FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(kBakeSize)) != 0)
         return fail("not a TrueType font: " + path);
 
-    std::vector<uint8_t> atlas(size_t(kAtlas) * kAtlas, 0);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, atlas.data(), kAtlas, kAtlas, 0, 1, nullptr)) return fail("font atlas failed");
-    stbtt_PackSetOversampling(&pc, 2, 2);
+    atlas_.assign(size_t(kAtlas) * kAtlas * 4, 0);
+    penX_ = penY_ = rowHeight_ = 0;
+    art_.clear();
+    fallback_.clear();
+    brokenFonts_.clear();
     std::vector<Glyph> glyphs;
-    for (const Range& r : kRanges) {
-        std::vector<stbtt_packedchar> chars(r.count);
-        if (!stbtt_PackFontRange(&pc, data.data(), 0, kBakeSize, int(r.first), int(r.count), chars.data()))
-            continue; // a range the font lacks
-        for (uint32_t k = 0; k < r.count; ++k) {
-            float px = 0, py = 0;
-            stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(chars.data(), kAtlas, kAtlas, int(k), &px, &py, &q, 0);
-            if (!stbtt_FindGlyphIndex(&info, int(r.first + k))) continue;
-            glyphs.push_back(
-                {r.first + k, q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, chars[k].xadvance});
+    for (const Range& r : kRanges)
+        for (uint32_t cp = r.first; cp < r.first + r.count; ++cp) {
+            if (!FT_Get_Char_Index(f.face, cp) || FT_Load_Char(f.face, cp, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot g = f.face->glyph;
+            const FT_Bitmap& bm = g->bitmap;
+            Glyph out;
+            out.codepoint = cp;
+            out.advance = float(g->advance.x) / 64.0f;
+            out.x0 = float(g->bitmap_left);
+            out.y0 = -float(g->bitmap_top);
+            out.x1 = out.x0 + float(bm.width);
+            out.y1 = out.y0 + float(bm.rows);
+            int x = 0, y = 0;
+            if (bm.width > 0 && bm.rows > 0) {
+                if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || !Reserve(int(bm.width), int(bm.rows), &x, &y))
+                    continue;
+                const size_t pitch = size_t(std::abs(bm.pitch));
+                for (unsigned row = 0; row < bm.rows; ++row)
+                    for (unsigned col = 0; col < bm.width; ++col) {
+                        const uint8_t c = bm.buffer[size_t(row) * pitch + col];
+                        uint8_t* px = &atlas_[(size_t(y + int(row)) * kAtlas + size_t(x) + col) * 4];
+                        px[0] = px[1] = px[2] = px[3] = c;
+                    }
+            }
+            out.u0 = float(x) / kAtlas;
+            out.v0 = float(y) / kAtlas;
+            out.u1 = float(x + int(bm.width)) / kAtlas;
+            out.v1 = float(y + int(bm.rows)) / kAtlas;
+            glyphs.push_back(out);
         }
-    }
-    stbtt_PackEnd(&pc);
     if (glyphs.empty()) return fail("font has no usable glyphs: " + path);
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
-
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
-    ascent_ = ascent * scale;
-    descent_ = descent * scale;
-    lineGap_ = gap * scale;
-    atlas_ = std::move(atlas);
+    const FT_Size_Metrics& m = f.face->size->metrics;
+    ascent_ = float(m.ascender) / 64.0f;
+    descent_ = float(m.descender) / 64.0f;
+    lineGap_ = std::max(0.0f, float(m.height) / 64.0f - (ascent_ - descent_));
     glyphs_ = std::move(glyphs);
+    BakePlate();
+    ++revision_;
     return true;
 }
 
+void FontAtlas::BakePlate() {
+    // A rounded square: four quarter circles around a middle that nine-slicing stretches.
+    const int side = kPlateRadius * 2 + 4;
+    int x = 0, y = 0;
+    if (!Reserve(side, side, &x, &y)) return;
+    const float r = float(kPlateRadius), lo = r, hi = float(side) - r;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            const float px = float(i) + 0.5f, py = float(j) + 0.5f;
+            const float cx = std::clamp(px, lo, hi), cy = std::clamp(py, lo, hi);
+            const float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+            const uint8_t c = uint8_t(std::clamp(r - d + 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
+            uint8_t* p = &atlas_[(size_t(y + j) * kAtlas + size_t(x + i)) * 4];
+            p[0] = p[1] = p[2] = p[3] = c;
+        }
+    plateUv_ = Rect(float(x) / kAtlas, float(y) / kAtlas, float(side) / kAtlas, float(side) / kAtlas);
+}
+
+void FontAtlas::AddArt(const std::map<std::string, std::string>& fonts,
+                       const std::vector<std::pair<std::string, uint32_t>>& wanted,
+                       std::vector<std::string>* problems) {
+    if (atlas_.empty()) return;
+    auto report = [&](const std::string& line) {
+        if (problems) problems->push_back(line);
+    };
+    std::map<std::string, std::vector<uint32_t>> byFont;
+    for (const auto& [font, cp] : wanted)
+        if (!art_.count({font, cp})) byFont[font].push_back(cp);
+    bool baked = false;
+    for (auto& [name, cps] : byFont) {
+        if (brokenFonts_[name]) continue;
+        auto path = fonts.find(name);
+        Face f;
+        if (path == fonts.end() || !IsRegularFile(path->second) || !f.Open(path->second)) {
+            report("font \"" + name + "\" cannot be read" + (path == fonts.end() ? "" : ": " + path->second));
+            brokenFonts_[name] = true;
+            continue;
+        }
+        const bool scalable = FT_IS_SCALABLE(f.face);
+        // A bitmap font (colour emoji) offers fixed strikes: take the one nearest the art size.
+        if (!scalable && f.face->num_fixed_sizes > 0) {
+            int best = 0;
+            for (int i = 1; i < f.face->num_fixed_sizes; ++i)
+                if (std::abs(f.face->available_sizes[i].height - kArtSize) <
+                    std::abs(f.face->available_sizes[best].height - kArtSize))
+                    best = i;
+            FT_Select_Size(f.face, best);
+        } else {
+            FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(kArtSize));
+        }
+        std::sort(cps.begin(), cps.end());
+        cps.erase(std::unique(cps.begin(), cps.end()), cps.end());
+        for (uint32_t cp : cps) {
+            const FT_Int32 flags = FT_LOAD_RENDER | (FT_HAS_COLOR(f.face) ? FT_LOAD_COLOR : 0);
+            if (!FT_Get_Char_Index(f.face, cp) || FT_Load_Char(f.face, cp, flags) != 0) {
+                report("font \"" + name + "\" has no glyph U+" + Hex(cp));
+                continue;
+            }
+            const FT_GlyphSlot g = f.face->glyph;
+            const FT_Bitmap& bm = g->bitmap;
+            if (bm.width == 0 || bm.rows == 0) continue;
+            // Big bitmaps are boxed down to the art size, so every emoji costs about the same.
+            const int srcW = int(bm.width), srcH = int(bm.rows);
+            const int step = std::max(1, (std::max(srcW, srcH) + kArtSize - 1) / kArtSize);
+            const int w = std::max(1, srcW / step), h = std::max(1, srcH / step);
+            int x = 0, y = 0;
+            if (!Reserve(w, h, &x, &y)) {
+                report("the glyph atlas is full");
+                break;
+            }
+            const bool bgra = bm.pixel_mode == FT_PIXEL_MODE_BGRA;
+            const size_t pitch = size_t(std::abs(bm.pitch));
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    unsigned sum[4] = {0, 0, 0, 0}, n = 0;
+                    for (int sj = 0; sj < step; ++sj)
+                        for (int si = 0; si < step; ++si) {
+                            const int sx = i * step + si, sy = j * step + sj;
+                            if (sx >= srcW || sy >= srcH) continue;
+                            const uint8_t* s = bm.buffer + size_t(sy) * pitch;
+                            if (bgra) {
+                                s += size_t(sx) * 4;
+                                sum[0] += s[2], sum[1] += s[1], sum[2] += s[0], sum[3] += s[3];
+                            } else {
+                                const bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
+                                const unsigned c =
+                                    mono ? (((s[sx / 8] >> (7 - sx % 8)) & 1) ? 255u : 0u) : s[sx];
+                                for (unsigned& v : sum)
+                                    v += c;
+                            }
+                            ++n;
+                        }
+                    uint8_t* p = &atlas_[(size_t(y + j) * kAtlas + size_t(x + i)) * 4];
+                    for (int k = 0; k < 4; ++k)
+                        p[k] = uint8_t(n ? sum[k] / n : 0);
+                }
+            // Atlas pixels to text bake pixels: an art glyph one art size high is one text em.
+            const float em = scalable ? float(kArtSize) : float(f.face->size->metrics.y_ppem);
+            const float k = kBakeSize / std::max(1.0f, em);
+            Glyph out;
+            out.codepoint = cp;
+            out.color = bgra;
+            out.x0 = float(g->bitmap_left) * k;
+            out.y0 = -float(g->bitmap_top) * k;
+            out.x1 = out.x0 + float(srcW) * k;
+            out.y1 = out.y0 + float(srcH) * k;
+            out.advance = std::max(float(g->advance.x) / 64.0f * k, out.x1);
+            out.u0 = float(x) / kAtlas;
+            out.v0 = float(y) / kAtlas;
+            out.u1 = float(x + w) / kAtlas;
+            out.v1 = float(y + h) / kAtlas;
+            art_[{name, cp}] = out;
+            if (bgra) fallback_.push_back(out);
+            baked = true;
+        }
+    }
+    if (!baked) return;
+    std::sort(fallback_.begin(), fallback_.end(),
+              [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+    ++revision_;
+}
+
+std::optional<ArtGlyph> FontAtlas::Art(const std::string& font, uint32_t codepoint) const {
+    auto it = art_.find({font, codepoint});
+    if (it == art_.end()) return std::nullopt;
+    const Glyph& g = it->second;
+    ArtGlyph a;
+    a.uv = Rect(g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0);
+    a.aspect = g.y1 > g.y0 ? (g.x1 - g.x0) / (g.y1 - g.y0) : 1.0f;
+    a.color = g.color;
+    return a;
+}
+
 const FontAtlas::Glyph* FontAtlas::Find(uint32_t cp) const {
-    auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp,
-                               [](const Glyph& g, uint32_t c) { return g.codepoint < c; });
+    auto less = [](const Glyph& g, uint32_t c) { return g.codepoint < c; };
+    auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp, less);
     if (it != glyphs_.end() && it->codepoint == cp) return &*it;
+    // Emoji in a text come from the colour glyphs baked for the sprite art.
+    auto e = std::lower_bound(fallback_.begin(), fallback_.end(), cp, less);
+    if (e != fallback_.end() && e->codepoint == cp) return &*e;
     if (cp != '?') return Find('?');
     return nullptr;
 }
@@ -181,6 +377,7 @@ std::vector<GlyphQuad> FontAtlas::Layout(const UiText& text) const {
                 GlyphQuad q;
                 q.rect = Rect(x + g->x0 * s, baseline - g->y1 * s, (g->x1 - g->x0) * s, (g->y1 - g->y0) * s);
                 q.uv = Rect(g->u0, g->v0, g->u1 - g->u0, g->v1 - g->v0);
+                q.color = g->color;
                 out.push_back(q);
             }
             x += g->advance * s;

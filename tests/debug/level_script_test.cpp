@@ -20,7 +20,7 @@ bool Before(const std::string& text, const std::string& first, const std::string
 }
 
 TEST(LevelScriptTest, ScriptsFollowWhatEachRoomAndBoxNeeds) {
-    ASSERT_EQ(Scripts().count(), 35);
+    ASSERT_EQ(Scripts().count(), 37);
     struct Case {
         const char* name;
         int number;
@@ -37,6 +37,8 @@ TEST(LevelScriptTest, ScriptsFollowWhatEachRoomAndBoxNeeds) {
         {"a boxed basket is cut open in its close-up, which picks it", 21,
          "pick 3\nwait 1\nslide Cardboard 0 400 1.2\nwait 5\ntouch", "state"},
         {"a dirty box is wiped before it is filled", 34, "open 3\nwipe\n", "pick 3\n"},
+        {"a bowl is filled slot by slot", 36, "open 1\npick 1\nslot 0\nslot 1\n", "slot 9\n"},
+        {"a slot box's back slots come first", 37, "slot 4\n", "slot 0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,7 +49,7 @@ TEST(LevelScriptTest, ScriptsFollowWhatEachRoomAndBoxNeeds) {
     // The last box stays open for the win; every other box is closed again.
     game::LevelScript one = Scripts().Script(1);
     EXPECT_EQ(one.text.substr(one.text.rfind("# box")).find("close"), std::string::npos);
-    EXPECT_FALSE(Scripts().Script(36).problems.empty()) << "no such level";
+    EXPECT_FALSE(Scripts().Script(38).problems.empty()) << "no such level";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Levels of the box kinds won headless by their scripts: the key hint bought with coins,
-// the divider moved before its box is filled, the dirty floor wiped before it takes objects.
+// the divider moved before its box is filled, the dirty floor wiped before it takes objects,
+// the ice tapped away, a rewarded box opened by a video, a bowl fed by tap and hold and
+// emptied by its restart button, a slot box filled slot by slot.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,7 +46,7 @@ TEST_F(BoxKindsTest, EachKindsLevelIsWonThroughItsOwnCommands) {
     struct Case {
         const char* name;
         std::vector<const char*> scripts; // played in one run, in order
-        const char* options;
+        std::string options;
         size_t states;
         std::function<void(const std::vector<Json>&)> check;
     };
@@ -109,6 +111,49 @@ TEST_F(BoxKindsTest, EachKindsLevelIsWonThroughItsOwnCommands) {
              EXPECT_FALSE(done(s[2], "Fruits"));
              EXPECT_TRUE(done(s[3], "Dairy"));
              EXPECT_TRUE(done(s[4], "Fruits"));
+         }},
+        {"ice tapped away",
+         {"scripts/level11_ice.drive"},
+         "",
+         3,
+         [](const std::vector<Json>& s) {
+             EXPECT_EQ(s[0]["level"]["id"], 9);
+             EXPECT_EQ((*Box(s[0], "ice"))["ice"], Json::array({1, 3}));
+             const Json& open = *Box(s[1], "ice");
+             EXPECT_EQ(open["ice"], Json::array({3, 3}));
+             EXPECT_TRUE(open["open"].get<bool>()) << "the last tap opens the box";
+         }},
+        {"rewarded box opened by a video",
+         {"scripts/level17_video.drive"},
+         "--ads rewarded=finished",
+         3,
+         [](const std::vector<Json>& s) {
+             EXPECT_EQ(s[0]["level"]["id"], 12);
+             EXPECT_EQ(s[0]["boxes"][2]["lock"], "RwLock");
+             EXPECT_EQ(s[1]["boxes"][2]["lock"], "None");
+             EXPECT_TRUE(s[1]["boxes"][2]["open"].get<bool>());
+         }},
+        {"bowl fed by tap and hold, emptied and fed again",
+         {"scripts/level36_bowl.drive"},
+         "--remote " + (TestsDir() / "scripts/bowl.remote.json").string(),
+         4,
+         [](const std::vector<Json>& s) {
+             EXPECT_EQ(s[0]["level"]["id"], 19);
+             EXPECT_EQ((*Box(s[0], "bowl"))["slots"], Json::array({3, 10}));
+             const Json& emptied = *Box(s[1], "bowl");
+             EXPECT_EQ(emptied["slots"], Json::array({0, 10}));
+             EXPECT_EQ(emptied["filled"], 0);
+             EXPECT_EQ((*Box(s[2], "bowl"))["slots"], Json::array({10, 10}));
+         }},
+        {"slot box filled slot by slot",
+         {"scripts/level37_slots.drive"},
+         "",
+         1,
+         [](const std::vector<Json>& s) {
+             EXPECT_EQ(s[0]["level"]["id"], 20);
+             const Json& slots = *Box(s[0], "slots");
+             EXPECT_EQ(slots["slots"], Json::array({5, 5}));
+             EXPECT_EQ(slots["filled"], slots["cells"]);
          }},
     };
     int run = 0;

@@ -52,20 +52,20 @@ TEST_F(CompletionEmojiTest, AFilledRowShowsThePraiseUntilItFloatsAway) {
 }
 
 #if TIDYUP_HAS_WINDOW
-// Pixels of the praise's plain gold in the middle of the picture, over the open shelf,
-// where nothing else of the level is gold.
-int GoldPixelsInTheMiddle(const fs::path& picture) {
+// Pixels of the praise emoji's yellow face (the seed picks the smiling one) in the middle of
+// the picture, over the open shelf, where the level's yellows are paler.
+int EmojiPixelsInTheMiddle(const fs::path& picture) {
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(picture.string().c_str(), &w, &h, &n, 3);
     if (!px) return -1;
-    int gold = 0;
+    int face = 0;
     for (int y = h / 3; y < h * 3 / 4; ++y)
         for (int x = w / 4; x < w * 3 / 4; ++x) {
             const unsigned char* p = px + (size_t(y) * w + x) * 3;
-            if (std::abs(p[0] - 255) + std::abs(p[1] - 214) + std::abs(p[2] - 64) < 40) ++gold;
+            if (std::abs(p[0] - 253) + std::abs(p[1] - 220) + std::abs(p[2] - 48) < 60) ++face;
         }
     stbi_image_free(px);
-    return gold;
+    return face;
 }
 
 TEST_F(CompletionEmojiTest, InTheWindowThePictureShowsThePraiseOverTheShelf) {
@@ -77,8 +77,8 @@ TEST_F(CompletionEmojiTest, InTheWindowThePictureShowsThePraiseOverTheShelf) {
     tidyup_test::ExpectCleanRun(r);
     ASSERT_EQ(r.states.size(), 1u) << r.out;
     EXPECT_EQ(r.states[0]["emoji"], 1);
-    // A square of some 120 pixels a side while it pops up.
-    EXPECT_GT(GoldPixelsInTheMiddle(shot), 5000) << shot;
+    // A colour emoji of some 100 pixels a side while it pops up.
+    EXPECT_GT(EmojiPixelsInTheMiddle(shot), 2000) << shot;
     xvfb.Stop();
 }
 #endif

@@ -88,7 +88,7 @@ TEST_F(MenuPopUpTest, PopUpSitsInTheSafeAreaOverTheMainMenuAndItsButtonClosesIt)
     EXPECT_LT(ColorDistance(pic.At(150, 290), contents), 12);
     EXPECT_GT(ColorDistance(pic.At(150, 270), contents), 100);
     const eng::Vec2 okAt{270, 335};
-    EXPECT_LT(ColorDistance(pic.At(okAt), ok), 12);
+    EXPECT_LT(ColorDistance(pic.At(200, 335), ok), 12) << "the OK button, left of its label";
     // The title is drawn in dark letters near the panel's top.
     int ink = 0;
     for (int y = 520; y < 560; ++y)

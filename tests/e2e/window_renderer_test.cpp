@@ -248,6 +248,35 @@ TEST_F(WindowRendererTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
     EXPECT_TRUE(isRed(picture_.At(150, 480)));
 }
 
+TEST_F(WindowRendererTest, ParticlesFaceTheCameraAsSoftDotsOfTheirSizeAndColour) {
+    // The camera turned to look along the x axis, where a flat quad would stand edge-on.
+    eng::RenderFrame f;
+    f.light.shadows = false;
+    auto cam = FlatCamera();
+    cam.view = eng::Mat4::TRS({}, eng::Quat::Euler({0, 90, 0}), {1, 1, 1}).Inverse();
+    const eng::Vec3 ahead = cam.view.Inverse().MultiplyVector({0, 0, 1}) * 6.0f;
+    eng::MeshDraw flat;
+    flat.mesh = eng::MeshBuilder::Quad();
+    flat.model = eng::Mat4::TRS(ahead + eng::Vec3{0, 2, 0}, eng::Quat::Identity(), {2, 2, 2});
+    flat.color = {0, 1, 0, 1};
+    flat.lit = false;
+    flat.doubleSided = true;
+    eng::MeshDraw dot = flat;
+    dot.particle = true;
+    dot.transparent = true;
+    dot.model = eng::Mat4::TRS(ahead, eng::Quat::Identity(), {2, 2, 2});
+    dot.color = {1, 0.5f, 0, 0.8f};
+    cam.meshes = {flat, dot};
+    f.cameras.push_back(cam);
+    const Rgb centre = Draw(f, kCentre);
+    EXPECT_LT(ColorDistance(centre, {204, 102, 0}), 16) << "the dot's colour at its heart";
+    EXPECT_LT(picture_.At({kCentre.x + 70, kCentre.y + 70}).r, 10) << "the square's corner stays clear";
+    const Rgb edge = picture_.At({kCentre.x + 70, kCentre.y});
+    EXPECT_GT(edge.r, 20) << "soft towards its rim";
+    EXPECT_LT(edge.r, centre.r);
+    EXPECT_LT(picture_.At({kCentre.x, kCentre.y + 200}).g, 10) << "the flat quad is edge-on";
+}
+
 TEST_F(WindowRendererTest, EngineSceneIsDrawnAsItsRenderersSay) {
     // An orthographic camera at the origin looking along +z: 100 pixels per unit, centre (270, 480).
     auto* cam = engine_->CreateGameObject("cam")->AddComponent<eng::Camera>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -120,8 +121,8 @@ TEST_F(SpawnerTest, EveryShippedTemplateBuildsWithItsCellsAndRig) {
         EXPECT_EQ(controller->zoomType, rec.zoomType) << name;
         // Any box may be locked by a level, so every box carries a (hidden) lock.
         EXPECT_NE(box->GetComponentInChildren<BoxLockVisuals>(true), nullptr) << name;
-        // An open box catches cell touches on its own object.
-        EXPECT_NE(box->GetComponent<eng::BoxCollider>(), nullptr) << name;
+        // An open box catches cell touches on its own object; a bowl's slots catch its own.
+        if (!rec.IsBowl()) EXPECT_NE(box->GetComponent<eng::BoxCollider>(), nullptr) << name;
     }
     for (const auto& [name, rec] : r.Objects()) {
         const eng::GameObject* object = templates->Object(name);
@@ -129,15 +130,23 @@ TEST_F(SpawnerTest, EveryShippedTemplateBuildsWithItsCellsAndRig) {
         auto* cells = object->GetComponent<ObjectGridDataContainer>();
         ASSERT_NE(cells, nullptr) << name;
         EXPECT_EQ(cells->ObjectData.gridSize(), rec.objectData.gridSize()) << name;
-        // The body stays inside the object's cells: Length columns on x, Height floors on y, Width rows on z.
-        eng::Vec3 span =
+        // Every shape stays inside the object's cells with a margin: Length columns on x, Height
+        // floors on y, Width rows on z; together they reach across most of the footprint.
+        const eng::Vec3 span =
             template_mesh::ObjectSpan(rec.objectData.Width, rec.objectData.Height, rec.objectData.Length);
-        eng::Bounds body = object->transform()->Find("Body")->GetComponent<eng::MeshRenderer>()->bounds();
-        EXPECT_TRUE(body.size().x <= span.x + 1e-4f && body.size().y <= span.y + 1e-4f &&
-                    body.size().z <= span.z + 1e-4f && body.size().x > span.x * 0.8f &&
-                    body.size().z > span.z * 0.8f)
-            << name;
-        EXPECT_GE(body.min().y, -1e-4f) << name << " stands on its pivot";
+        constexpr float kMargin = 0.001f;
+        eng::Vec3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        for (const eng::MeshRenderer* part : object->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+            const eng::Bounds b = part->bounds();
+            lo = {std::min(lo.x, b.min().x), std::min(lo.y, b.min().y), std::min(lo.z, b.min().z)};
+            hi = {std::max(hi.x, b.max().x), std::max(hi.y, b.max().y), std::max(hi.z, b.max().z)};
+        }
+        EXPECT_TRUE(lo.x >= -span.x * 0.5f + kMargin && hi.x <= span.x * 0.5f - kMargin && lo.y >= -1e-4f &&
+                    hi.y <= span.y - kMargin && lo.z >= -span.z * 0.5f + kMargin &&
+                    hi.z <= span.z * 0.5f - kMargin)
+            << name << " reaches " << lo.x << " " << lo.y << " " << lo.z << " to " << hi.x << " " << hi.y
+            << " " << hi.z << " in cells of " << span.x << " " << span.y << " " << span.z;
+        EXPECT_TRUE(hi.x - lo.x > span.x * 0.6f || hi.z - lo.z > span.z * 0.6f) << name << " fills its cells";
         // A drag along placed objects is projected by the sides: four faces and the top.
         EXPECT_EQ(object->GetComponentsInChildren<SideController>(true).size(), 5u) << name;
     }

@@ -29,7 +29,12 @@ constexpr const char* kTemplates = R"({
             {"name": "Wide", "boxType": "Big", "rows": 2, "columns": 4, "floors": 2},
             {"name": "Hangers", "boxType": "HangerRight", "rows": 1, "columns": 2, "floors": 1},
             {"name": "Divided", "boxType": "Mid", "rows": 3, "columns": 2, "floors": 1,
-             "separator": {"x": 1, "y": 1, "z": 2}}],
+             "separator": {"x": 1, "y": 1, "z": 2}},
+            {"name": "Dirty", "boxType": "Mid", "rows": 2, "columns": 2, "floors": 2, "isDirtyBox": true},
+            {"name": "Bowl", "boxType": "CustomShape", "rows": 1, "columns": 1, "floors": 1,
+             "bowlLayers": [{"layer": 1, "slots": 3}, {"layer": 0, "slots": 1}]},
+            {"name": "Case", "boxType": "Mid", "rows": 2, "columns": 2, "floors": 2, "isFilledWithCustomBoxes": true,
+             "slots": [{"row": 0, "column": 0}, {"row": 0, "column": 1}, {"row": 1, "column": 0, "columns": 2}]}],
   "baskets": [{"name": "Basket"}],
   "objects": [
     {"name": "Apple", "displayName": "Apple", "ObjectData": {"Width": 1, "Length": 1, "Height": 1},
@@ -39,7 +44,9 @@ constexpr const char* kTemplates = R"({
     {"name": "Pizza", "displayName": "Pizza", "ObjectData": {"Width": 2, "Length": 2, "Height": 1},
      "weightAmountValue": 0.5},
     {"name": "Shirt", "displayName": "Shirt", "ObjectData": {"Width": 1, "Length": 1, "Height": 1},
-     "objectBoxType": "Hanger"}],
+     "objectBoxType": "Hanger"},
+    {"name": "Brush", "displayName": "Brush", "ObjectData": {"Width": 1, "Length": 1, "Height": 1},
+     "isCustomBoxObject": true}],
   "fridgeFloors": [{"name": "Glass"}]
 })";
 
@@ -372,6 +379,131 @@ TEST_F(LevelFileTest, LayoutsThatDoNotSolveTheLevelAreSkipped) {
              j["weightChallengeRequiredKG"] = 3.2;
          },
          nullptr, "weightChallengeCompleteTime", "needs a time above 0"},
+    };
+    for (const FileFault& f : faults) {
+        SCOPED_TRACE(f.name);
+        eng::Json level = Good();
+        f.edit(level);
+        ExpectSkipped(level.dump(), f.field, f.message);
+    }
+}
+
+// The shelf swapped for a bowl of four slots (its apples and one milk carton, slot by
+// slot), or for a case of two brush slots and one wide slot.
+TEST_F(LevelFileTest, BowlsAndSlotBoxesTakeOneObjectOfTheirSizePerSlot) {
+    auto bowl = [](eng::Json& j) {
+        j["BoxDatas"][1]["Prefab"] = "Bowl";
+        Box(j, 1)["box"] = "Bowl";
+        eng::Json& o = Objects(j, 1);
+        o = eng::Json::array();
+        for (int i = 0; i < 4; ++i)
+            o.push_back({{"basketObject", "Apple"},
+                         {"id", 0},
+                         {"x", {0}},
+                         {"y", {0}},
+                         {"z", {0}},
+                         {"customShapeIndex", i}});
+        j["BasketObjects"][1]["CorrespondingObjectLevelCount"] = 0;
+    };
+    auto slots = [](eng::Json& j) {
+        j["BoxDatas"][1]["Prefab"] = "Case";
+        Box(j, 1)["box"] = "Case";
+        j["BasketObjects"][1] = {{"BasketPrefab", "Basket"},
+                                 {"BasketObject", "Brush"},
+                                 {"CorrespondingObjectLevelCount", 2},
+                                 {"GridSize", {{"x", 1}, {"y", 1}, {"z", 1}}}};
+        j["BasketObjects"].push_back({{"BasketPrefab", "Basket"},
+                                      {"BasketObject", "Pizza"},
+                                      {"CorrespondingObjectLevelCount", 0},
+                                      {"GridSize", {{"x", 2}, {"y", 2}, {"z", 1}}}});
+        Objects(j, 1) = eng::Json::array();
+        for (int i = 0; i < 2; ++i)
+            Objects(j, 1).push_back({{"basketObject", "Brush"},
+                                     {"id", 1},
+                                     {"x", {0}},
+                                     {"y", {i}},
+                                     {"z", {0}},
+                                     {"customShapeIndex", i}});
+        j["BasketObjects"][0]["CorrespondingObjectLevelCount"] = 2;
+    };
+    for (auto* fill : {+bowl, +slots}) {
+        eng::Json level = Good();
+        fill(level);
+        if (fill == +slots) { // the wide slot takes a one-row, two-column slot object: none, so it stays
+            Objects(level, 1).push_back({{"basketObject", "Brush"},
+                                         {"id", 1},
+                                         {"x", {1}},
+                                         {"y", {0}},
+                                         {"z", {0}},
+                                         {"customShapeIndex", 2}});
+            level["BasketObjects"][1]["CorrespondingObjectLevelCount"] = 3;
+            ExpectSkipped(level.dump(), "floorList[0].floors[1].floorBoxes[0].objectsInBox[2]",
+                          "\"Brush\" is 1 x 1 x 1; slot 2 is 1 x 2 x 1");
+            continue;
+        }
+        eng::LogCapture log;
+        EXPECT_NE(loader.Load("bowl.json", level.dump()), nullptr) << level.dump();
+    }
+    const FileFault faults[] = {
+        {"a wrong-size bowl object",
+         [&](eng::Json& j) {
+             bowl(j);
+             Objects(j, 1)[3] = {{"basketObject", "Milk"}, {"id", 1}, {"x", {0}}, {"y", {0}}, {"z", {0, 1}},
+                                 {"customShapeIndex", 3}};
+             j["BasketObjects"][0]["CorrespondingObjectLevelCount"] = 5;
+             j["BasketObjects"][1]["CorrespondingObjectLevelCount"] = 1;
+         },
+         nullptr, "floorList[0].floors[1].floorBoxes[0].objectsInBox[3]",
+         "\"Milk\" is 1 x 1 x 2; the bowl's slots take 1 x 1 x 1"},
+        {"two objects on one slot",
+         [&](eng::Json& j) {
+             bowl(j);
+             Objects(j, 1)[3]["customShapeIndex"] = 1;
+         },
+         nullptr, "floorList[0].floors[1].floorBoxes[0].objectsInBox[3].customShapeIndex",
+         "slot 1 already holds"},
+        {"a slot of no bowl",
+         [&](eng::Json& j) {
+             bowl(j);
+             Objects(j, 1)[3]["customShapeIndex"] = 4;
+         },
+         nullptr, "floorList[0].floors[1].floorBoxes[0].objectsInBox[3].customShapeIndex",
+         "4 names no slot (the box has 4)"},
+        {"a bowl slot left empty",
+         [&](eng::Json& j) {
+             bowl(j);
+             Objects(j, 1).erase(3);
+             j["BasketObjects"][0]["CorrespondingObjectLevelCount"] = 5;
+         },
+         nullptr, "floorList[0].floors[1].floorBoxes[0]", "1 of its 4 slots stay empty"},
+        {"a plain object in a slot",
+         [&](eng::Json& j) {
+             slots(j);
+             Objects(j, 1)[1] = {{"basketObject", "Apple"}, {"id", 0}, {"x", {0}}, {"y", {1}}, {"z", {0}},
+                                 {"customShapeIndex", 1}};
+             j["BasketObjects"][0]["CorrespondingObjectLevelCount"] = 3;
+             j["BasketObjects"][1]["CorrespondingObjectLevelCount"] = 1;
+         },
+         nullptr, "floorList[0].floors[1].floorBoxes[0].objectsInBox[1]", "\"Apple\" is no slot object"},
+        {"a slot object in a plain box",
+         [&](eng::Json& j) {
+             j["BasketObjects"][0]["BasketObject"] = "Brush";
+             for (auto& o : Objects(j, 0))
+                 o["basketObject"] = "Brush";
+             for (auto& o : Objects(j, 1))
+                 if (o["id"] == 0) o["basketObject"] = "Brush";
+         },
+         nullptr, "floorList[0].floors[0].floorBoxes[0].objectsInBox[0]",
+         "goes only into a box filled slot by slot"},
+        {"a dirty box that fills itself",
+         [](eng::Json& j) {
+             j["BoxDatas"][1]["Prefab"] = "Dirty";
+             Box(j, 1)["box"] = "Dirty";
+             j["BoxDatas"][1]["isFilledBox"] = true;
+             Box(j, 1)["isFilledBox"] = true;
+         },
+         nullptr, "floorList[0].floors[1].floorBoxes[0].isFilledBox",
+         "a dirty box is wiped before it is filled"},
     };
     for (const FileFault& f : faults) {
         SCOPED_TRACE(f.name);

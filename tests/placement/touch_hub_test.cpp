@@ -6,8 +6,11 @@
 #include "game/framework/game_state_events.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_events.h"
+#include "game/placement/custom_shape_grid.h"
+#include "game/ui/bowl_restart_button.h"
 #include "placement/touch_fixture.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/selectable.h"
 #include "seam_fakes.h"
 
 using namespace placement_test;
@@ -300,6 +303,41 @@ TEST_F(TouchHubTest, AWonTimedChallengePausesTheTouchesAndTheImprovementFlagMove
     Lift();
 }
 
+TEST_F(TouchHubTest, ASlotBoxTakesThePickIntoTheTouchedSlotOnceAndCountsTheSlotsCells) {
+    box_test::Box b = MakeTouchBox({}, {.rows = 1, .columns = 2, .floors = 1});
+    b.grid->isFilledWithCustomBoxes = true;
+    std::vector<eng::GameObject*> slots;
+    for (int i = 0; i < 2; ++i) {
+        eng::GameObject* holder = engine().CreateGameObject("holder", b.root->transform());
+        holder->transform()->SetLocalPosition({-0.16f + 0.32f * float(i), 0, 0});
+        eng::GameObject* slot = engine().CreateGameObject("slot", holder->transform());
+        auto* c = slot->AddComponent<eng::BoxCollider>();
+        c->SetCenter({0, 0.04f, 0});
+        c->SetSize({0.28f, 0.04f, 0.28f});
+        slot->AddComponent<game::CustomItemBox>()->m_CustomItemCollider = c;
+        b.grid->customSlots.push_back({holder->transform(), 2 - i});
+        slots.push_back(slot);
+    }
+    LoadLevel();
+    EXPECT_EQ(b.grid->GridCount(), 3) << "each slot's volume, not the box's cells";
+    Pick(Template(1, 1, 2, 4, 5));
+    OpenByTouch(b);
+    eng::Transform* holder = slots[0]->transform()->parent();
+    const eng::Vec2 at = ScreenOf(slots[0]->transform()->position() + eng::Vec3{0, 0.06f, 0});
+    for (int i = 0; i < 2; ++i) {
+        hub->TouchAt(at, false);
+        hub->OnReset({});
+        Run(0.1f);
+    }
+    ASSERT_EQ(spawns->size(), 1u) << "a filled slot takes nothing more";
+    EXPECT_EQ(spawns->back().ParentTransform, holder);
+    EXPECT_FALSE(spawns->back().XIndexList) << "no cell is marked";
+    EXPECT_EQ(slots[0]->GetComponent<game::CustomItemBox>(), nullptr) << "the slot stops taking touches";
+    EXPECT_EQ(slots[0]->GetComponent<eng::Collider>(), nullptr);
+    EXPECT_EQ(b.grid->FilledGridCount(), 2);
+    EXPECT_EQ(Remaining(4), 4);
+}
+
 // A bowl of two slots on its root, with the tap-and-hold collider as a child.
 class BowlTest : public TouchTest {
 protected:
@@ -395,70 +433,147 @@ TEST_F(BowlTest, ASlotTouchPlacesThePickInThatSlotOnceAndTakeBackEmptiesIt) {
     EXPECT_EQ(Remaining(5), 3);
 }
 
-TEST_F(TouchTest, WithTapAndHoldEachObjectTurnsTheBaseBySlotAndTheRestartEmptiesTheBowl) {
-    SetRemote("is_bowl_tap_and_hold_active", true);
-    eng::GameObject* root = engine().CreateGameObject("bowl");
-    root->SetActive(false);
-    auto* bowl = root->AddComponent<game::CustomShapeGrid>();
-    eng::GameObject* base = engine().CreateGameObject("base", root->transform());
-    bowl->baseTransform = base->transform();
-    std::vector<game::CustomShapeCollider*> all;
-    for (auto [number, count] : {std::pair{1, 6}, std::pair{0, 4}}) {
-        game::CustomShapes layer;
-        layer.layer = number;
-        for (int i = 0; i < count; ++i) {
-            auto* slot = engine()
-                             .CreateGameObject("slot", base->transform())
-                             ->AddComponent<game::CustomShapeCollider>();
-            slot->layer = number;
-            slot->index = int(all.size());
-            all.push_back(slot);
-            layer.customShapeColliders.push_back(slot);
-        }
-        bowl->customShapes.push_back(layer);
-    }
-    eng::GameObject* hold = engine().CreateGameObject("hold", root->transform());
-    hold->AddComponent<eng::BoxCollider>();
-    hold->SetTag(game::Constants::CUSTOM_SHAPE_INPUT_COLLIDER_TAG);
-    root->SetActive(true);
-    LoadLevel();
-    EXPECT_EQ(bowl->GridCount(), 10);
-    hub->GlobalBaseBoxGrid = bowl;
-    hub->IsBoxActive = true;
-    game::EventManager::Send(game::BoxControlInputEvent::Create(nullptr, bowl));
-    game::EventManager::Send(game::BoxReadyEvent::Create());
-    Pick(Template(1, 1, 1, 6, 20));
+// Bowls of six slots in layer 1 and four in layer 0 around a turning base, each with its
+// tap-and-hold pad, tap and hold on.
+class HoldBowlTest : public TouchTest {
+protected:
+    struct Bowl {
+        game::CustomShapeGrid* grid = nullptr;
+        eng::Transform* base = nullptr;
+        eng::GameObject* hold = nullptr;
+        std::vector<game::CustomShapeCollider*> slots;
+    };
+    HoldBowlTest() { SetRemote("is_bowl_tap_and_hold_active", true); }
 
-    auto feed = [&] {
-        hub->TouchAt(ScreenOf(hold->transform()->position() + eng::Vec3{0, 0.5f, 0}), false);
+    Bowl MakeBowl(eng::Vec3 at) {
+        Bowl b;
+        eng::GameObject* root = engine().CreateGameObject("bowl");
+        root->transform()->SetPosition(at);
+        root->SetActive(false);
+        b.grid = root->AddComponent<game::CustomShapeGrid>();
+        b.base = engine().CreateGameObject("base", root->transform())->transform();
+        b.grid->baseTransform = b.base;
+        for (auto [number, count] : {std::pair{1, 6}, std::pair{0, 4}}) {
+            game::CustomShapes layer;
+            layer.layer = number;
+            for (int i = 0; i < count; ++i) {
+                auto* slot =
+                    engine().CreateGameObject("slot", b.base)->AddComponent<game::CustomShapeCollider>();
+                slot->layer = number;
+                slot->index = int(b.slots.size());
+                b.slots.push_back(slot);
+                layer.customShapeColliders.push_back(slot);
+            }
+            b.grid->customShapes.push_back(layer);
+        }
+        b.hold = engine().CreateGameObject("hold", root->transform());
+        b.hold->AddComponent<eng::BoxCollider>();
+        b.hold->SetTag(game::Constants::CUSTOM_SHAPE_INPUT_COLLIDER_TAG);
+        root->SetActive(true);
+        return b;
+    }
+    void Open(const Bowl& b, int id, int count) {
+        hub->GlobalBaseBoxGrid = b.grid;
+        hub->IsBoxActive = true;
+        game::EventManager::Send(game::BoxControlInputEvent::Create(nullptr, b.grid));
+        game::EventManager::Send(game::BoxReadyEvent::Create());
+        Pick(Template(1, 1, 1, id, count));
+    }
+    void Feed(const Bowl& b) {
+        hub->TouchAt(ScreenOf(b.hold->transform()->position() + eng::Vec3{0, 0.5f, 0}), false);
         hub->OnReset({});
         Run(0.25f);
-    };
-    auto turnedBy = [&](float degrees) {
-        return eng::Quat::Angle(base->transform()->localRotation(), eng::Quat::Euler({0, -degrees, 0})) <
-               0.5f;
-    };
-    feed();
-    EXPECT_TRUE(all[0]->isFilled);
-    EXPECT_TRUE(turnedBy(60));
-    for (int i = 1; i < 6; ++i)
-        feed();
-    EXPECT_TRUE(turnedBy(360));
-    feed();
-    EXPECT_TRUE(all[6]->isFilled) << "the seventh object goes into the lower layer";
-    EXPECT_EQ(bowl->currentLayer, 0);
-    EXPECT_TRUE(turnedBy(450)) << "by a quarter turn there";
-    EXPECT_EQ(bowl->FilledGridCount(), 7);
+    }
+    static bool TurnedBy(const Bowl& b, float degrees) {
+        return eng::Quat::Angle(b.base->localRotation(), eng::Quat::Euler({0, -degrees, 0})) < 0.5f;
+    }
+};
 
-    bowl->ResetButton();
-    EXPECT_EQ(bowl->FilledGridCount(), 0);
+TEST_F(HoldBowlTest, EachObjectTurnsTheBaseBySlotAndTheRestartEmptiesTheBowl) {
+    Bowl bowl = MakeBowl({});
+    LoadLevel();
+    EXPECT_EQ(bowl.grid->GridCount(), 10);
+    Open(bowl, 6, 20);
+    eng::LogCapture log;
+    Feed(bowl);
+    EXPECT_TRUE(bowl.slots[0]->isFilled);
+    EXPECT_TRUE(TurnedBy(bowl, 60));
+    for (int i = 1; i < 6; ++i)
+        Feed(bowl);
+    EXPECT_TRUE(TurnedBy(bowl, 360));
+    Feed(bowl);
+    EXPECT_TRUE(bowl.slots[6]->isFilled) << "the seventh object goes into the lower layer";
+    EXPECT_EQ(bowl.grid->currentLayer, 0);
+    EXPECT_TRUE(TurnedBy(bowl, 450)) << "by a quarter turn there";
+    EXPECT_EQ(bowl.grid->FilledGridCount(), 7);
+    for (const auto& e : log.entries())
+        EXPECT_EQ(e.message.find("covering no cell"), std::string::npos) << "a slot's object marks no cell";
+
+    bowl.grid->ResetButton();
+    EXPECT_EQ(bowl.grid->FilledGridCount(), 0);
     EXPECT_EQ(Remaining(6), 20);
-    for (auto* slot : all)
+    for (auto* slot : bowl.slots)
         EXPECT_FALSE(slot->isFilled);
     EXPECT_FALSE(spawner->isDespawn);
     Run(1.0f);
-    EXPECT_TRUE(turnedBy(0));
-    EXPECT_EQ(bowl->currentLayer, 1);
+    EXPECT_TRUE(TurnedBy(bowl, 0));
+    EXPECT_EQ(bowl.grid->currentLayer, 1);
+}
+
+TEST_F(HoldBowlTest, OnlyTheFilledBowlTurnsATakeBackTurnsNothingAndTheRestartKeepsTheMode) {
+    Bowl a = MakeBowl({}), b = MakeBowl({3, 0, 0});
+    LoadLevel();
+    Open(a, 6, 20);
+    auto takes = Collect<game::DespawnObjectPoolableEvent>();
+    for (int i = 0; i < 3; ++i)
+        Feed(a);
+    EXPECT_TRUE(TurnedBy(a, 180));
+    EXPECT_TRUE(TurnedBy(b, 0)) << "another bowl's fill does not turn this one";
+
+    spawner->isDespawn = true;
+    game::EventManager::Send(game::CustomShapeGridInputEvent::Create(a.grid, a.slots[2]));
+    Run(0.5f);
+    EXPECT_EQ(takes->size(), 1u);
+    EXPECT_TRUE(TurnedBy(a, 180)) << "a take-back does not turn the bowl on";
+
+    spawner->isDespawn = false;
+    Feed(a);
+    EXPECT_EQ(a.grid->FilledGridCount(), 3);
+    // The restart, pressed in take-back mode mid-turn: three take-backs, then the base
+    // comes to rest at 0 and the mode the player had is back.
+    spawner->isDespawn = true;
+    takes->clear();
+    a.grid->ResetButton();
+    EXPECT_EQ(takes->size(), 3u);
+    EXPECT_EQ(a.grid->FilledGridCount(), 0);
+    EXPECT_TRUE(spawner->isDespawn);
+    Run(1.0f);
+    EXPECT_TRUE(TurnedBy(a, 0));
+}
+
+TEST_F(HoldBowlTest, TheRestartButtonShowsOnceTheBowlHoldsObjectsAndEmptiesIt) {
+    Bowl bowl = MakeBowl({});
+    eng::GameObject* ui = engine().CreateGameObject("restart");
+    ui->SetActive(false);
+    eng::GameObject* shown = engine().CreateGameObject("button", ui->transform());
+    auto* restart = ui->AddComponent<game::CustomShapeGridRestartButton>();
+    restart->baseObj = shown;
+    restart->button = shown->AddComponent<eng::ui::Button>();
+    ui->SetActive(true);
+    EXPECT_FALSE(shown->activeSelf());
+    LoadLevel();
+    Open(bowl, 6, 20);
+    Feed(bowl);
+    EXPECT_FALSE(shown->activeSelf()) << "the reset switch is off";
+    SetRemote("is_bowl_reset_button_active", true);
+    Feed(bowl);
+    EXPECT_TRUE(shown->activeSelf());
+    game::EventManager::Send(game::BoxControlResetEvent::Create(bowl.grid));
+    EXPECT_FALSE(shown->activeSelf()) << "hidden as the box goes back";
+    game::EventManager::Send(game::BoxReadyEvent::Create());
+    EXPECT_TRUE(shown->activeSelf()) << "a bowl with objects at the front";
+    EXPECT_TRUE(restart->button->Invoke());
+    EXPECT_EQ(bowl.grid->FilledGridCount(), 0);
 }
 
 TEST(BowlSlots, TheNextEmptySlotMovesToALowerLayerAndTheTurnStepFollowsIt) {

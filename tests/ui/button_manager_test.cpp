@@ -191,8 +191,14 @@ TEST_F(ButtonManagerTest, PaidEntryThatLeavesTooFewCoinsOffersTheVideoOnLeaving)
     Save()->Set<int>(ButtonManager::kUndoCountKey, 0);
     Coins()->SetCurrencyValue(12);
     Make();
+    auto* plate = buttons->UndoButton()->gameObject()->GetComponent<eng::ui::Image>();
+    ASSERT_NE(plate, nullptr);
+    const eng::Color off = plate->color();
+    const std::string offSprite = plate->sprite();
     Tap("UndoButton");
     EXPECT_TRUE(buttons->spawnToggle());
+    EXPECT_EQ(plate->color(), buttons->toggleOnColor) << "the toggle shows it is on";
+    EXPECT_EQ(plate->sprite(), buttons->toggleOnSprite);
     EXPECT_EQ(Coins()->Currency(), 2);
     EXPECT_EQ(buttons->undoButtonCost(), 15);
     EXPECT_FALSE(MoneyIcon());
@@ -200,6 +206,8 @@ TEST_F(ButtonManagerTest, PaidEntryThatLeavesTooFewCoinsOffersTheVideoOnLeaving)
     EXPECT_FALSE(TextShown());
     Tap("UndoButton");
     EXPECT_FALSE(buttons->spawnToggle());
+    EXPECT_EQ(plate->color(), off);
+    EXPECT_EQ(plate->sprite(), offSprite);
     EXPECT_TRUE(VideoIcon());
     EXPECT_FALSE(MoneyIcon());
     EXPECT_TRUE(TextShown());

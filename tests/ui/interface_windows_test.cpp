@@ -232,6 +232,7 @@ TEST_F(InterfaceTest, LevelPanelShowsTheNumberUntilThePlayerActs) {
     levels->highestLevelNumber = 4;
     eng::GameObject* go = engine().CreateGameObject("LevelPanel");
     auto* text = engine().CreateGameObject("LevelText", go->transform())->AddComponent<eng::ui::Text>();
+    auto* plate = go->AddComponent<eng::ui::Image>();
     go->SetActive(false);
     auto* panel = go->AddComponent<LevelPanel>();
     panel->levelText = eng::Handle<eng::ui::Text>(text);
@@ -259,10 +260,12 @@ TEST_F(InterfaceTest, LevelPanelShowsTheNumberUntilThePlayerActs) {
         text->SetEnabled(false);
         EventManager::Send(LevelLoadedEvent::Create(c.level, LoadingType::None, 4));
         EXPECT_EQ(text->enabled(), c.shownAtLoad);
+        EXPECT_EQ(plate->enabled(), c.shownAtLoad);
         EXPECT_EQ(text->text(), c.content);
         c.act();
         if (c.shownAtLoad && c.level == standard) {
             EXPECT_FALSE(text->enabled());
+            EXPECT_FALSE(plate->enabled()) << "no empty plate during play";
         }
     }
 }
