@@ -16,6 +16,7 @@
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/debug/debug_options.h"
+#include "game/debug/script_driver_capsule.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
@@ -46,8 +47,8 @@
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
-#include "platform/services/review.h"
 #include "platform/services/ads.h"
+#include "platform/services/review.h"
 #include "platform/ui/rect_transform.h"
 
 namespace game {
@@ -820,6 +821,7 @@ std::string ScriptDriver::StateJson() const {
     }
     j["baskets"] = basketList;
     j["hints"] = HintsState(engine_);
+    AddCapsuleState(j, engine_);
     AddToolState(j);
     return j.dump();
 }

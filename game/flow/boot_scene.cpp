@@ -9,6 +9,7 @@
 #include "game/economy/iap_system.h"
 #include "game/economy/premium_system.h"
 #include "game/flow/basket_spawner.h"
+#include "game/flow/capsule_scene.h"
 #include "game/flow/game_seams.h"
 #include "game/flow/haptic_manager.h"
 #include "game/flow/in_game_sound_manager.h"
@@ -270,6 +271,7 @@ void GameBoot::BuildGame() {
     InGameSoundManager::Create(host->transform());
     engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();
+    BuildCapsuleScene(*host);
     Seams::Get<IDebugTools>().AddToGame(*host);
 }
 

@@ -6,14 +6,15 @@
 #include "game/config/config_vars.h"
 #include "game/config/remote_keys.h"
 #include "game/config/remote_record_seam.h"
+#include "game/flow/capsule_scene.h"
 #include "game/flow/level_spawn_scene.h"
 #include "game/flow/window_state_windows.h"
 #include "game/framework/feedback_seam.h"
 #include "game/framework/feedback_system.h"
 #include "game/framework/game_wide.h"
-#include "game/framework/window_system.h"
 #include "game/framework/input_tuning_seam.h"
 #include "game/framework/tovan.h"
+#include "game/framework/window_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/publishing/consent_window.h"
 #include "game/ui/ui_types.h"
@@ -55,6 +56,7 @@ public:
 void ProvideGameSeams() {
     RegisterInterfaceTypes();
     ConsentWindow::RegisterType();
+    ProvideCapsuleSeams();
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
     Seams::Provide<IInputTuning>(std::make_unique<InputTuningFromConfig>());
