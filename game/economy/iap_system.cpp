@@ -1,7 +1,5 @@
 #include "game/economy/iap_system.h"
 
-#include <charconv>
-
 #include "game/config/remote_configuration_system.h"
 #include "game/framework/save_system.h"
 #include "platform/core/format.h"
@@ -15,13 +13,6 @@ namespace {
 
 eng::services::PurchaseService& Store() {
     return eng::services::PurchaseService::GetInstance();
-}
-
-// The price as the store's decimal reads: no trailing zeros, a point.
-std::string PriceText(double price) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, price);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 bool IsNamedReason(eng::services::PurchaseFailureReason r) {
@@ -182,7 +173,7 @@ std::string IAPSystem::GetNoAdsLocalPriceString() {
         eng::Log::Warning("The store does not know the no-ads product " + id + " yet; no price to show");
         return {};
     }
-    return product->metadata.isoCurrencyCode + " " + PriceText(product->metadata.localizedPrice);
+    return product->metadata.isoCurrencyCode + " " + eng::FormatShortest(product->metadata.localizedPrice);
 }
 
 bool IAPSystem::IsStoreDataInitializedCorrectly() {

@@ -96,7 +96,7 @@ void AddBoxRig(eng::GameObject& root, eng::GameObject& controllerObject, const B
 
 namespace {
 
-eng::TransformCurve Curve(eng::CurveProperty property, std::vector<eng::Keyframe> keys) {
+eng::TransformCurve Curve(eng::CurveProperty property, std::vector<eng::TransformKeyframe> keys) {
     eng::TransformCurve c;
     c.property = property;
     c.keys = std::move(keys);

@@ -45,6 +45,11 @@ public:
     static void ApplyWindowValues(eng::Component& window, const eng::Json& values, eng::GameObject& root);
     // The object at a path from the template's root ("" is the root); logged when missing.
     static eng::GameObject* FindPath(eng::GameObject& root, const std::string& path);
+    // The component of type T on the object at a path under `root`; null when either is missing.
+    template <class T> static T* Part(const eng::Transform* root, const std::string& path) {
+        eng::Transform* t = root ? root->Find(path) : nullptr;
+        return t ? t->gameObject()->GetComponent<T>() : nullptr;
+    }
 
     // Editor values for makers: a finite number or the fallback; the component of type T on
     // the object at the path under `key` (none when the key is absent, logged when the object

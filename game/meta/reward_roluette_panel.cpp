@@ -24,11 +24,6 @@ namespace game {
 
 namespace {
 
-template <class T> T* Part(const eng::Transform* root, const char* path) {
-    eng::Transform* t = root->Find(path);
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
 // The float's plain text: 3 for 3.0, 112.5 for 112.5.
 std::string Plain(double v) {
     return eng::FormatFixed(v, std::floor(v) == v ? 0 : 1);
@@ -91,13 +86,14 @@ void RewardRoluettePanel::EnsureParts() {
         if (eng::Transform* t = root->Find("Gauge")) rewardedGauge.Reset(t->gameObject());
     if (!arrowPivot)
         if (eng::Transform* t = root->Find("Gauge/ArrowPivot")) arrowPivot.Reset(t);
-    if (!multiplierText) multiplierText.Reset(Part<eng::ui::Text>(root, "MultiplierText"));
-    if (!rewardedButton) rewardedButton.Reset(Part<eng::ui::Button>(root, "RouletteClaimButton"));
+    if (!multiplierText) multiplierText.Reset(UiTemplates::Part<eng::ui::Text>(root, "MultiplierText"));
+    if (!rewardedButton)
+        rewardedButton.Reset(UiTemplates::Part<eng::ui::Button>(root, "RouletteClaimButton"));
     if (!multiplierTextClaim)
-        multiplierTextClaim.Reset(Part<eng::ui::Text>(root, "RouletteClaimButton/Label"));
-    if (!getButtonRect) getButtonRect.Reset(Part<eng::ui::Button>(root, "RouletteGetButton"));
+        multiplierTextClaim.Reset(UiTemplates::Part<eng::ui::Text>(root, "RouletteClaimButton/Label"));
+    if (!getButtonRect) getButtonRect.Reset(UiTemplates::Part<eng::ui::Button>(root, "RouletteGetButton"));
     if (!nonMultipliedText)
-        nonMultipliedText.Reset(Part<eng::ui::Text>(root, "RouletteGetButton/AmountText"));
+        nonMultipliedText.Reset(UiTemplates::Part<eng::ui::Text>(root, "RouletteGetButton/AmountText"));
     if (!MultipliedRectTransform && rewardedButton)
         MultipliedRectTransform.Reset(eng::ui::GetRect(rewardedButton.get()));
     if (!NonMultipliedRectTransform && getButtonRect)

@@ -27,11 +27,6 @@ namespace {
 
 const bool kTypeRegistered = (UiTemplates::RegisterType<RewardTimedPanel>("RewardTimedPanel"), true);
 
-template <class T> T* Part(const eng::Transform* root, const char* path) {
-    eng::Transform* t = root->Find(path);
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
 std::string Coins(double amount) {
     return eng::FormatFixed(amount, 0);
 }
@@ -93,24 +88,25 @@ void RewardTimedPanel::EnsureParts() {
     if (partsFound_) return;
     partsFound_ = true;
     const eng::Transform* root = transform();
-    if (!rewardedButton) rewardedButton.Reset(Part<eng::ui::Button>(root, "RewardedClaimButton"));
-    if (!nonRewardedButton) nonRewardedButton.Reset(Part<eng::ui::Button>(root, "ClaimButton"));
+    if (!rewardedButton)
+        rewardedButton.Reset(UiTemplates::Part<eng::ui::Button>(root, "RewardedClaimButton"));
+    if (!nonRewardedButton) nonRewardedButton.Reset(UiTemplates::Part<eng::ui::Button>(root, "ClaimButton"));
     if (bgs.empty())
         for (const char* path : {"Bar/Stage1", "Bar/Stage2", "Bar/Stage3"})
-            if (auto* img = Part<eng::ui::Image>(root, path)) bgs.emplace_back(img);
+            if (auto* img = UiTemplates::Part<eng::ui::Image>(root, path)) bgs.emplace_back(img);
     if (!fillImage) {
-        fillImage.Reset(Part<eng::ui::Image>(root, "Bar/Fill"));
+        fillImage.Reset(UiTemplates::Part<eng::ui::Image>(root, "Bar/Fill"));
         if (auto* fill = fillImage.get()) {
             fill->SetType(eng::ui::Image::Type::Filled);
             fill->SetFillMethod(eng::ui::Image::FillMethod::Horizontal);
             fill->SetFillOrigin(int(eng::ui::Image::OriginHorizontal::Left));
         }
     }
-    if (!multiplierText) multiplierText.Reset(Part<eng::ui::Text>(root, "MultiplierText"));
+    if (!multiplierText) multiplierText.Reset(UiTemplates::Part<eng::ui::Text>(root, "MultiplierText"));
     if (!multCashAmountText)
-        multCashAmountText.Reset(Part<eng::ui::Text>(root, "RewardedClaimButton/AmountText"));
+        multCashAmountText.Reset(UiTemplates::Part<eng::ui::Text>(root, "RewardedClaimButton/AmountText"));
     if (!nonMultCashAmountText)
-        nonMultCashAmountText.Reset(Part<eng::ui::Text>(root, "ClaimButton/AmountText"));
+        nonMultCashAmountText.Reset(UiTemplates::Part<eng::ui::Text>(root, "ClaimButton/AmountText"));
 }
 
 void RewardTimedPanel::BindButtons() {

@@ -4,7 +4,6 @@
 // Other features' videos are split by kind: every "started" comes from the chest-room
 // handler and every "completed" from the bonus-level handler.
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -23,6 +22,7 @@
 #include "game/publishing/meta_feature_events.h"
 #include "game/publishing/shop_offer_events.h"
 #include "game/social/social_media_window_view.h"
+#include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/services/enum_name.h"
 
@@ -43,13 +43,6 @@ double GoldBalance() {
     CurrencySystem* currencies = Tovan::FindRegistered<CurrencySystem>();
     CurrencyData* gold = currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
     return gold ? gold->Currency() : 0.0;
-}
-
-// A coin amount as text, as short as it reads back ("200", "12.5").
-std::string AmountText(double value) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
 }
 
 // An offer turned rewarded because it was unaffordable reports the "_rewarded2" name.
@@ -166,7 +159,7 @@ void SkinShopFrameworkHandler::OnShopUnlockRandom(const ShopUnlockRandomEvent& e
 
 void SkinShopFrameworkHandler::OnShopMoneyRwCompleted(const ShopMoneyRwCompletedEvent& e) {
     Report("shop_money_rw_completed",
-           Params().Add("Reward", AmountText(e.Reward)).Add("Current Shop Category", e.TabName));
+           Params().Add("Reward", eng::FormatShortest(e.Reward)).Add("Current Shop Category", e.TabName));
     Analytics().Transaction("money", highestLevelNumber, WholeAmount(e.Reward),
                             WholeAmount(e.CurrentCurrency), e.TabName);
 }

@@ -6,6 +6,7 @@
 #include "game/config/remote_configuration_system.h"
 #include "game/framework/constants.h"
 #include "game/framework/tovan.h"
+#include "game/framework/ui_templates.h"
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/seasonal_mode.h"
@@ -28,11 +29,6 @@ constexpr float kFillSeconds = 1.5f;
 constexpr float kBeforeTokenSeconds = 1.2f;
 constexpr int kRankTitleFontSize = 115;
 constexpr float kRankTitleY = 200;
-
-template <class T> T* Part(const eng::Transform* root, const std::string& path) {
-    eng::Transform* t = root->Find(path);
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
 
 void SizeTo(eng::ui::Image* img, eng::Vec2 size) {
     if (img) img->SetNativeSize(size);
@@ -76,26 +72,26 @@ void GameWonWindow::FindParts() {
     if (partsFound_) return;
     partsFound_ = true;
     const eng::Transform* root = transform();
-    percentageText_.Reset(Part<eng::ui::Text>(root, "Content/Fill/PercentageText"));
-    currencyText_.Reset(Part<eng::ui::Text>(root, "Content/CoinsText"));
-    levelCompletedText_.Reset(Part<eng::ui::Text>(root, "Content/Title"));
+    percentageText_.Reset(UiTemplates::Part<eng::ui::Text>(root, "Content/Fill/PercentageText"));
+    currencyText_.Reset(UiTemplates::Part<eng::ui::Text>(root, "Content/CoinsText"));
+    levelCompletedText_.Reset(UiTemplates::Part<eng::ui::Text>(root, "Content/Title"));
     stars_.clear();
     for (int i = 1; i <= 3; ++i)
         if (eng::Transform* t = root->Find(eng::Format("Content/StarRow/Slot{0}/Star", i)))
             stars_.emplace_back(t->gameObject());
-    fillImage_.Reset(Part<eng::ui::Image>(root, "Content/Fill/Image"));
+    fillImage_.Reset(UiTemplates::Part<eng::ui::Image>(root, "Content/Fill/Image"));
     if (auto* fill = fillImage_.get()) {
         // The room fills from the floor up.
         fill->SetType(eng::ui::Image::Type::Filled);
         fill->SetFillMethod(eng::ui::Image::FillMethod::Vertical);
         fill->SetFillOrigin(int(eng::ui::Image::OriginVertical::Bottom));
     }
-    fillBackground_.Reset(Part<eng::ui::Image>(root, "Content/Fill/Background"));
-    fillOutline_.Reset(Part<eng::ui::Image>(root, "Content/Fill/Outline"));
-    timedPanel_.Reset(Part<RewardTimedPanel>(root, "RewardTimedPanel"));
-    roulettePanel_.Reset(Part<RewardRoluettePanel>(root, "RewardRoluettePanel"));
+    fillBackground_.Reset(UiTemplates::Part<eng::ui::Image>(root, "Content/Fill/Background"));
+    fillOutline_.Reset(UiTemplates::Part<eng::ui::Image>(root, "Content/Fill/Outline"));
+    timedPanel_.Reset(UiTemplates::Part<RewardTimedPanel>(root, "RewardTimedPanel"));
+    roulettePanel_.Reset(UiTemplates::Part<RewardRoluettePanel>(root, "RewardRoluettePanel"));
     if (eng::Transform* t = root->Find("GashaToken")) gashaToken_.Reset(eng::ui::GetRect(t->gameObject()));
-    gashaTokenAnimation_.Reset(Part<eng::SkeletonAnimation>(root, "GashaTokenAnimation"));
+    gashaTokenAnimation_.Reset(UiTemplates::Part<eng::SkeletonAnimation>(root, "GashaTokenAnimation"));
     if (auto* title = levelCompletedText_.get()) {
         titleFontSize_ = title->fontSize();
         if (auto* rt = title->rectTransform()) titlePosition_ = rt->anchoredPosition();

@@ -27,9 +27,9 @@ Vec3 TransformCurve::Evaluate(float time) const {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
-    const Keyframe& b = *it;
-    const Keyframe& a = *(it - 1);
+                               [](float t, const TransformKeyframe& k) { return t < k.time; });
+    const TransformKeyframe& b = *it;
+    const TransformKeyframe& a = *(it - 1);
     float span = b.time - a.time;
     return Vec3::LerpUnclamped(a.value, b.value, span > 0 ? (time - a.time) / span : 1.0f);
 }

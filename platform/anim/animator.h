@@ -30,7 +30,7 @@ struct AnimationEvent {
     int intParameter = 0;
 };
 
-struct Keyframe {
+struct TransformKeyframe {
     float time = 0; // seconds
     Vec3 value;
 };
@@ -41,7 +41,7 @@ enum class CurveProperty { Position, Rotation, Scale }; // local; rotation as Eu
 struct TransformCurve {
     std::string path; // "" = the animator's object, "a/b" = a descendant
     CurveProperty property = CurveProperty::Position;
-    std::vector<Keyframe> keys; // ascending time
+    std::vector<TransformKeyframe> keys; // ascending time
     Vec3 Evaluate(float time) const;
 };
 

@@ -192,6 +192,12 @@ std::string FormatN0(double value) {
     return FormatN(value, 0);
 }
 
+std::string FormatShortest(double value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
 std::string FormatFixed(double value, int decimals) {
     if (!std::isfinite(value)) return NonFinite(value);
     decimals = std::clamp(decimals, 0, kMaxDecimals);

@@ -15,6 +15,8 @@ std::string FormatN(double value, int decimals);
 // "1234.50", as the custom pattern "0.00" does: the value is first taken to 15
 // significant digits, then rounded half away from zero; no group separators.
 std::string FormatFixed(double value, int decimals);
+// The shortest text that reads back as the same double ("200", "12.5"); "0" if it cannot.
+std::string FormatShortest(double value);
 
 // Strict parsing: optional surrounding whitespace, an optional sign, digits;
 // the float forms also take a '.' fraction, an exponent, and "NaN" / "Infinity".
