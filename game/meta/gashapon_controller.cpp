@@ -3,6 +3,7 @@
 #include "game/boxes/basket_manager.h"
 #include "game/config/config_vars.h"
 #include "game/config/remote_keys.h"
+#include "game/framework/camera_system.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/game_wide.h"
 #include "game/framework/popup_main_canvas.h"
@@ -324,7 +325,14 @@ void GashaponController::SetVisibleEnvironmentLayer(bool shown) {
         InputManagerFlags::isInputManagerBlocked() = savedPlacementBlock_;
         BasketManager::isInputBlocked() = savedBasketBlock_;
     }
-    if (shown) PlaceLayer();
+    // The open button gives way to the machine and comes back with it closed.
+    if (shown) {
+        openButtonShown_ = m_OpenButton && m_OpenButton->gameObject()->activeSelf();
+        SetButtonShown(m_OpenButton, false);
+        PlaceLayer();
+    } else if (openButtonShown_) {
+        SetButtonShown(m_OpenButton, true);
+    }
     SetActive(m_EnvironmentLayer, shown);
     SetActive(m_GashaponScreen, shown);
     RefreshSpinButton();
@@ -343,11 +351,16 @@ void GashaponController::SetVisibleEnvironmentLayer(bool shown) {
 
 void GashaponController::PlaceLayer() {
     eng::GameObject* layer = m_EnvironmentLayer.get();
-    eng::Camera* camera = eng::Camera::main();
+    CameraSystem* cameras = Tovan::FindRegistered<CameraSystem>();
+    eng::Camera* camera = cameras ? cameras->MainCamera() : nullptr;
     if (!layer || !camera) return;
     eng::Transform* eye = camera->transform();
-    layer->transform()->SetPosition(eye->position() + eye->forward() * m_EnvironmentDistance);
+    // The machine hangs below its layer's origin: lift it to the middle of the view.
+    layer->transform()->SetPosition(eye->position() + eye->forward() * m_EnvironmentDistance +
+                                    eye->up() * (kMachineLift * m_EnvironmentScale));
     layer->transform()->SetRotation(eng::Quat::LookRotation(eye->forward(), eye->up()));
+    // Near the camera and small, so the level's fridge never stands in front of it.
+    layer->transform()->SetLocalScale(eng::Vec3::One() * m_EnvironmentScale);
 }
 
 // ---- spins ----

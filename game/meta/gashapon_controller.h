@@ -111,7 +111,9 @@ public:
     // The machine's screen, shown with the layer.
     eng::Handle<eng::GameObject> m_GashaponScreen;
     // How far in front of the game camera the layer stands while open.
-    float m_EnvironmentDistance = 4.2f;
+    float m_EnvironmentDistance = 1.4f;
+    float m_EnvironmentScale = 0.24f;
+    static constexpr float kMachineLift = 0.75f;
     eng::Handle<GashaponAnimationController> m_GashaponAnimationController;
     eng::Handle<GashaballAnimationController> m_GashaBallAnimationController;
     eng::Handle<eng::ui::Button> m_ExitButton, m_OpenButton, m_RewardClaimButton, m_SpinGashaponButton,
@@ -171,6 +173,7 @@ private:
     bool working_ = false;
     // The block flags as they were when the machine opened.
     bool savedPlacementBlock_ = false, savedBasketBlock_ = false;
+    bool openButtonShown_ = false;
     eng::Tween warningIn_, warningOut_, capsuleTween_;
     EventTokens handlers_;
     eng::Connection visible_, idle_, audio_, give_, unlock_;

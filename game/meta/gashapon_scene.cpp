@@ -1,11 +1,11 @@
 #include "game/meta/gashapon_scene.h"
 
 #include "game/framework/constants.h"
-#include "game/framework/ui_templates.h"
 #include "game/levels/level_json.h"
 #include "game/levels/template_mesh.h"
 #include "game/meta/gashapon_animation.h"
 #include "game/meta/gashapon_controller.h"
+#include "game/meta/template_canvas.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -125,58 +125,43 @@ GashaponReward* AddReward(eng::Transform* point, const CapsuleRewardEntry& e,
 }
 
 void BuildScreen(eng::GameObject& root, GashaponController& c) {
-    UiTemplates::RegisterAll();
-    auto data = eng::Assets::Load<eng::Json>(kCanvasAddress);
-    if (!data.asset()) return; // logged by the loader
-    eng::GameObject* canvas = eng::Engine::Current().CreateGameObject("GashaponCanvas", root.transform());
-    UiTemplates::Build(*canvas, *data.asset());
-    data.Release();
-    eng::Transform* t = canvas->transform();
-    auto find = [t](const char* path) -> eng::GameObject* {
-        eng::Transform* f = t->Find(path);
-        return f ? f->gameObject() : nullptr;
-    };
-    auto button = [&](const char* path) {
-        eng::GameObject* g = find(path);
-        return eng::Handle<eng::ui::Button>(g ? g->GetComponent<eng::ui::Button>() : nullptr);
-    };
-    auto text = [&](const char* path) {
-        eng::GameObject* g = find(path);
-        return eng::Handle<eng::ui::Text>(g ? g->GetComponent<eng::ui::Text>() : nullptr);
-    };
-    c.m_OpenButton = button("GashaponOpenButton");
-    c.m_GashaponScreen.Reset(find("GashaponScreen"));
-    c.m_IdlePanel.Reset(find("GashaponScreen/IdlePanel"));
-    c.m_SpinGashaponButton = button("GashaponScreen/IdlePanel/SpinButton");
-    c.m_SpinGashaCostText = text("GashaponScreen/IdlePanel/SpinButton/CostText");
-    c.m_ClaimButtonShine.Reset(find("GashaponScreen/IdlePanel/SpinButton/Shine"));
-    c.m_RewardedSpinGashaponButton = button("GashaponScreen/IdlePanel/RewardedSpinButton");
-    c.m_SpinRWCounterText = text("GashaponScreen/IdlePanel/RewardedSpinButton/CounterText");
-    c.m_ExitButton = button("GashaponScreen/IdlePanel/GashaponExitButton");
-    c.m_TrophyRoomButton = button("GashaponScreen/IdlePanel/TrophyRoomButton");
-    if (eng::GameObject* w = find("GashaponScreen/WarningText"))
+    TemplateCanvas parts = TemplateCanvas::Build(kCanvasAddress, "GashaponCanvas", root.transform());
+    if (!parts) return;
+    c.m_OpenButton = parts.Get<eng::ui::Button>("GashaponOpenButton");
+    c.m_GashaponScreen.Reset(parts.Find("GashaponScreen"));
+    c.m_IdlePanel.Reset(parts.Find("GashaponScreen/IdlePanel"));
+    c.m_SpinGashaponButton = parts.Get<eng::ui::Button>("GashaponScreen/IdlePanel/SpinButton");
+    c.m_SpinGashaCostText = parts.Get<eng::ui::Text>("GashaponScreen/IdlePanel/SpinButton/CostText");
+    c.m_ClaimButtonShine.Reset(parts.Find("GashaponScreen/IdlePanel/SpinButton/Shine"));
+    c.m_RewardedSpinGashaponButton =
+        parts.Get<eng::ui::Button>("GashaponScreen/IdlePanel/RewardedSpinButton");
+    c.m_SpinRWCounterText =
+        parts.Get<eng::ui::Text>("GashaponScreen/IdlePanel/RewardedSpinButton/CounterText");
+    c.m_ExitButton = parts.Get<eng::ui::Button>("GashaponScreen/IdlePanel/GashaponExitButton");
+    c.m_TrophyRoomButton = parts.Get<eng::ui::Button>("GashaponScreen/IdlePanel/TrophyRoomButton");
+    if (eng::GameObject* w = parts.Find("GashaponScreen/WarningText"))
         c.m_WarningText.Reset(w->GetComponent<eng::ui::CanvasGroup>());
-    c.m_FinalPanel.Reset(find("GashaponScreen/FinalPanel"));
-    c.m_RewardLabelText = text("GashaponScreen/FinalPanel/RewardLabel");
-    c.m_RewardClaimButton = button("GashaponScreen/FinalPanel/RewardClaimButton");
-    if (eng::GameObject* spin = find("GashaponScreen/IdlePanel/SpinButton")) {
+    c.m_FinalPanel.Reset(parts.Find("GashaponScreen/FinalPanel"));
+    c.m_RewardLabelText = parts.Get<eng::ui::Text>("GashaponScreen/FinalPanel/RewardLabel");
+    c.m_RewardClaimButton = parts.Get<eng::ui::Button>("GashaponScreen/FinalPanel/RewardClaimButton");
+    if (eng::GameObject* spin = parts.Find("GashaponScreen/IdlePanel/SpinButton")) {
         c.m_SpinButtonRectTransform.Reset(eng::ui::GetRect(spin));
         c.m_SpinButtonDefaultPos = {0, 330};
     }
 
-    if (eng::GameObject* panel = find("TokenPanel")) {
+    if (eng::GameObject* panel = parts.Find("TokenPanel")) {
         auto* tokens = panel->AddComponent<GashaponCurrencyController>();
         tokens->m_GashaponConfiguration = c.m_GashaponConfiguration;
         tokens->m_GashaTokenCanvasGroup.Reset(panel->GetComponent<eng::ui::CanvasGroup>());
-        if (eng::GameObject* image = find("TokenPanel/TokenImage"))
+        if (eng::GameObject* image = parts.Find("TokenPanel/TokenImage"))
             tokens->m_GashaTokenCurrencyImageRectTransform.Reset(eng::ui::GetRect(image));
-        tokens->m_GashaTokenAmountText = text("TokenPanel/TokenAmountText");
+        tokens->m_GashaTokenAmountText = parts.Get<eng::ui::Text>("TokenPanel/TokenAmountText");
     }
-    if (eng::GameObject* open = find("GashaponOpenButton")) {
+    if (eng::GameObject* open = parts.Find("GashaponOpenButton")) {
         auto* badge = open->AddComponent<GashaponOpenButtonController>();
         badge->m_GashaponConfigurationData = c.m_GashaponConfiguration;
-        badge->m_WarningSpriteObject.Reset(find("GashaponOpenButton/Badge"));
-        badge->m_GashaponOpenButton = button("GashaponOpenButton");
+        badge->m_WarningSpriteObject.Reset(parts.Find("GashaponOpenButton/Badge"));
+        badge->m_GashaponOpenButton = parts.Get<eng::ui::Button>("GashaponOpenButton");
     }
 }
 

@@ -1,9 +1,9 @@
 #include "game/meta/weight_challenge_scene.h"
 
 #include "game/framework/constants.h"
-#include "game/framework/ui_templates.h"
 #include "game/levels/template_mesh.h"
 #include "game/meta/reward_roluette_panel.h"
+#include "game/meta/template_canvas.h"
 #include "game/meta/weight_challenge.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -66,82 +66,62 @@ WeightChallengeUIController* BuildWeightChallenge(eng::Transform* parent) {
     auto* scale = root->AddComponent<WeightChallengeEnvironmentController>();
     BuildScale(*root, *scale);
 
-    UiTemplates::RegisterAll();
-    auto data = eng::Assets::Load<eng::Json>(kCanvasAddress);
-    if (!data.asset()) { // logged by the loader
+    TemplateCanvas parts = TemplateCanvas::Build(kCanvasAddress, "WeightChallengeCanvas", root->transform());
+    if (!parts) {
         root->SetActive(true);
         return nullptr;
     }
-    eng::GameObject* canvas = engine.CreateGameObject("WeightChallengeCanvas", root->transform());
-    UiTemplates::Build(*canvas, *data.asset());
-    data.Release();
-    eng::Transform* t = canvas->transform();
-    auto find = [t](const char* path) -> eng::GameObject* {
-        eng::Transform* f = t->Find(path);
-        return f ? f->gameObject() : nullptr;
-    };
-    auto button = [&](const char* path) {
-        eng::GameObject* g = find(path);
-        return eng::Handle<eng::ui::Button>(g ? g->GetComponent<eng::ui::Button>() : nullptr);
-    };
-    auto text = [&](const char* path) {
-        eng::GameObject* g = find(path);
-        return eng::Handle<eng::ui::Text>(g ? g->GetComponent<eng::ui::Text>() : nullptr);
-    };
-    auto image = [&](const char* path) {
-        eng::GameObject* g = find(path);
-        return eng::Handle<eng::ui::Image>(g ? g->GetComponent<eng::ui::Image>() : nullptr);
-    };
+    eng::GameObject* canvas = parts.root();
 
     // The card template's parts.
-    if (eng::GameObject* card = find("ContentPanel/Content/CardTemplate")) {
+    if (eng::GameObject* card = parts.Find("ContentPanel/Content/CardTemplate")) {
         auto* c = card->AddComponent<WeightChallengeContent>();
         const std::string p = "ContentPanel/Content/CardTemplate/";
-        c->m_ChallengeEntryPriceText = text((p + "PriceText").c_str());
-        c->m_ChallengeRewardPriceText = text((p + "RewardLabel/RewardText").c_str());
-        c->m_ChallengeLevelText = text((p + "LevelText").c_str());
-        c->m_ChallengeInfoText = text((p + "InfoText").c_str());
-        c->m_PlayWithRewardedButtonText = text((p + "PlayWithRewardButton/Label").c_str());
-        c->m_UnlockLevelText = text((p + "UnlockImage/UnlockText").c_str());
+        c->m_ChallengeEntryPriceText = parts.Get<eng::ui::Text>((p + "PriceText"));
+        c->m_ChallengeRewardPriceText = parts.Get<eng::ui::Text>((p + "RewardLabel/RewardText"));
+        c->m_ChallengeLevelText = parts.Get<eng::ui::Text>((p + "LevelText"));
+        c->m_ChallengeInfoText = parts.Get<eng::ui::Text>((p + "InfoText"));
+        c->m_PlayWithRewardedButtonText = parts.Get<eng::ui::Text>((p + "PlayWithRewardButton/Label"));
+        c->m_UnlockLevelText = parts.Get<eng::ui::Text>((p + "UnlockImage/UnlockText"));
         c->m_BorderImage.Reset(card->GetComponent<eng::ui::Image>());
-        c->m_ContentImage = image((p + "Picture").c_str());
-        c->m_RewardLabelImage = image((p + "RewardLabel").c_str());
-        c->m_FaderImage = image((p + "Fader").c_str());
-        c->m_PlayWithMoneyButton = button((p + "PlayWithMoneyButton").c_str());
-        c->m_PlayWithRewardButton = button((p + "PlayWithRewardButton").c_str());
-        c->m_UnlockLevelImage.Reset(find((p + "UnlockImage").c_str()));
-        c->m_ContentLineObject.Reset(find((p + "Line").c_str()));
-        c->m_RewardLabel.Reset(find((p + "RewardLabel").c_str()));
+        c->m_ContentImage = parts.Get<eng::ui::Image>((p + "Picture"));
+        c->m_RewardLabelImage = parts.Get<eng::ui::Image>((p + "RewardLabel"));
+        c->m_FaderImage = parts.Get<eng::ui::Image>((p + "Fader"));
+        c->m_PlayWithMoneyButton = parts.Get<eng::ui::Button>((p + "PlayWithMoneyButton"));
+        c->m_PlayWithRewardButton = parts.Get<eng::ui::Button>((p + "PlayWithRewardButton"));
+        c->m_UnlockLevelImage.Reset(parts.Find((p + "UnlockImage")));
+        c->m_ContentLineObject.Reset(parts.Find((p + "Line")));
+        c->m_RewardLabel.Reset(parts.Find((p + "RewardLabel")));
     }
 
     auto* ui = canvas->AddComponent<WeightChallengeUIController>();
     ui->m_WeightChallengeConfiguration = config;
-    ui->m_WeightChallengeContentPanel.Reset(find("ContentPanel"));
-    ui->m_WeightChallengeExitButton = button("ContentPanel/ChallengeExitButton");
-    ui->m_IdleScreen.Reset(find("IdleScreen"));
-    ui->m_GameplayScreen.Reset(find("GameplayScreen"));
-    ui->m_TimerText = text("GameplayScreen/TimerText");
-    ui->m_TargetWeightValueText = text("GameplayScreen/TargetText");
-    ui->m_TimeBar = image("GameplayScreen/TimeBarBack/TimeBar");
-    ui->m_BackToCoreInGameplayButton = button("GameplayScreen/ChallengeQuitButton");
-    ui->m_ExitPopupPanel.Reset(find("ExitPopup"));
-    ui->m_ContinueButton = button("ExitPopup/Panel/ChallengeContinueButton");
-    ui->m_ExitChallengeButton = button("ExitPopup/Panel/ChallengeLeaveButton");
-    ui->m_WinScreen.Reset(find("WinScreen"));
-    ui->m_ContinueAfterNextWinsButton = button("WinScreen/ChallengeNextButton");
-    ui->m_ContinueAfterNextWinsButtonObject.Reset(find("WinScreen/ChallengeNextButton"));
-    ui->m_LoseScreen.Reset(find("LoseScreen"));
-    ui->m_PlayAgainWithRewardedButton = button("LoseScreen/ChallengePlayAgainButton");
-    ui->m_BackToCoreButton = button("LoseScreen/ChallengeBackButton");
-    ui->m_InputBlockerUI.Reset(find("InputBlocker"));
-    if (eng::GameObject* lose = find("LoseScreen")) {
+    ui->m_WeightChallengeContentPanel.Reset(parts.Find("ContentPanel"));
+    ui->m_WeightChallengeExitButton = parts.Get<eng::ui::Button>("ContentPanel/ChallengeExitButton");
+    ui->m_IdleScreen.Reset(parts.Find("IdleScreen"));
+    ui->m_GameplayScreen.Reset(parts.Find("GameplayScreen"));
+    ui->m_TimerText = parts.Get<eng::ui::Text>("GameplayScreen/TimerText");
+    ui->m_TargetWeightValueText = parts.Get<eng::ui::Text>("GameplayScreen/TargetText");
+    ui->m_TimeBar = parts.Get<eng::ui::Image>("GameplayScreen/TimeBarBack/TimeBar");
+    ui->m_BackToCoreInGameplayButton = parts.Get<eng::ui::Button>("GameplayScreen/ChallengeQuitButton");
+    ui->m_ExitPopupPanel.Reset(parts.Find("ExitPopup"));
+    ui->m_ContinueButton = parts.Get<eng::ui::Button>("ExitPopup/Panel/ChallengeContinueButton");
+    ui->m_ExitChallengeButton = parts.Get<eng::ui::Button>("ExitPopup/Panel/ChallengeLeaveButton");
+    ui->m_WinScreen.Reset(parts.Find("WinScreen"));
+    ui->m_ContinueAfterNextWinsButton = parts.Get<eng::ui::Button>("WinScreen/ChallengeNextButton");
+    ui->m_ContinueAfterNextWinsButtonObject.Reset(parts.Find("WinScreen/ChallengeNextButton"));
+    ui->m_LoseScreen.Reset(parts.Find("LoseScreen"));
+    ui->m_PlayAgainWithRewardedButton = parts.Get<eng::ui::Button>("LoseScreen/ChallengePlayAgainButton");
+    ui->m_BackToCoreButton = parts.Get<eng::ui::Button>("LoseScreen/ChallengeBackButton");
+    ui->m_InputBlockerUI.Reset(parts.Find("InputBlocker"));
+    if (eng::GameObject* lose = parts.Find("LoseScreen")) {
         auto* later = lose->AddComponent<WeightChallengeTryAgainButton>();
-        later->m_NoThanksButton.Reset(find("LoseScreen/ChallengeBackButton"));
+        later->m_NoThanksButton.Reset(parts.Find("LoseScreen/ChallengeBackButton"));
     }
     MoneyBridge* bridge = nullptr;
-    if (eng::GameObject* win = find("WinScreen")) {
+    if (eng::GameObject* win = parts.Find("WinScreen")) {
         bridge = win->AddComponent<MoneyBridge>();
-        if (eng::GameObject* r = find("WinScreen/RewardRoluettePanel"))
+        if (eng::GameObject* r = parts.Find("WinScreen/RewardRoluettePanel"))
             if (auto* roulette = r->GetComponent<RewardRoluettePanel>()) {
                 roulette->m_MoneyBridge.Reset(bridge);
                 ui->m_RewardRoulettePanel.Reset(roulette);
@@ -153,23 +133,23 @@ WeightChallengeUIController* BuildWeightChallenge(eng::Transform* parent) {
         auto* cards = canvas->AddComponent<WeightChallengeContentController>();
         cards->m_WeightChallengeConfiguration = config;
         cards->m_MoneyBridge.Reset(bridge);
-        if (eng::GameObject* content = find("ContentPanel/Content"))
+        if (eng::GameObject* content = parts.Find("ContentPanel/Content"))
             cards->m_ContentParentRectTransform.Reset(eng::ui::GetRect(content));
-        cards->m_ContentDataItemPrefab.Reset(find("ContentPanel/Content/CardTemplate"));
+        cards->m_ContentDataItemPrefab.Reset(parts.Find("ContentPanel/Content/CardTemplate"));
     }
     {
         auto* b = canvas->AddComponent<WeightChallengeOpenButton>();
         b->m_WeightChallengeConfiguration = config;
-        b->m_ChallengeOpenButton = button("WeightChallengeOpenButton");
-        b->m_ChallengeWarningObject.Reset(find("WeightChallengeOpenButton/Dot"));
+        b->m_ChallengeOpenButton = parts.Get<eng::ui::Button>("WeightChallengeOpenButton");
+        b->m_ChallengeWarningObject.Reset(parts.Find("WeightChallengeOpenButton/Dot"));
     }
-    if (eng::GameObject* popup = find("Popup")) {
+    if (eng::GameObject* popup = parts.Find("Popup")) {
         auto* p = popup->AddComponent<WeightChallengePopupController>();
-        p->m_PopupFader = image("Popup/Fader");
-        if (eng::GameObject* content = find("Popup/PopupContent"))
+        p->m_PopupFader = parts.Get<eng::ui::Image>("Popup/Fader");
+        if (eng::GameObject* content = parts.Find("Popup/PopupContent"))
             p->m_PopupContent.Reset(content->transform());
-        p->m_OpenChallengePanelButton = button("Popup/PopupContent/PopupPlayButton");
-        p->m_NoThanksButton = button("Popup/PopupContent/PopupNoThanksButton");
+        p->m_OpenChallengePanelButton = parts.Get<eng::ui::Button>("Popup/PopupContent/PopupPlayButton");
+        p->m_NoThanksButton = parts.Get<eng::ui::Button>("Popup/PopupContent/PopupNoThanksButton");
         p->m_CanvasGroup.Reset(popup->GetComponent<eng::ui::CanvasGroup>());
     }
     root->SetActive(true);
