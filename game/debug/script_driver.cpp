@@ -20,6 +20,7 @@
 #include "game/boxes/box_controller.h"
 #include "game/boxes/box_events.h"
 #include "game/debug/debug_options.h"
+#include "game/debug/script_driver_capsule.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
@@ -854,6 +855,7 @@ std::string ScriptDriver::StateJson() const {
     j["hints"] = HintsState(engine_);
     AddSkinState(j, engine_);
     j["missingSprites"] = MissingSpritesState();
+    AddCapsuleState(j, engine_);
     AddToolState(j);
     AddRoomsState(j, engine_);
     return j.dump();

@@ -14,6 +14,7 @@
 #include "game/economy/iap_system.h"
 #include "game/economy/premium_system.h"
 #include "game/flow/basket_spawner.h"
+#include "game/flow/capsule_scene.h"
 #include "game/flow/game_seams.h"
 #include "game/flow/haptic_manager.h"
 #include "game/flow/in_game_sound_manager.h"
@@ -320,6 +321,7 @@ void GameBoot::BuildGame() {
     host->AddComponent<InLevelButtonsInstaller>();
     engine_.CreateGameObject("MoveCountController", host->transform())->AddComponent<MoveCountController>();
     AddBasketKindParts(*host);
+    BuildCapsuleScene(*host);
     Seams::Get<IDebugTools>().AddToGame(*host);
 }
 

@@ -9,6 +9,7 @@
 #include "game/config/remote_record_seam.h"
 #include "game/economy/skin_level_seam.h"
 #include "game/economy/skin_shop.h"
+#include "game/flow/capsule_scene.h"
 #include "game/flow/level_spawn_scene.h"
 #include "game/flow/window_state_windows.h"
 #include "game/framework/feedback_seam.h"
@@ -90,6 +91,7 @@ void ProvideGameSeams() {
     RegisterInterfaceTypes();
     ConsentWindow::RegisterType();
     RegisterSkinShopTypes();
+    ProvideCapsuleSeams();
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
     Seams::Provide<IInputTuning>(std::make_unique<InputTuningFromConfig>());

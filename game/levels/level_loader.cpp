@@ -11,6 +11,7 @@
 #include "game/framework/game_wide.h"
 #include "game/levels/level_json.h"
 #include "game/levels/level_solution.h"
+#include "game/meta/weight_challenge_rules.h"
 #include "platform/core/background_task.h"
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
@@ -180,6 +181,9 @@ void CheckChallenge(const LevelData& level, LevelProblems& out) {
     if (level.gameLevelType != GameLevelType::CHALLENGE) return;
     if (!(level.weightChallengeRequiredKG > 0) || !std::isfinite(level.weightChallengeRequiredKG))
         out.push_back({"weightChallengeRequiredKG", "a weight-challenge level needs a target above 0"});
+    else if (!ChallengeTargetValid(level.weightChallengeRequiredKG))
+        out.push_back({"weightChallengeRequiredKG",
+                       "a weight-challenge target has at most two decimals: the scale reads no more"});
     if (!(level.weightChallengeCompleteTime > 0) || !std::isfinite(level.weightChallengeCompleteTime))
         out.push_back({"weightChallengeCompleteTime", "a weight-challenge level needs a time above 0"});
     bool challengeBox = false;

@@ -64,6 +64,7 @@ GameWonWindow::GameWonWindow(const GameWonWindow& o)
       m_GashaTokenSkeletonAnimationName(o.m_GashaTokenSkeletonAnimationName) {}
 
 void GameWonWindow::Initialize() {
+    m_GashaponConfiguration = GashaponConfiguration::Load();
     FindParts();
 }
 

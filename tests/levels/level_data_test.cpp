@@ -379,6 +379,13 @@ TEST_F(LevelFileTest, LayoutsThatDoNotSolveTheLevelAreSkipped) {
              j["weightChallengeRequiredKG"] = 3.2;
          },
          nullptr, "weightChallengeCompleteTime", "needs a time above 0"},
+        {"a challenge target finer than the scale reads",
+         [](eng::Json& j) {
+             j["gameLevelType"] = "CHALLENGE";
+             j["weightChallengeRequiredKG"] = 3.205;
+             j["weightChallengeCompleteTime"] = 45;
+         },
+         nullptr, "weightChallengeRequiredKG", "at most two decimals"},
     };
     for (const FileFault& f : faults) {
         SCOPED_TRACE(f.name);
