@@ -49,8 +49,9 @@ void ShopButton::OpenShop() {
     SkinShopWindow* shop = windows ? windows->ForceGet<SkinShopWindow>() : nullptr;
     if (!shop) return;
     if (shop->IsVisible() && !shop->IsDisappearing()) return;
-    shop->MarkJustAppeared();
+    // Appear first: a closed shop is inactive and could start no routine.
     shop->Appear();
+    shop->MarkJustAppeared();
     EventManager::Send(ShopButtonTappedEvent::Create());
 }
 

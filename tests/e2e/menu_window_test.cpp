@@ -59,7 +59,7 @@ protected:
     std::filesystem::path dir_;
 };
 
-constexpr unsigned kBootBackground = 0x2B3A4A, kMenuBand = 0xF2E6D0, kPlayGreen = 0x4CAF50;
+constexpr unsigned kBootBackground = 0x2B3A4A, kMenuBand = 0xF2E6D0, kPlayGreen = 0x4CAF50, kTitle = 0x5A3E2B;
 
 TEST_F(MenuWindowTest, BootBarThenTheMenuThenTheLevelAfterTheFirstTouch) {
     Shot boot = Run("boot", "--frames 2");
@@ -71,6 +71,7 @@ TEST_F(MenuWindowTest, BootBarThenTheMenuThenTheLevelAfterTheFirstTouch) {
     Shot menu = Run("menu", "--frames 150");
     ASSERT_EQ(menu.w, 540);
     EXPECT_LT(menu.Distance(270, 300, kMenuBand), 12) << "the menu's top band";
+    EXPECT_LT(menu.Distance(154, 210, kTitle), 12) << "the title's first letter";
     EXPECT_LT(menu.Distance(200, 735, kPlayGreen), 12) << "its play button";
     EXPECT_GT(menu.Distance(40, 650, kMenuBand), 60) << "the level's floor shows between the bands";
 
@@ -79,7 +80,8 @@ TEST_F(MenuWindowTest, BootBarThenTheMenuThenTheLevelAfterTheFirstTouch) {
     std::ofstream(script) << "frames 30\ntap 270 480\nframes 40\n";
     Shot play = Run("play", "--drive " + script.string());
     ASSERT_EQ(play.w, 540);
-    EXPECT_GT(play.Distance(270, 300, kMenuBand), 60) << "no menu band left";
+    // The kitchen's wall is nearly the band's colour, so the title tells the menu has gone.
+    EXPECT_GT(play.Distance(154, 210, kTitle), 60) << "no menu title left";
     EXPECT_GT(play.Distance(200, 735, kPlayGreen), 60) << "no play button left";
 }
 
