@@ -370,34 +370,6 @@ void RewardedBasketRenderController::OnDisable() {
     eng::StopAllRoutines(this);
 }
 
-void RewardedBasketFXPoolController::Initialize() {
-    BaseInGamePoolController::Initialize();
-    handlers_ += EventManager::RegisterHandler(this, &RewardedBasketFXPoolController::OnParticle);
-}
-
-void RewardedBasketFXPoolController::DeInitialize() {
-    handlers_.Clear();
-    eng::StopAllRoutines(this);
-    BaseInGamePoolController::DeInitialize();
-}
-
-void RewardedBasketFXPoolController::DespawnAll() {
-    eng::StopAllRoutines(this);
-    BaseInGamePoolController::DespawnAll();
-}
-
-void RewardedBasketFXPoolController::OnParticle(const RewardedBasketParticleEvent& e) {
-    if (isActiveAndEnabled()) eng::StartRoutine(this, ShowAfterDelay(e.TransformData.position));
-}
-
-eng::Routine RewardedBasketFXPoolController::ShowAfterDelay(eng::Vec3 position) {
-    co_await eng::WaitSeconds(kDelay);
-    const RewardedBasketParticleController* p = prefab.get();
-    if (!p) co_return;
-    if (RewardedBasketParticleController* fx = Spawn(p, transform(), false))
-        fx->transform()->SetPosition(position + offset);
-}
-
 // ---------------------------------------------------------------- timed badge
 
 void TimedBasketRenderController::Awake() {

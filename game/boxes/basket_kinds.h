@@ -16,6 +16,7 @@
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_events.h"
 #include "game/boxes/box_events.h"
+#include "game/boxes/delayed_fx_pool.h"
 #include "game/framework/constants.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/pool_controllers.h"
@@ -163,24 +164,10 @@ public:
     ENG_CLONEABLE(RewardedBasketParticleController)
 };
 
-class RewardedBasketFXPoolController : public BaseInGamePoolController<RewardedBasketParticleController> {
+class RewardedBasketFXPoolController
+    : public DelayedFXPoolController<RewardedBasketParticleController, RewardedBasketParticleEvent> {
 public:
     ENG_CLONEABLE(RewardedBasketFXPoolController)
-    void OnCloned(const eng::CloneMap& map) override { prefab = map.Remap(prefab); }
-
-    static constexpr float kDelay = 0.9f;
-
-    eng::Handle<RewardedBasketParticleController> prefab;
-    eng::Vec3 offset{-0.5f, 0.25f, 0};
-
-    void Initialize() override;
-    void DeInitialize() override;
-    void DespawnAll() override;
-
-private:
-    void OnParticle(const RewardedBasketParticleEvent& e);
-    eng::Routine ShowAfterDelay(eng::Vec3 position);
-    EventTokens handlers_;
 };
 
 class TimedBasketRenderController : public eng::Component {

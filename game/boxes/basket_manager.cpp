@@ -27,13 +27,6 @@
 namespace game {
 
 namespace {
-// The game's camera is tagged by the camera system, not with the engine's default tag.
-eng::Camera* GameCamera() {
-    if (auto* cameras = Tovan::FindRegistered<CameraSystem>())
-        if (eng::Camera* cam = cameras->MainCamera()) return cam;
-    return eng::Camera::main();
-}
-
 std::vector<eng::Handle<BasketManager>>& EnabledStrips() {
     return GameWide<BasketManager::State>().enabledStrips;
 }
@@ -338,7 +331,7 @@ void BasketManager::UnpickCurrentBasket() {
 
 void BasketManager::SlideSelectedBasketIntoMiddle() {
     BasketController* b = selectedBasket.get();
-    eng::Camera* cam = GameCamera();
+    eng::Camera* cam = CameraSystem::GameCamera();
     if (!b || !cam) return;
     const eng::Vec3 axis = RowAxis();
     const float m = eng::Vec3::Dot(cam->ViewportToWorldPoint({0.5f, 0, 0}), axis);
@@ -386,7 +379,7 @@ void BasketManager::SetMiddleBasket() {
 // ---- touches ----
 
 std::optional<eng::Vec3> BasketManager::RaycastStrip(eng::Vec2 screen) const {
-    eng::Camera* cam = GameCamera();
+    eng::Camera* cam = CameraSystem::GameCamera();
     if (!cam) return std::nullopt;
     eng::RaycastHit hit;
     if (!eng::Physics::Raycast(cam->ScreenPointToRay(screen), &hit, 100.0f)) return std::nullopt;

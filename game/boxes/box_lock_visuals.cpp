@@ -137,33 +137,4 @@ void RewardedBoxRenderController::OnDisable() {
 
 // ---------------------------------------------------------------- effect pool
 
-void RewardedBoxFXPoolController::Initialize() {
-    BaseInGamePoolController::Initialize();
-    handlers_ += EventManager::RegisterHandler(this, &RewardedBoxFXPoolController::OnRequested);
-}
-
-void RewardedBoxFXPoolController::DeInitialize() {
-    handlers_.Clear();
-    eng::RoutineScheduler::Main().StopAll(this);
-    BaseInGamePoolController::DeInitialize();
-}
-
-void RewardedBoxFXPoolController::DespawnAll() {
-    eng::RoutineScheduler::Main().StopAll(this);
-    BaseInGamePoolController::DespawnAll();
-}
-
-void RewardedBoxFXPoolController::OnRequested(const RewardedBoxParticleRequestedEvent& e) {
-    if (isActiveAndEnabled())
-        eng::RoutineScheduler::Main().Start(this, ShowAfterDelay(e.TransformData.position));
-}
-
-eng::Routine RewardedBoxFXPoolController::ShowAfterDelay(eng::Vec3 position) {
-    co_await eng::WaitSeconds(kDelay);
-    const RewardedBoxParticleController* prefab = effectPrefab.get();
-    if (!prefab) co_return;
-    if (RewardedBoxParticleController* fx = Spawn(prefab, transform(), false))
-        fx->transform()->SetPosition(position + offset);
-}
-
 } // namespace game

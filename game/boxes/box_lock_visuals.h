@@ -9,7 +9,9 @@
 
 #include <functional>
 
+#include "game/boxes/box_events.h"
 #include "game/boxes/box_hooks.h"
+#include "game/boxes/delayed_fx_pool.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/pool_controllers.h"
 #include "game/levels/level_data.h"
@@ -18,8 +20,6 @@
 #include "platform/routine/routine.h"
 
 namespace game {
-
-struct RewardedBoxParticleRequestedEvent;
 
 class RewardedBoxRenderController : public BoxLockVisuals {
 public:
@@ -67,27 +67,10 @@ public:
     ENG_CLONEABLE(RewardedBoxParticleController)
 };
 
-class RewardedBoxFXPoolController : public BaseInGamePoolController<RewardedBoxParticleController> {
+class RewardedBoxFXPoolController
+    : public DelayedFXPoolController<RewardedBoxParticleController, RewardedBoxParticleRequestedEvent> {
 public:
     ENG_CLONEABLE(RewardedBoxFXPoolController)
-    void OnCloned(const eng::CloneMap& map) override { effectPrefab = map.Remap(effectPrefab); }
-
-    static constexpr float kDelay = 0.9f;
-
-    eng::Handle<RewardedBoxParticleController> effectPrefab;
-    eng::Vec3 offset{-0.5f, 0.25f, 0};
-
-    void Initialize() override;
-    void DeInitialize() override;
-    // Also stops the effects still waiting to show.
-    void DespawnAll() override;
-
-private:
-    void OnRequested(const RewardedBoxParticleRequestedEvent& e);
-    eng::Routine ShowAfterDelay(eng::Vec3 position);
-
-    // Event registrations, cleared where the handlers stop.
-    EventTokens handlers_;
 };
 
 } // namespace game

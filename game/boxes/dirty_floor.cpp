@@ -41,12 +41,6 @@ struct DirtyState {
     eng::Handle<CleaningSpongeController> sponge;
 };
 
-eng::Camera* MainCamera() {
-    if (CameraSystem* cameras = Tovan::FindRegistered<CameraSystem>())
-        if (eng::Camera* c = cameras->MainCamera()) return c;
-    return eng::Camera::main();
-}
-
 void Haptic(bool medium) {
     if (VibrationSystem* haptics = Tovan::FindRegistered<VibrationSystem>()) {
         if (medium)
@@ -294,7 +288,7 @@ void DirtyObjectController::StartWipe() {
 
 void DirtyObjectController::Wipe(eng::Vec2 screen) {
     if (!_isCleaningStarted || _isCleaned) return;
-    eng::Camera* camera = MainCamera();
+    eng::Camera* camera = CameraSystem::GameCamera();
     eng::RaycastHit hit;
     // The floor lies out of the touch layer's casts; this cast looks for it alone.
     const int floorOnly = 1 << eng::Physics::kIgnoreRaycastLayer;

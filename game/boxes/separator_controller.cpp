@@ -28,12 +28,6 @@ namespace {
 
 constexpr const char* kSeenPref = "Separator_Seen_Counter";
 
-eng::Camera* MainCamera() {
-    if (CameraSystem* cameras = Tovan::FindRegistered<CameraSystem>())
-        if (eng::Camera* c = cameras->MainCamera()) return c;
-    return eng::Camera::main();
-}
-
 void SendAnalytics(const char* name, const eng::services::AnalyticsParams& params = {}) {
     LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
     eng::services::AnalyticsService::GetInstance().Event(name, levels ? levels->highestLevelNumber : 0,
@@ -184,7 +178,7 @@ void SeparatorController::MarkRow(int row, bool filled) {
 float SeparatorController::ScreenToRowAxis(eng::Vec2 screen) const {
     // The rows' axis as the camera shows it: the finger's travel along it, slowed by the
     // swerve speed, moves the divider that far along the rows.
-    eng::Camera* camera = MainCamera();
+    eng::Camera* camera = CameraSystem::GameCamera();
     const BaseBoxGrid* grid = m_BoxGridScript.get();
     if (!camera || !grid || m_BoxWidth < 2) return pickZ_;
     eng::Transform* box = grid->transform();
@@ -317,7 +311,7 @@ void SeparatorController::Update() {
     const eng::Touch t = eng::Input::GetTouch(0);
     switch (t.phase) {
     case eng::TouchPhase::Began: {
-        eng::Camera* camera = MainCamera();
+        eng::Camera* camera = CameraSystem::GameCamera();
         eng::RaycastHit hit;
         // The divider lies outside the default casts (touches reach the cells behind it).
         const int dividers = 1 << eng::Physics::kIgnoreRaycastLayer;

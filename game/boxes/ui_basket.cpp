@@ -247,7 +247,6 @@ void UIBasketController::SetActiveBasketType() {
 }
 
 void UIBasketController::ShowStrip(bool shown) {
-    stripShown_ = shown;
     BasketManager* strip = Strip();
     if (!strip) return;
     // Hidden, the strip keeps running so a tile's pick still goes through it.

@@ -122,7 +122,6 @@ public:
     bool isBonusLevel() const { return bonusLevel_; }
     UIBasketGridController* gridController() const { return grid_.get(); }
     bool canvasActive() const;
-    bool stripShown() const { return stripShown_; }
 
     void Initialize(const std::vector<BasketController*>& baskets);
     void DeInitialize();
@@ -147,7 +146,6 @@ private:
     eng::Handle<eng::ui::CanvasGroup> canvasGroup_;
     eng::Handle<BasketManager> strip_;
     bool bonusLevel_ = false;
-    bool stripShown_ = true;
     EventTokens handlers_;
 };
 

@@ -71,18 +71,17 @@ struct OpSpec {
 };
 
 constexpr OpSpec kOps[] = {
-    {"level", DriveOp::Level, 1, 0, false, false}, {"frames", DriveOp::Frames, 1, 0, false, false},
-    {"wait", DriveOp::Wait, 0, 1, false, false},   {"pick", DriveOp::Pick, 1, 0, false, false},
-    {"open", DriveOp::Open, 1, 0, false, false},   {"touch", DriveOp::Touch, 2, 0, false, false},
-    {"drag", DriveOp::Drag, 4, 0, false, false},   {"close", DriveOp::Close, 0, 0, false, false},
-    {"undo", DriveOp::Undo, 0, 0, false, false},   {"button", DriveOp::Button, 0, 0, true, false},
-    {"tap", DriveOp::Tap, 0, 2, false, false},     {"state", DriveOp::State, 0, 0, false, false},
-    {"key", DriveOp::Key, 0, 0, true, false},      {"debug", DriveOp::Debug, 0, 0, true, false},
-    {"reach", DriveOp::Reach, 0, 0, false, false}, {"divider", DriveOp::Divider, 1, 0, false, false},
-    {"wipe", DriveOp::Wipe, 0, 0, false, false},   {"slot", DriveOp::Slot, 1, 0, false, false},
-    {"hold", DriveOp::Hold, 0, 0, false, false},   {"slide", DriveOp::Slide, 0, 3, false, true},
-    {"network", DriveOp::Network, 0, 0, true, false},
-    {"swipe", DriveOp::Swipe, 0, 0, true, false},
+    {"level", DriveOp::Level, 1, 0, false, false},    {"frames", DriveOp::Frames, 1, 0, false, false},
+    {"wait", DriveOp::Wait, 0, 1, false, false},      {"pick", DriveOp::Pick, 1, 0, false, false},
+    {"open", DriveOp::Open, 1, 0, false, false},      {"touch", DriveOp::Touch, 2, 0, false, false},
+    {"drag", DriveOp::Drag, 4, 0, false, false},      {"close", DriveOp::Close, 0, 0, false, false},
+    {"undo", DriveOp::Undo, 0, 0, false, false},      {"button", DriveOp::Button, 0, 0, true, false},
+    {"tap", DriveOp::Tap, 0, 2, false, false},        {"state", DriveOp::State, 0, 0, false, false},
+    {"key", DriveOp::Key, 0, 0, true, false},         {"debug", DriveOp::Debug, 0, 0, true, false},
+    {"reach", DriveOp::Reach, 0, 0, false, false},    {"divider", DriveOp::Divider, 1, 0, false, false},
+    {"wipe", DriveOp::Wipe, 0, 0, false, false},      {"slot", DriveOp::Slot, 1, 0, false, false},
+    {"hold", DriveOp::Hold, 0, 0, false, false},      {"slide", DriveOp::Slide, 0, 3, false, true},
+    {"network", DriveOp::Network, 0, 0, true, false}, {"swipe", DriveOp::Swipe, 0, 0, true, false},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -376,9 +375,7 @@ bool ScriptDriver::Fail(const DriveCommand& c, const std::string& why) {
 }
 
 eng::Camera* ScriptDriver::MainCamera() const {
-    if (auto* cameras = Tovan::FindRegistered<CameraSystem>())
-        if (eng::Camera* c = cameras->MainCamera()) return c;
-    return eng::Camera::main();
+    return CameraSystem::GameCamera();
 }
 
 bool ScriptDriver::WaitLevelLoaded(int limit) {

@@ -28,8 +28,7 @@ double CurrencyData::Currency() const {
 }
 
 void CurrencyData::SetCurrencyValue(double value) {
-    const double kept = ClampBalance(value, Currency());
-    Tovan::GetSystem<SaveSystem>()->Set<double>(SaveKey(), kept);
+    Write(value);
 }
 
 double CurrencyData::Write(double amount) {

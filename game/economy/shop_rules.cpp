@@ -1,5 +1,7 @@
 #include "game/economy/shop_rules.h"
 
+#include "game/ui/no_ads_offer_rules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -32,9 +34,7 @@ bool SkinShopOnFor(SetupType setup, bool skinShopEnabled, bool enabledInCloset) 
 }
 
 int LevelRemainder(int distance, int divisor) {
-    if (divisor == 0) return distance;
-    if (divisor == -1) return 0; // INT_MIN % -1 would trap
-    return distance % divisor;
+    return PeriodRemainder(distance, divisor);
 }
 
 bool ShopLands(bool landingActive, int firstLevel, int frequency, int repeatCount, bool inOnlyLoad,

@@ -5,6 +5,7 @@
 
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/inventory_system.h"
+#include "game/economy/shop_rules.h"
 #include "game/economy/skin_level_seam.h"
 #include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
@@ -32,7 +33,8 @@ CategorySystem* Categories() {
 
 // Setups left out of the shop keep their objects' own looks; so does a setup without skins.
 bool SkinnedSetup(SetupType setup) {
-    return Inventory() && Categories() && !Level().IsShopExcludedConcept() && Categories()->HasCategory(setup);
+    return Inventory() && Categories() && !Level().IsShopExcludedConcept() &&
+           Categories()->HasCategory(setup);
 }
 
 bool ShopOnForLevel(const LevelLoadedEvent& e) {
@@ -89,8 +91,8 @@ eng::MeshPtr SkinLook::BasketMesh(const std::string& kind, const eng::Vec3& size
 bool IsSkinShopActiveFor(SetupType setup) {
     const RemoteConfigurationSystem* remote = Remote();
     if (!remote || !remote->SkinShop) return true;
-    return remote->SkinShop->IsSkinShopEnabled ||
-           (setup == SetupType::Closet && remote->SkinShop->IsEnabledInClosetSetup);
+    return SkinShopOnFor(setup, remote->SkinShop->IsSkinShopEnabled,
+                         remote->SkinShop->IsEnabledInClosetSetup);
 }
 
 // ---------------------------------------------------------------- boxes

@@ -896,16 +896,6 @@ void SkinShopWindow::OnClaimWithGemButtonClicked() {
     EventManager::Send(ShopUnlockRandomButtonTappedEvent::Create());
 }
 
-void SkinShopWindow::UnlockRandom(bool) {
-    ShopItemContainer* c = currentItemContainer_.get();
-    if (!c || unlocking_) return;
-    std::vector<ShopItem*> items = c->Items();
-    if (std::none_of(items.begin(), items.end(), [](ShopItem* i) { return !i->IsOwned; })) return;
-    SetBlocker(true);
-    unlocking_ = true;
-    eng::StartRoutine(this, UnlockRoutine(std::move(items)));
-}
-
 eng::Routine SkinShopWindow::UnlockRoutine(std::vector<ShopItem*> items) {
     std::vector<eng::Handle<ShopItem>> handles(items.begin(), items.end());
     auto owned = [&] {

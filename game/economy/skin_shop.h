@@ -297,7 +297,6 @@ public:
     void UpdateShopMenus();
     void OnClaimWithGemButtonClicked();
     void OnClaimWithRewardedVideoButtonClicked();
-    void UnlockRandom(bool isRewarded);
     // The just-appeared window of the shop button: true for its duration.
     void MarkJustAppeared();
     void CloseShop();

@@ -284,7 +284,7 @@ void AddBasketKindParts(eng::GameObject& host) {
     go->SetActive(true);
     auto* fx = engine.CreateGameObject("RewardedBasketFXPoolController", host.transform())
                    ->AddComponent<RewardedBasketFXPoolController>();
-    fx->prefab = template_baskets::BuildUnlockParticles(engine, {1.0f, 0.8f, 0.3f, 1})
+    fx->effectPrefab = template_baskets::BuildUnlockParticles(engine, {1.0f, 0.8f, 0.3f, 1})
                      ->GetComponent<RewardedBasketParticleController>();
 }
 } // namespace

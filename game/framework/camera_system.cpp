@@ -1,5 +1,7 @@
 #include "game/framework/camera_system.h"
 
+#include "game/framework/tovan.h"
+
 #include "platform/core/engine.h"
 #include "platform/tween/tween.h"
 
@@ -13,6 +15,12 @@ eng::Camera* CameraSystem::FindTagged(const char* tag) {
 eng::Camera* CameraSystem::MainCamera() {
     if (!mainCamera_) mainCamera_.Reset(FindTagged(kMainCameraTag));
     return mainCamera_.get();
+}
+
+eng::Camera* CameraSystem::GameCamera() {
+    if (auto* cameras = Tovan::FindRegistered<CameraSystem>())
+        if (eng::Camera* c = cameras->MainCamera()) return c;
+    return eng::Camera::main();
 }
 
 eng::Camera* CameraSystem::UICamera() {

@@ -16,6 +16,8 @@ public:
 
     // Null while the scene has no camera of that tag.
     eng::Camera* MainCamera();
+    // The game's camera: the registered system's main camera, else the engine's default.
+    static eng::Camera* GameCamera();
     eng::Camera* UICamera();
     eng::ui::EventSystem* EventSystem();
 

@@ -98,7 +98,6 @@ void GashaponAnimationController::Update() {
     const float now = Now();
     if (!WindHapticDue(now, _hapticTime, ConfigVars::Instance().gashaponHapticInterval())) return;
     _hapticTime = now;
-    ++hapticsPlayed_;
     Haptic(HapticPreset::SoftImpact);
 }
 

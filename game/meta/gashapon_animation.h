@@ -51,7 +51,6 @@ public:
     void PlaySound(int index);
 
     bool windBlowing() const { return _isHapticEnabled; }
-    int hapticsPlayed() const { return hapticsPlayed_; }
 
     // Editor values.
     int m_GashaponWorkLoopCount = 3;
@@ -69,7 +68,6 @@ private:
     bool _isHapticEnabled = false;
     bool stop_ = false;
     float _hapticTime = 0;
-    int hapticsPlayed_ = 0;
     eng::RoutineHandle clip_;
     eng::Tween shake_, crankTurn_;
 };

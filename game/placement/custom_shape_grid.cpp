@@ -238,9 +238,7 @@ void CustomShapeGrid::PlaceToCustomShape(const CustomShapeGridInputEvent& e) {
     const float scale = slotScale != 0 ? 1 / slotScale : 1;
     const TransformData record(eng::Vec3::Zero(), transform()->rotation(), eng::Vec3::One() * scale);
     ++m->objectCountPerInput;
-    eng::MeshPtr mesh = m->objectMesh;
-    if (!m->spawnMesh.empty())
-        mesh = m->spawnMesh[size_t(eng::Random::Global().Range(0, int(m->spawnMesh.size())))].spawnMesh;
+    const eng::MeshPtr mesh = m->PickSpawnMesh();
     EventManager::Send(SpawnObjectPoolableEvent::Create(
         record, slot->transform(), object, std::nullopt, std::nullopt, std::nullopt,
         int(m->passedIndexes.size()), this, mesh, m->objectID, SoundType::None, false));

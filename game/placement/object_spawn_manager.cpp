@@ -332,9 +332,7 @@ void ObjectSpawnManager::PlaceInSlot(BaseBoxGrid& grid, ObjectGridDataContainer&
     if (!holder) holder = grid.transform();
     baseBoxGridGlobal = &grid;
     slot->PlayFilledAnimation();
-    eng::MeshPtr mesh = objectMesh;
-    if (!spawnMesh.empty())
-        mesh = spawnMesh[size_t(eng::Random::Global().Range(0, int(spawnMesh.size())))].spawnMesh;
+    const eng::MeshPtr mesh = PickSpawnMesh();
     // The slot's holder carries the object at its own origin; no cell is marked.
     const TransformData placed(eng::Vec3::Zero(), grid.transform()->rotation(),
                                object.transform()->localScale());
@@ -370,12 +368,15 @@ void ObjectSpawnManager::PlaceAuto(BaseBoxGrid& grid, ObjectGridDataContainer& o
     ResetTarget(ResetGridEvent::Create());
 }
 
+eng::MeshPtr ObjectSpawnManager::PickSpawnMesh() const {
+    if (spawnMesh.empty()) return objectMesh;
+    return spawnMesh[size_t(eng::Random::Global().Range(0, int(spawnMesh.size())))].spawnMesh;
+}
+
 void ObjectSpawnManager::FinishPlacement(BaseBoxGrid& grid, ObjectGridDataContainer& object,
                                          const eng::Vec3& position, std::vector<int> rows,
                                          std::vector<int> columns, std::vector<int> floors, GridIndex cell) {
-    eng::MeshPtr mesh = objectMesh;
-    if (!spawnMesh.empty())
-        mesh = spawnMesh[size_t(eng::Random::Global().Range(0, int(spawnMesh.size())))].spawnMesh;
+    const eng::MeshPtr mesh = PickSpawnMesh();
     SendSpawn(grid, object, position, std::move(rows), std::move(columns), std::move(floors), mesh, objectID,
               false);
     EventManager::Send(ObjectPlaceHapticEvent::Create());

@@ -50,6 +50,8 @@ public:
     int objectID = 0; // -1 after an unpick
     eng::MeshPtr objectMesh;
     std::vector<SpawnMeshData> spawnMesh;
+    // The picked object's mesh: one of its spawn meshes at random, else its own.
+    eng::MeshPtr PickSpawnMesh() const;
 
     // ---- the box ----
     eng::Handle<BaseBoxGrid> baseBoxGridGlobal; // grid of the last cell input

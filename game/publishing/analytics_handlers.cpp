@@ -213,7 +213,6 @@ void BoxFrameworkHandler::ReportBoxCheck(const char* action, const BaseBoxGrid& 
 void BoxFrameworkHandler::OnBoxOpened(const BoxOpenMovementEvent& e) {
     BaseBoxGrid* grid = e.BoxController ? e.BoxController->GetComponentInParent<BaseBoxGrid>() : nullptr;
     if (!grid && e.BoxController) grid = e.BoxController->baseBoxGripd();
-    lastBaseBoxGrid_.Reset(grid);
     if (grid) ReportBoxCheck("opened", *grid);
 }
 
@@ -225,16 +224,11 @@ void BoxFrameworkHandler::OnBoxReset(const BoxControlResetEvent& e) {
 
 void PlacementFrameworkHandler::ListenEvents() {
     BaseFrameworkHandler::ListenEvents();
-    Listen(&PlacementFrameworkHandler::OnBasketPicked);
     ReportOn<UndoDoneEvent>("undo_done",
                             [](const UndoDoneEvent& e, Params& p) { p.Add("undo_count", e.UndoCount); });
     ReportOn<InputTypeEvent>("input_percentages", [](const InputTypeEvent& e, Params& p) {
         p.Add("tap_percentage", e.TapPercentage).Add("drag_percentage", e.DragPercantage);
     });
-}
-
-void PlacementFrameworkHandler::OnBasketPicked(const BasketPickedEvent& e) {
-    lastPickedBasket_.Reset(e.BasketController);
 }
 
 // ---- in-level buttons ----

@@ -169,8 +169,6 @@ private:
     void OnLabeledBoxStatus(const LabeledBoxStatusEvent& e);
     void OnTimerShelfFailed(const TimerShelfFailedEvent&) { isTimerFailed = true; }
     void ReportBoxCheck(const char* action, const BaseBoxGrid& grid);
-
-    eng::Handle<BaseBoxGrid> lastBaseBoxGrid_;
 };
 
 class SettingsFrameworkHandler : public BaseFrameworkHandler<SettingsFrameworkHandler> {
@@ -183,13 +181,6 @@ class PlacementFrameworkHandler : public BaseFrameworkHandler<PlacementFramework
 public:
     void SetRemoteConfig() override;
     void ListenEvents() override;
-
-    BasketController* lastPickedBasket() const { return lastPickedBasket_.get(); }
-
-private:
-    void OnBasketPicked(const BasketPickedEvent& e);
-
-    eng::Handle<BasketController> lastPickedBasket_;
 };
 
 class IAPFrameworkHandler : public BaseFrameworkHandler<IAPFrameworkHandler> {

@@ -125,11 +125,6 @@ CurrencyData* CurrencyOf(const char* key) {
     return currencies ? currencies->GetCurrency(key) : nullptr;
 }
 
-template <class T> T* Found(const eng::Transform* root, const char* path) {
-    eng::Transform* t = root->Find(path);
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
 eng::ui::RectTransform* RectOf(eng::ui::Image* img) {
     return img ? img->rectTransform() : nullptr;
 }

@@ -249,7 +249,7 @@ TEST_F(BasketKindsTest, ACompletedVideoUnlocksAfterTwoThirdsAndParticlesFollowAt
         engine().CreateGameObject("lock", b->transform())->AddComponent<eng::Animator>(controller);
     lock->Initialize(true);
     auto* fx = engine().CreateGameObject("fx")->AddComponent<RewardedBasketFXPoolController>();
-    fx->prefab = engine().CreateTemplate("particle")->AddComponent<RewardedBasketParticleController>();
+    fx->effectPrefab = engine().CreateTemplate("particle")->AddComponent<RewardedBasketParticleController>();
     bool done = false;
     lock->RewardedVideoBoxClicked([&] { done = true; }, [] {});
     EXPECT_EQ(source, RewardedSourceType::Unlock_basket);
