@@ -419,7 +419,9 @@ struct GlRenderer::Pass {
     std::vector<const MeshDraw*> outlined;
     size_t outlineFirst = 0; // two instances per outlined draw: the mark, the grown copy
     uint64_t opaqueHash = 0;
-    std::vector<uint8_t> hidden; // per opaque instance, from the last still frame
+    // Per opaque instance, from the last still frame; points into the camera's Visibility,
+    // which outlives the frame. Null: draw every instance.
+    const std::vector<uint8_t>* hidden = nullptr;
 };
 
 GlRenderer::GlRenderer() = default;
@@ -938,7 +940,7 @@ bool GlRenderer::UpdateVisibility(Pass& pass, Visibility& vis, int width, int he
     for (const Batch& b : pass.opaque)
         total += b.count;
     if (pass.opaqueHash == vis.measured && vis.hidden.size() == total) {
-        pass.hidden = vis.hidden;
+        pass.hidden = &vis.hidden;
         return false;
     }
     const bool still = pass.opaqueHash == vis.seen;
@@ -972,7 +974,7 @@ bool GlRenderer::UpdateVisibility(Pass& pass, Visibility& vis, int width, int he
         number += b.count;
     }
     // Read in bands, so a big window needs no picture-sized buffer.
-    std::vector<uint8_t> seen(total, 0);
+    vis.hidden.assign(total, 1);
     const int band = std::max(1, (1 << 16) / pass.vw);
     std::vector<uint8_t> px(size_t(pass.vw) * size_t(band) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -981,14 +983,11 @@ bool GlRenderer::UpdateVisibility(Pass& pass, Visibility& vis, int width, int he
         glReadPixels(pass.vx, pass.vy + y, pass.vw, rows, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         for (size_t i = 0; i < size_t(pass.vw) * size_t(rows) * 4; i += 4) {
             const size_t id = size_t(px[i]) | size_t(px[i + 1]) << 8 | size_t(px[i + 2]) << 16;
-            if (id > 0 && id <= total) seen[id - 1] = 1;
+            if (id > 0 && id <= total) vis.hidden[id - 1] = 0;
         }
     }
-    vis.hidden.assign(total, 0);
-    for (size_t i = 0; i < total; ++i)
-        vis.hidden[i] = !seen[i];
     vis.measured = pass.opaqueHash;
-    pass.hidden = vis.hidden;
+    pass.hidden = &vis.hidden;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glBindVertexArray(0);
@@ -1109,17 +1108,17 @@ void GlRenderer::DrawPass(const Pass& pass, int index, const LightSetup& light, 
 
     size_t number = 0;
     for (const Batch& b : pass.opaque) {
-        if (pass.hidden.empty()) {
+        if (!pass.hidden || pass.hidden->empty()) {
             draw(b, b.first, b.count, false);
             number += b.count;
             continue;
         }
         // The instances left to draw, in runs.
         for (size_t k = 0; k < b.count;) {
-            while (k < b.count && pass.hidden[number + k])
+            while (k < b.count && (*pass.hidden)[number + k])
                 ++k, ++stats_.meshesHidden;
             size_t end = k;
-            while (end < b.count && !pass.hidden[number + end])
+            while (end < b.count && !(*pass.hidden)[number + end])
                 ++end;
             if (end > k) draw(b, b.first + k, end - k, false);
             k = end;
