@@ -43,10 +43,6 @@ void SetBlend(const BasketController* basket, float blend) {
         m->SetColor(eng::Color::Lerp(m->GetColor(FrozenBasketController::kThawColor),
                                      m->GetColor(FrozenBasketController::kFrostColor), blend));
 }
-CurrencyData* Gold() {
-    auto* currencies = Tovan::FindRegistered<CurrencySystem>();
-    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
-}
 
 } // namespace
 
@@ -196,7 +192,7 @@ void FrozenBasketController::DeInitializeOnDespawn() {
 
 void FrozenBasketController::OnExpired(const OnFrozenItemExpired& e) {
     if (e.expiredBasket != basketController.get() || !e.expiredBasket) return;
-    const CurrencyData* gold = Gold();
+    const CurrencyData* gold = CurrencySystem::FindGold();
     const bool coins = FreezeItCost() <= std::floor(gold ? gold->Currency() : 0);
     SetShown(CurrencyFreezeIt, coins);
     SetShown(RewardedFreezeIt, !coins);
@@ -225,7 +221,7 @@ void FrozenBasketController::OnButtonHit(const eng::GameObject* hit) {
 }
 
 void FrozenBasketController::OnCurrencyFreezeItClicked() {
-    CurrencyData* gold = Gold();
+    CurrencyData* gold = CurrencySystem::FindGold();
     if (!gold) return;
     const double b = std::floor(gold->Currency()), c = FreezeItCost();
     if (c > b) return;

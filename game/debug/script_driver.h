@@ -146,6 +146,12 @@ private:
 
     bool Frames(int n);
     bool Tap(eng::Vec2 p);
+    // One finger down on the first point, moved to each next one a frame apart, up on the
+    // last, then `settleFrames`. `pressed`, when set, runs after the press; false ends there.
+    bool Stroke(const std::vector<eng::Vec2>& points, int settleFrames,
+                const std::function<bool()>& pressed = nullptr);
+    // `from` and `steps` evenly spaced points after it, the last one `to`.
+    static std::vector<eng::Vec2> Line(eng::Vec2 from, eng::Vec2 to, int steps);
     // One finger drag along the strip's row, moving it by about -offset.x.
     bool SlideStrip(eng::Vec2 offset);
     bool Fail(const DriveCommand& c, const std::string& why);

@@ -69,14 +69,7 @@ bool ScriptDriver::Slide(const DriveCommand& c) {
     const eng::Vec2 by{c.reals[0], c.reals[1]};
     // One move a frame at 60 a second, at least one.
     const int steps = std::max(1, int(std::lround(c.reals[2] * 60.0f)));
-    eng::Input::Queue({eng::PointerEventType::Down, 0, *from});
-    if (!Frames(1)) return false;
-    for (int i = 1; i <= steps; ++i) {
-        eng::Input::Queue({eng::PointerEventType::Move, 0, *from + by * (float(i) / float(steps))});
-        if (!Frames(1)) return false;
-    }
-    eng::Input::Queue({eng::PointerEventType::Up, 0, *from + by});
-    return Frames(3);
+    return Stroke(Line(*from, *from + by, steps), 3);
 }
 
 } // namespace game

@@ -35,12 +35,12 @@ void GashaponReward::UnlockItemForDebug() {
 }
 
 void GashaponMoneyReward::CollectReward() {
-    CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>();
-    if (CurrencyData* gold = currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr)
+    if (CurrencyData* gold = CurrencySystem::GoldCurrency()) {
         if (eng::ui::RectTransform* from = m_ClaimButtonRectTransform.get())
             gold->AddCurrency(double(_rewardAmount), from, nullptr);
         else
             gold->AddCurrency(double(_rewardAmount), false);
+    }
     gameObject()->SetActive(false);
     eng::Log::Info("Money Collected");
 }

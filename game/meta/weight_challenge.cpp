@@ -67,11 +67,6 @@ void Report(const std::string& name, const eng::services::AnalyticsParams& param
     eng::services::AnalyticsService::GetInstance().Event(name, HighestLevel(), params);
 }
 
-CurrencyData* Gold() {
-    CurrencySystem* c = Tovan::GetSystem<CurrencySystem>();
-    return c ? c->GetCurrency(CurrencySystem::Gold) : nullptr;
-}
-
 eng::Color Html(const std::string& html) {
     eng::Color c = Constants::ParseHtmlString(html);
     return c.a <= 0 ? eng::Color::White() : c;
@@ -183,7 +178,7 @@ void WeightChallengeContent::UpdateUI() {
     ChallengeCardFacts f;
     f.state = m_WeightChallengeConfiguration.State(_myData.levelID);
     f.scenario = ConfigVars::Instance().weightChallengeEnterScenarioIndex();
-    CurrencyData* gold = Gold();
+    CurrencyData* gold = CurrencySystem::GoldCurrency();
     f.balance = gold ? gold->Currency() : 0;
     f.highestLevelNumber = HighestLevel();
     f.unlockLevel = _currentUnlockLevel;
@@ -234,7 +229,7 @@ void WeightChallengeContent::Enter() {
 
 void WeightChallengeContent::PlayWithMoneyButtonFunction() {
     LevelSystem* levels = Levels();
-    CurrencyData* gold = Gold();
+    CurrencyData* gold = CurrencySystem::GoldCurrency();
     const bool exists = levels && levels->GetHighestWeightChallengeLevel(_myData.levelID) != nullptr;
     switch (ChallengeEntryFor(exists, gold ? gold->Currency() : 0, _myData.requireMoney)) {
     case ChallengeEntry::NoLevel:

@@ -40,8 +40,7 @@ template <class T> T* LiveWindow() {
 }
 
 double GoldBalance() {
-    CurrencySystem* currencies = Tovan::FindRegistered<CurrencySystem>();
-    CurrencyData* gold = currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
+    const CurrencyData* gold = CurrencySystem::FindGold();
     return gold ? gold->Currency() : 0.0;
 }
 

@@ -176,8 +176,7 @@ void ButtonManager::WireButtons() {
 // ---------------------------------------------------------------- properties
 
 CurrencyData* ButtonManager::Coins() {
-    CurrencySystem* currencies = Fetch<CurrencySystem>();
-    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
+    return CurrencySystem::GoldCurrency();
 }
 
 const UndoButtonCost& ButtonManager::CostRecord() {
