@@ -82,6 +82,7 @@ constexpr OpSpec kOps[] = {
     {"wipe", DriveOp::Wipe, 0, 0, false, false},      {"slot", DriveOp::Slot, 1, 0, false, false},
     {"hold", DriveOp::Hold, 0, 0, false, false},      {"slide", DriveOp::Slide, 0, 3, false, true},
     {"network", DriveOp::Network, 0, 0, true, false}, {"swipe", DriveOp::Swipe, 0, 0, true, false},
+    {"showcase", DriveOp::Showcase, 2, 0, false, false},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -668,6 +669,9 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return TapHold(c);
     case DriveOp::Network:
         return SetDriveNetwork(c.name);
+    case DriveOp::Showcase:
+        if (std::string why = ShowObjects(engine_, c.ints[0], c.ints[1]); !why.empty()) return Fail(c, why);
+        return Frames(2);
     }
     return false;
 }
@@ -858,6 +862,7 @@ std::string ScriptDriver::StateJson() const {
     j["hints"] = HintsState(engine_);
     AddSkinState(j, engine_);
     j["missingSprites"] = MissingSpritesState();
+    AddShowcaseState(j, engine_);
     AddCapsuleState(j, engine_);
     AddToolState(j);
     AddRoomsState(j, engine_);

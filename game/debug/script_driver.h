@@ -24,6 +24,8 @@
 //     slide WHERE DX DY S  press on WHERE (an object's name or a pixel X,Y), move by DX, DY
 //                          pixels over S seconds, lift
 //     network off|on       make the network unreachable, or reachable again
+//     showcase FIRST COUNT object types FIRST .. FIRST + COUNT - 1 on a board of their own
+//                          over the game (0 0 takes it down; script_driver_looks.h)
 //
 // `reach`: while the room's door is closed, a tap on any box must meet the door; the door
 // is then opened. Each box in turn: closed, its tap point must show in the game view, clear
@@ -71,7 +73,8 @@ enum class DriveOp {
     Hold,
     Slide,
     Network,
-    Swipe
+    Swipe,
+    Showcase
 };
 
 struct DriveCommand {
