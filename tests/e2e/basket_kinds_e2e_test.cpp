@@ -72,6 +72,7 @@ TEST_F(BasketKindsE2E, EachKindsLevelIsWonThroughTheScreen) {
              EXPECT_EQ(s[0]["level"]["id"], 14);
              EXPECT_EQ(Basket(s[0], 3)["kind"], "boxed");
              EXPECT_EQ(s[1]["inputBlocked"], (Json{{"placement", true}, {"baskets", true}}));
+             EXPECT_EQ(Basket(s[1], 3)["kind"], "boxed") << "still taped through the close-up";
              EXPECT_EQ(Basket(s[2], 3)["kind"], "normal");
              EXPECT_TRUE(Basket(s[2], 3)["picked"].get<bool>());
              EXPECT_EQ(s[2]["inputBlocked"], (Json{{"placement", false}, {"baskets", false}}));
