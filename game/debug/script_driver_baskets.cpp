@@ -5,6 +5,7 @@
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_kinds.h"
 #include "game/boxes/basket_manager.h"
+#include "game/boxes/box_controller.h"
 #include "game/boxes/boxed_basket.h"
 #include "game/debug/script_driver.h"
 #include "game/placement/input_manager_flags.h"
@@ -24,6 +25,13 @@ void AddPlayState(nlohmann::ordered_json& state, eng::Engine& engine) {
     nlohmann::ordered_json doors = nlohmann::ordered_json::array();
     for (const Door* d : engine.FindObjectsOfType<Door>())
         doors.push_back({{"name", d->gameObject()->name()}, {"open", d->isDoorOpen}});
+    // A sliding door is open while no box behind it is blocked.
+    for (const SlidingDoorController* d : engine.FindObjectsOfType<SlidingDoorController>()) {
+        bool blocking = false;
+        for (const BoxConroller* box : engine.FindObjectsOfType<BoxConroller>())
+            blocking = blocking || box->isBoxBlocked;
+        doors.push_back({{"name", d->gameObject()->name()}, {"open", !blocking}});
+    }
     state["doors"] = doors;
     state["inputBlocked"] = {{"placement", InputManagerFlags::isInputManagerBlocked()},
                              {"baskets", BasketManager::isInputBlocked()}};
