@@ -3,8 +3,6 @@
 // door pushed aside, each level then won; and, under Xvfb, a shut glass and a shut solid door.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,10 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-fs::path Scripts() {
-    return fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "scripts";
-}
-
 Json Door(const Json& state) {
     return state["doors"].size() == 1 ? state["doors"][0] : Json();
 }
@@ -38,17 +32,9 @@ bool BoxOpen(const Json& state, int id) {
     return false;
 }
 
-class RoomDoorsE2E : public ::testing::Test {
+class RoomDoorsE2E : public tidyup_test::DriveScriptTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("TIDYUP_REMOTE");
-        dir_ = fs::temp_directory_path() / ("tidyup_room_doors_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    RoomDoorsE2E() : DriveScriptTest("room_doors") {}
 };
 
 TEST_F(RoomDoorsE2E, EachRoomsDoorOpensThroughTheScreenAndTheLevelIsWon) {
@@ -83,14 +69,11 @@ TEST_F(RoomDoorsE2E, EachRoomsDoorOpensThroughTheScreenAndTheLevelIsWon) {
     int run = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        const fs::path data = dir_ / ("data" + std::to_string(run++));
-        tidyup_test::AppRun r = tidyup_test::RunTidyup(dir_, "--headless --seed 3 --data " + data.string() +
-                                                                 " --drive " + (Scripts() / c.script).string());
-        tidyup_test::ExpectCleanRun(r);
-        ASSERT_EQ(r.states.size(), c.states) << r.out;
-        EXPECT_EQ(r.states[0]["level"]["id"], c.id);
-        EXPECT_EQ(r.states.back()["state"], "Won");
-        c.check(r.states);
+        const std::vector<Json> s =
+            tidyup_test::PlayToAWin(dir_, c.script, "", "data" + std::to_string(run++), c.states);
+        if (s.empty()) continue;
+        EXPECT_EQ(s[0]["level"]["id"], c.id);
+        c.check(s);
     }
 }
 
@@ -110,10 +93,11 @@ TEST_F(RoomDoorsE2E, AShutGlassAndAShutSolidDoorArePictured) {
         const fs::path shot = fs::path(TIDYUP_BINARY_DIR) / c.picture;
         fs::remove(shot);
         // A tap on the wall beside the room starts the level with its door shut.
-        tidyup_test::AppRun r = tidyup_test::RunTidyup(
-            dir_, "--data " + (dir_ / c.picture).string() + " --size 540x960 --screenshot " + shot.string() +
-                      " --drive -",
-            "level " + std::to_string(c.level) + "\ntap 20 470\nwait 1\nstate\n");
+        tidyup_test::AppRun r =
+            tidyup_test::RunTidyup(dir_,
+                                   "--data " + (dir_ / c.picture).string() + " --size 540x960 --screenshot " +
+                                       shot.string() + " --drive -",
+                                   "level " + std::to_string(c.level) + "\ntap 20 470\nwait 1\nstate\n");
         tidyup_test::ExpectCleanRun(r);
         ASSERT_EQ(r.states.size(), 1u) << r.out;
         EXPECT_EQ(Door(r.states[0])["open"], false);
