@@ -114,6 +114,7 @@ public:
     bool LoadText(std::string_view fileName, std::string_view text);
     const RoomDoorRecord* Find(std::string_view platform) const;
     size_t size() const { return rows_.size(); }
+    const std::map<std::string, RoomDoorRecord, std::less<>>& Rows() const { return rows_; }
 
 private:
     std::map<std::string, RoomDoorRecord, std::less<>> rows_;
