@@ -165,8 +165,11 @@ private:
     // The `slide` command and where it starts (script_driver_baskets.cpp).
     bool Slide(const DriveCommand& c);
     std::optional<eng::Vec2> SlideStart(const std::string& where) const;
+    bool SlideFrom(eng::Vec2 from, eng::Vec2 by, float seconds);
     // The `reach` command (script_driver_reach.cpp).
     bool Reach(const DriveCommand& c);
+    // Opens or slides aside a room door that meets the box's tap; `openedBox` when a lid opened it.
+    bool MakeWayToBox(const DriveCommand& c, int boxId, const std::string& box, bool& openedBox);
     // The box kinds' commands (script_driver_kinds.cpp): `divider`, `wipe`, `slot`, `hold`.
     bool DragDivider(const DriveCommand& c);
     bool WipeFloor(const DriveCommand& c);
