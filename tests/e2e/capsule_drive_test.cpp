@@ -2,6 +2,8 @@
 // earns a token, the machine opens on the next start screen, spins, pays what it drew and
 // closes, and the bonus offer's play button loads the money level. The weight challenge from
 // its card: a placed solution wins and pays, a run out of time loses and retries for free.
+// The trophy room: claimed trophies go to their shelves, the locker turns by swipes, and the
+// fifth trophy of a collection brings its gift.
 #ifdef TIDYUP_EXE
 
 #include <gtest/gtest.h>
@@ -116,6 +118,40 @@ TEST(CapsuleDriveTest, AChallengeOutOfTimeLosesAndItsVideoRetryChargesNothing) {
     EXPECT_EQ(retried["coins"], lost["coins"]);
     EXPECT_EQ(retried["challenge"]["weight"], 0.0);
     EXPECT_EQ(retried["challenge"]["result"], "");
+    fs::remove_all(dir);
+}
+
+TEST(CapsuleDriveTest, ClaimedTrophiesFillTheirCollectionAndTheFifthBringsTheGift) {
+    const fs::path dir = FreshDir("trophy_room");
+    tidyup_test::AppRun r = Drive(dir, "trophy_room.remote.json", "trophy_room.drive");
+    tidyup_test::ExpectCleanRun(r);
+    ASSERT_EQ(r.states.size(), 6u) << r.out;
+
+    const Json& first = r.states[0];
+    EXPECT_TRUE(first["trophyRoom"]["shown"].get<bool>()) << "a claimed trophy opens the room";
+    EXPECT_EQ(first["trophyRoom"]["collection"], 0);
+    EXPECT_EQ(first["trophyRoom"]["bar"], "1/5");
+    EXPECT_TRUE(first["trophyRoom"]["swipes"].get<bool>());
+    EXPECT_EQ(first["trophies"]["Fridge"]["placed"], 1);
+
+    const Json& turned = r.states[1];
+    EXPECT_EQ(turned["trophyRoom"]["collection"], 3) << "right from the first shows the last";
+    EXPECT_EQ(turned["trophyRoom"]["bar"], "0/5");
+
+    const Json& full = r.states[2];
+    EXPECT_EQ(full["trophies"]["Fridge"]["placed"], 5);
+    EXPECT_EQ(full["trophyRoom"]["gift"], "box");
+    EXPECT_FALSE(full["trophyRoom"]["swipes"].get<bool>()) << "the gift is modal";
+
+    EXPECT_EQ(r.states[3]["trophyRoom"]["gift"], "rewards");
+    const Json& claimed = r.states[4];
+    EXPECT_EQ(claimed["coins"], full["coins"].get<int>() + 100) << "the fridge gift's coins";
+    EXPECT_EQ(claimed["trophyRoom"]["gift"], "none");
+    EXPECT_TRUE(claimed["trophyRoom"]["swipes"].get<bool>());
+
+    const Json& closed = r.states[5];
+    EXPECT_FALSE(closed["capsule"]["open"].get<bool>());
+    EXPECT_FALSE(closed["trophyRoom"]["shown"].get<bool>()) << "the machine opens on itself next time";
     fs::remove_all(dir);
 }
 
