@@ -478,21 +478,15 @@ void LockerRoomController::OnDisable() {
     ResetRoom();
 }
 
+// Back to the machine at once, its fade too.
 void LockerRoomController::ResetRoom() {
-    TrophyHooks().OnSetVisibleProgressBarPanel.Emit(0);
-    SetButtonShown(m_GashaponButton, false);
-    SetButtonShown(m_TrophyRoomButton, true);
-    PlaceCamera(m_GashaponCameraPos, m_GashaponCameraAngle);
-    SetActive(m_GashaponUI, true);
-    if (LockerController* locker = m_LockerControllerScript.get()) locker->ResetTrophies();
-    SetActive(m_LockerObject, false);
+    GoToMachine();
     if (eng::ui::Image* fader = m_TransitionFader.get()) {
         fade_.Kill();
         fader->SetAlpha(0);
         fader->gameObject()->SetActive(false);
     }
     _currentTransitionAction = nullptr;
-    inRoom_ = false;
 }
 
 void LockerRoomController::PlaceCamera(eng::Vec3 position, eng::Vec3 angle) {
