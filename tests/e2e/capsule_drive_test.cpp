@@ -102,11 +102,11 @@ TEST(CapsuleDriveTest, AChallengeOnTargetWinsPaysItsRouletteAndStaysCompletedAft
     fs::remove_all(dir);
 }
 
-TEST(CapsuleDriveTest, AChallengeOutOfTimeLosesAndItsVideoRetryChargesNothing) {
+TEST(CapsuleDriveTest, AChallengeOutOfTimeLosesItsVideoRetryChargesNothingAndAQuitLosesToo) {
     const fs::path dir = FreshDir("challenge_timeout");
     tidyup_test::AppRun r = Drive(dir, "challenge.remote.json", "challenge_timeout.drive");
     tidyup_test::ExpectCleanRun(r);
-    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    ASSERT_EQ(r.states.size(), 3u) << r.out;
 
     const Json& lost = r.states[0];
     EXPECT_EQ(lost["challenge"]["result"], "lost");
@@ -118,6 +118,10 @@ TEST(CapsuleDriveTest, AChallengeOutOfTimeLosesAndItsVideoRetryChargesNothing) {
     EXPECT_EQ(retried["coins"], lost["coins"]);
     EXPECT_EQ(retried["challenge"]["weight"], 0.0);
     EXPECT_EQ(retried["challenge"]["result"], "");
+
+    const Json& quit = r.states[2];
+    EXPECT_NE(quit["level"]["id"], 401) << "the confirmed quit goes back to the normal game";
+    EXPECT_EQ(quit["challengeCards"]["401"]["state"], 1) << "and counts as a loss";
     fs::remove_all(dir);
 }
 
