@@ -44,6 +44,7 @@ void TrophyPointTrigger::OnCloned(const eng::CloneMap& map) {
 void TrophyPointTrigger::OnDisable() {
     clip_.Stop();
     glass_.Kill();
+    if (gameObject()->engine().quitting()) return;
     if (eng::Transform* g = m_Glass.get()) g->SetLocalPosition(eng::Vec3::Zero());
 }
 
@@ -102,7 +103,7 @@ void LockerTrophyPoint::OnDisable() {
     turn_.Kill();
     stars_.Kill();
     SetActive(m_ThreeStarAnimation, false);
-    if (!showing) return;
+    if (!showing || gameObject()->engine().quitting()) return;
     TrophyHooks().placingTrophy = false;
     if (eng::Transform* home = _lastParent.get()) transform()->SetParent(home, false);
     transform()->SetLocalPosition(_lastFirstBowlPos);

@@ -134,6 +134,18 @@ TEST_F(LockerTest, ANewTrophyTurnsToItsCollectionAtOnceAndReportsTheChangeWhenHo
     EXPECT_EQ(reports.back(), std::make_tuple(1, 5, true, 2));
 }
 
+TEST_F(LockerTest, AShowCutShortByTheMachineClosingPutsThePlaceHome) {
+    GashaponTrophyReward* trophy = Trophy(1, 2);
+    trophy->WinReward(1);
+    trophy->CollectReward();
+    locker->LoadTrophies();
+    Seconds(1.0f);
+    ASSERT_EQ(Place(1, 2)->transform()->parent(), claim);
+    locker->gameObject()->SetActive(false);
+    EXPECT_EQ(Place(1, 2)->transform()->parent(), locker->m_LockerTrophyPartScripts[1]->transform());
+    EXPECT_FALSE(TrophyHooks().placingTrophy);
+}
+
 // The gift bar and box over a panel of plain parts; gifts for three collections.
 class GiftTest : public level_end_test::LevelEndTest {
 protected:
