@@ -442,8 +442,9 @@ TEST(PlatformPoseTest, RemotePoseOnlyForRemotedFixturesInTheSeasonAndChallengeLe
         CameraTransform pose = p.GetCameraTransform(level);
         EXPECT_TRUE(eng::Approximately(pose.Position, c.position))
             << c.remoted << c.season << c.weightFlag << int(c.levelType);
-        if (c.weightFlag && c.levelType == GameLevelType::CHALLENGE)
+        if (c.weightFlag && c.levelType == GameLevelType::CHALLENGE) {
             EXPECT_TRUE(eng::Approximately(p.m_WeightChallengeTransformData.position, own));
+        }
     }
     Features::IsInHalloween() = false;
     eng::services::RemoteValueStore::SetInstance(previous);
