@@ -3,6 +3,7 @@
 #include "game/debug/script_driver_kinds.h"
 #include "game/debug/script_driver_looks.h"
 #include "game/debug/script_driver_rooms.h"
+#include "game/debug/script_driver_seasonal.h"
 #include "game/debug/script_driver_skins.h"
 
 #include <algorithm>
@@ -866,6 +867,7 @@ std::string ScriptDriver::StateJson() const {
     AddCapsuleState(j, engine_);
     AddToolState(j);
     AddRoomsState(j, engine_);
+    AddSeasonalState(j, engine_);
     return j.dump();
 }
 

@@ -140,10 +140,8 @@ BasketSpawnController::TryGetForcedBasket(const std::vector<const ObjectTypeTemp
     for (const std::string& id : shop.GetForceShownObjects()) {
         auto it = std::find_if(pool.begin(), pool.end(),
                                [&](const ObjectTypeTemplate* o) { return o->groceryShopID == id; });
-        if (it == pool.end()) {
-            shop.ClearForceShownObject();
-            return nullptr;
-        }
+        // Another setup's product waits for a level of its own setup.
+        if (it == pool.end()) continue;
         if (!SameSize(**it, entry.GridSize) || Contains(forceShownItemsList, id)) continue;
         forceShownItemsList.push_back(id);
         const bool known =

@@ -7,9 +7,11 @@
 #include "game/config/config_vars.h"
 #include "game/config/remote_keys.h"
 #include "game/config/remote_record_seam.h"
+#include "game/economy/grocery_shop_system.h"
 #include "game/economy/skin_level_seam.h"
 #include "game/economy/skin_shop.h"
 #include "game/flow/capsule_scene.h"
+#include "game/flow/grocery_level.h"
 #include "game/flow/level_spawn_scene.h"
 #include "game/flow/window_state_windows.h"
 #include "game/framework/feedback_seam.h"
@@ -21,6 +23,7 @@
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/seasonal_mode.h"
+#include "game/meta/rewarded_level_offer.h"
 #include "game/publishing/consent_window.h"
 #include "game/ui/ui_types.h"
 #include "platform/prefs/preferences.h"
@@ -98,6 +101,9 @@ void ProvideGameSeams() {
     Seams::Provide<IRemoteRecordListener>(std::make_unique<RecordsToFeatures>());
     Seams::Provide<ICompletionEmoji>(std::make_unique<CompletionEmojiFeedback>());
     Seams::Provide<ISkinLevel>(std::make_unique<SkinLevelFromLevels>());
+    ProvideGroceryShop();
+    ProvideGroceryLevel();
+    ProvideLevelOffers();
 }
 
 } // namespace game

@@ -135,6 +135,11 @@ struct GroceryShopItemBoughtEvent : Event<GroceryShopItemBoughtEvent> {
     int Price = 0;
     double CurrentCurrency = 0;
 };
+// A purchase refused for coins, or a claim whose video failed or was skipped.
+struct GroceryShopItemBoughtFailEvent : Event<GroceryShopItemBoughtFailEvent> {
+    std::string groceryShopId;
+    GroceryShopItemPriceType buttonPriceType = GroceryShopItemPriceType::Cheap;
+};
 
 // ---- get-money button and pop-up ----
 struct GetMoneyButtonTappedEvent : Event<GetMoneyButtonTappedEvent> {};
