@@ -21,6 +21,7 @@
 #include "game/boxes/box_events.h"
 #include "game/debug/debug_options.h"
 #include "game/debug/script_driver_capsule.h"
+#include "game/debug/script_driver_chest.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
@@ -855,6 +856,7 @@ std::string ScriptDriver::StateJson() const {
     AddCapsuleState(j, engine_);
     AddToolState(j);
     AddRoomsState(j, engine_);
+    AddChestState(j, engine_);
     return j.dump();
 }
 

@@ -47,6 +47,8 @@
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
+#include "game/meta/chest_room_system.h"
+#include "game/meta/key_bubble.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
 #include "game/publishing/ab_manager.h"
@@ -242,6 +244,7 @@ void GameBoot::BuildBoot() {
     AddSystem<InventorySystem>(*go);
     AddSystem<IAPSystem>(*go);
     AddSystem<PremiumSystem>(*go);
+    AddSystem<ChestRoomSystem>(*go);
     AddSystem<AssetLoadingSystem>(*go);
     AddSystem<ConnectionSystem>(*go);
     AddSystem<TimeScaleSystem>(*go);
@@ -261,6 +264,8 @@ void GameBoot::BuildBoot() {
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<StaticMainCanvas>();
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
         StaticMainCanvasRules::Attach(windows->Get<StaticMainCanvas>());
+    // The key bubble's layer, made early so it stays under the screens shown after it.
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<KeyBubbleCanvas>();
     // Hints from below the interface reach the player through the toast.
     Seams::Provide<IToast>(std::make_unique<ToastWindowSeam>());
 }
@@ -285,7 +290,7 @@ void AddBasketKindParts(eng::GameObject& host) {
     auto* fx = engine.CreateGameObject("RewardedBasketFXPoolController", host.transform())
                    ->AddComponent<RewardedBasketFXPoolController>();
     fx->effectPrefab = template_baskets::BuildUnlockParticles(engine, {1.0f, 0.8f, 0.3f, 1})
-                     ->GetComponent<RewardedBasketParticleController>();
+                           ->GetComponent<RewardedBasketParticleController>();
 }
 } // namespace
 

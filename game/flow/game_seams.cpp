@@ -21,6 +21,7 @@
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/seasonal_mode.h"
+#include "game/meta/chest_room_system.h"
 #include "game/publishing/consent_window.h"
 #include "game/ui/ui_types.h"
 #include "platform/prefs/preferences.h"
@@ -92,6 +93,7 @@ void ProvideGameSeams() {
     ConsentWindow::RegisterType();
     RegisterSkinShopTypes();
     ProvideCapsuleSeams();
+    ProvideChestRoomSeams();
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
     Seams::Provide<IInputTuning>(std::make_unique<InputTuningFromConfig>());

@@ -1,0 +1,27 @@
+#include "game/debug/script_driver_chest.h"
+
+#include "game/framework/constants.h"
+#include "game/framework/tovan.h"
+#include "game/framework/window_system.h"
+#include "game/meta/chest_room_canvas.h"
+#include "game/meta/chest_room_system.h"
+#include "game/meta/key_bubble.h"
+#include "platform/core/engine.h"
+
+namespace game {
+
+void AddChestState(nlohmann::ordered_json& state, eng::Engine&) {
+    WindowSystem* windows = Tovan::FindRegistered<WindowSystem>();
+    const ChestRoomCanvas* room = windows ? windows->Get<ChestRoomCanvas>() : nullptr;
+    ChestRoomSystem* chests = Tovan::FindRegistered<ChestRoomSystem>();
+    nlohmann::ordered_json c;
+    c["open"] = room && room->isOpen();
+    c["opened"] = chests ? chests->DataHolder().OpenedChests : 0;
+    c["prizeWon"] = chests && chests->DataHolder().BestPrizeOwned;
+    state["chestRoom"] = c;
+    KeyBubbleCanvas* bubble = windows ? windows->Get<KeyBubbleCanvas>() : nullptr;
+    state["bubble"] = {{"visible", bubble && bubble->BubbleVisible()}};
+    state["cashMultiplier"] = Constants::cashMultiplier();
+}
+
+} // namespace game

@@ -1,0 +1,18 @@
+#pragma once
+// The state line's fields of the chest room, the key bubble, the rank, timed content,
+// double cash and the in-level boosters (see script_driver.h).
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+class Engine;
+}
+
+namespace game {
+
+// `chestRoom` ({`open`, `opened`, `prizeWon`}): the room on screen, the chests drawn in the
+// visit, and whether the prize was won; `bubble` ({`visible`}: entered and wandering);
+// `cashMultiplier`.
+void AddChestState(nlohmann::ordered_json& state, eng::Engine& engine);
+
+} // namespace game
