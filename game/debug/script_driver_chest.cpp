@@ -6,6 +6,7 @@
 #include "game/meta/chest_room_canvas.h"
 #include "game/meta/chest_room_system.h"
 #include "game/meta/key_bubble.h"
+#include "game/meta/ranking.h"
 #include "platform/core/engine.h"
 
 namespace game {
@@ -21,6 +22,14 @@ void AddChestState(nlohmann::ordered_json& state, eng::Engine&) {
     state["chestRoom"] = c;
     KeyBubbleCanvas* bubble = windows ? windows->Get<KeyBubbleCanvas>() : nullptr;
     state["bubble"] = {{"visible", bubble && bubble->BubbleVisible()}};
+    RankingCanvas* rank = windows ? windows->Get<RankingCanvas>() : nullptr;
+    RankingManager* points = rank ? rank->manager() : nullptr;
+    if (points && points->enabled())
+        state["rank"] = {{"level", points->currentRankLevel},
+                         {"points", points->currentRankingPoint},
+                         {"popup", rank->ui() && rank->ui()->popupShown()}};
+    else
+        state["rank"] = nullptr;
     state["cashMultiplier"] = Constants::cashMultiplier();
 }
 

@@ -12,7 +12,7 @@ namespace game {
 
 // `chestRoom` ({`open`, `opened`, `prizeWon`}): the room on screen, the chests drawn in the
 // visit, and whether the prize was won; `bubble` ({`visible`}: entered and wandering);
-// `cashMultiplier`.
+// `rank` ({`level`, `points`, `popup`}, null with the rank off); `cashMultiplier`.
 void AddChestState(nlohmann::ordered_json& state, eng::Engine& engine);
 
 } // namespace game

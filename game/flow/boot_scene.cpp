@@ -7,6 +7,7 @@
 #include "game/boxes/boxed_basket.h"
 #include "game/boxes/ui_basket.h"
 #include "game/config/remote_configuration_system.h"
+#include "game/config/config_vars.h"
 #include "game/debug/debug_tools_seam.h"
 #include "game/economy/category_system.h"
 #include "game/economy/currency_system.h"
@@ -49,6 +50,7 @@
 #include "game/levels/star_system.h"
 #include "game/meta/chest_room_system.h"
 #include "game/meta/key_bubble.h"
+#include "game/meta/ranking.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
 #include "game/publishing/ab_manager.h"
@@ -266,6 +268,10 @@ void GameBoot::BuildBoot() {
         StaticMainCanvasRules::Attach(windows->Get<StaticMainCanvas>());
     // The key bubble's layer, made early so it stays under the screens shown after it.
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<KeyBubbleCanvas>();
+    // The rank's bar and pop-up, shown while the rank is on.
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>())
+        if (auto* rank = windows->ForceGet<RankingCanvas>(); rank && ConfigVars::Instance().isRankingSystemEnabled())
+            rank->Appear();
     // Hints from below the interface reach the player through the toast.
     Seams::Provide<IToast>(std::make_unique<ToastWindowSeam>());
 }

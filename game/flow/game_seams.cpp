@@ -22,6 +22,7 @@
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/seasonal_mode.h"
 #include "game/meta/chest_room_system.h"
+#include "game/meta/ranking.h"
 #include "game/publishing/consent_window.h"
 #include "game/ui/ui_types.h"
 #include "platform/prefs/preferences.h"
@@ -94,6 +95,7 @@ void ProvideGameSeams() {
     RegisterSkinShopTypes();
     ProvideCapsuleSeams();
     ProvideChestRoomSeams();
+    ProvideRankingSeams();
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
     Seams::Provide<IInputTuning>(std::make_unique<InputTuningFromConfig>());
