@@ -7,6 +7,7 @@
 #include "game/meta/chest_room_system.h"
 #include "game/meta/key_bubble.h"
 #include "game/meta/ranking.h"
+#include "game/meta/timed_content.h"
 #include "platform/core/engine.h"
 
 namespace game {
@@ -30,6 +31,14 @@ void AddChestState(nlohmann::ordered_json& state, eng::Engine&) {
                          {"popup", rank->ui() && rank->ui()->popupShown()}};
     else
         state["rank"] = nullptr;
+    const TimedContentSystem* timed = Tovan::FindRegistered<TimedContentSystem>();
+    const BaseTimedContentManager* content = timed ? timed->CurrentTimedContent() : nullptr;
+    if (timed && content && (timed->IsTimedContentActive() || timed->OutOfTime()))
+        state["timed"] = {{"type", content->ContentType() == TimedContentType::Box ? "Box" : "Basket"},
+                          {"remaining", timed->TimerData().RemainedTime()},
+                          {"outOfTime", timed->OutOfTime()}};
+    else
+        state["timed"] = nullptr;
     state["cashMultiplier"] = Constants::cashMultiplier();
 }
 

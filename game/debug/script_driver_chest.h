@@ -12,7 +12,8 @@ namespace game {
 
 // `chestRoom` ({`open`, `opened`, `prizeWon`}): the room on screen, the chests drawn in the
 // visit, and whether the prize was won; `bubble` ({`visible`}: entered and wandering);
-// `rank` ({`level`, `points`, `popup`}, null with the rank off); `cashMultiplier`.
+// `rank` ({`level`, `points`, `popup`}, null with the rank off); `timed` ({`type`, `remaining`,
+// `outOfTime`} while a timed box or basket runs, else null); `cashMultiplier`.
 void AddChestState(nlohmann::ordered_json& state, eng::Engine& engine);
 
 } // namespace game

@@ -51,6 +51,7 @@
 #include "game/meta/chest_room_system.h"
 #include "game/meta/key_bubble.h"
 #include "game/meta/ranking.h"
+#include "game/meta/timed_content.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
 #include "game/publishing/ab_manager.h"
@@ -247,6 +248,7 @@ void GameBoot::BuildBoot() {
     AddSystem<IAPSystem>(*go);
     AddSystem<PremiumSystem>(*go);
     AddSystem<ChestRoomSystem>(*go);
+    AddSystem<TimedContentSystem>(*go);
     AddSystem<AssetLoadingSystem>(*go);
     AddSystem<ConnectionSystem>(*go);
     AddSystem<TimeScaleSystem>(*go);

@@ -23,8 +23,12 @@
 #include "game/levels/seasonal_mode.h"
 #include "game/meta/chest_room_system.h"
 #include "game/meta/ranking.h"
+#include "game/meta/timed_content.h"
+#include "game/meta/timed_content_seam.h"
 #include "game/publishing/consent_window.h"
+#include "game/ui/button_manager.h"
 #include "game/ui/ui_types.h"
+#include "platform/core/engine.h"
 #include "platform/prefs/preferences.h"
 
 namespace game {
@@ -87,6 +91,13 @@ public:
         return eng::Preferences::Instance().GetInt("halloween_completed", 0) == 1;
     }
 };
+// A timed box's end returns it through the box-return button.
+class TimedBoxReturnButton : public ITimedBoxReturn {
+public:
+    void BoxReset() override {
+        if (auto* buttons = eng::Engine::Current().FindObjectOfType<ButtonManager>()) buttons->BoxReset();
+    }
+};
 } // namespace
 
 void ProvideGameSeams() {
@@ -96,6 +107,8 @@ void ProvideGameSeams() {
     ProvideCapsuleSeams();
     ProvideChestRoomSeams();
     ProvideRankingSeams();
+    ProvideTimedContentSeams();
+    Seams::Provide<ITimedBoxReturn>(std::make_unique<TimedBoxReturnButton>());
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
     Seams::Provide<IInputTuning>(std::make_unique<InputTuningFromConfig>());

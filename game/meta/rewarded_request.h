@@ -6,11 +6,15 @@
 #include "game/publishing/ad_events.h"
 #include "platform/core/handle.h"
 
+#include <type_traits>
+
 namespace game {
 
+template <class T> using RewardedStep = std::type_identity_t<void (T::*)()>;
+
 template <class T>
-void RequestRewardedVideo(T* owner, RewardedAdType type, RewardedSourceType source, void (T::*started)(),
-                          void (T::*notReady)(), void (T::*done)(), void (T::*failed)()) {
+void RequestRewardedVideo(T* owner, RewardedAdType type, RewardedSourceType source, RewardedStep<T> started,
+                          RewardedStep<T> notReady, RewardedStep<T> done, RewardedStep<T> failed) {
     eng::Handle<T> self(owner);
     AskRewardedReady([self, type, source, started, notReady, done, failed](bool ready) {
         T* o = self.get();
