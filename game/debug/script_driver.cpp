@@ -784,7 +784,8 @@ std::string ScriptDriver::StateJson() const {
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
         for (IWindow* w : windows->windows())
             // Floating feedback is a window too, but no screen of the game's.
-            if (w && w->IsVisible() && !dynamic_cast<BaseFeedback*>(w)) top = eng::ShortTypeName(typeid(*w));
+            if (w && w->IsVisible() && !dynamic_cast<BaseFeedback*>(w) && !IsOverlayLayer(w))
+                top = eng::ShortTypeName(typeid(*w));
     j["window"] = top;
     Json popups = Json::array();
     if (auto* system = Tovan::FindRegistered<PopUpSystem>())

@@ -8,9 +8,15 @@
 #include "game/meta/key_bubble.h"
 #include "game/meta/ranking.h"
 #include "game/meta/timed_content.h"
+#include "game/meta/two_x_cash.h"
 #include "platform/core/engine.h"
 
 namespace game {
+
+bool IsOverlayLayer(const IWindow* window) {
+    return dynamic_cast<const KeyBubbleCanvas*>(window) || dynamic_cast<const RankingCanvas*>(window) ||
+           dynamic_cast<const TwoXCashCanvas*>(window);
+}
 
 void AddChestState(nlohmann::ordered_json& state, eng::Engine&) {
     WindowSystem* windows = Tovan::FindRegistered<WindowSystem>();
@@ -40,6 +46,8 @@ void AddChestState(nlohmann::ordered_json& state, eng::Engine&) {
     else
         state["timed"] = nullptr;
     state["cashMultiplier"] = Constants::cashMultiplier();
+    const TwoXCashCanvas* twoX = windows ? windows->Get<TwoXCashCanvas>() : nullptr;
+    state["twoXCash"] = twoX && twoX->gameObject()->activeSelf() && twoX->IsVisible();
 }
 
 } // namespace game

@@ -49,9 +49,11 @@
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
 #include "game/meta/chest_room_system.h"
+#include "game/meta/get_money_popup.h"
 #include "game/meta/key_bubble.h"
 #include "game/meta/ranking.h"
 #include "game/meta/timed_content.h"
+#include "game/meta/two_x_cash.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
 #include "game/publishing/ab_manager.h"
@@ -256,6 +258,8 @@ void GameBoot::BuildBoot() {
     AddSystem<GameManager>(*go);
     go->AddComponent<GameTimeManager>();
     go->AddComponent<PreferencesKeeper>();
+    go->AddComponent<CurrencyPanelGetMoneyPopUpManager>();
+    go->AddComponent<TwoXCashController>();
     // The level system hands each level to the controller its asset names.
     eng::GameObject* controllers = engine_.CreateGameObject("LevelControllers", go->transform());
     controllers->AddComponent<DefaultLevelController>();
@@ -270,6 +274,7 @@ void GameBoot::BuildBoot() {
         StaticMainCanvasRules::Attach(windows->Get<StaticMainCanvas>());
     // The key bubble's layer, made early so it stays under the screens shown after it.
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<KeyBubbleCanvas>();
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<TwoXCashCanvas>();
     // The rank's bar and pop-up, shown while the rank is on.
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
         if (auto* rank = windows->ForceGet<RankingCanvas>(); rank && ConfigVars::Instance().isRankingSystemEnabled())

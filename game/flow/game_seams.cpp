@@ -22,9 +22,11 @@
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/seasonal_mode.h"
 #include "game/meta/chest_room_system.h"
+#include "game/meta/get_money_popup.h"
 #include "game/meta/ranking.h"
 #include "game/meta/timed_content.h"
 #include "game/meta/timed_content_seam.h"
+#include "game/meta/two_x_cash.h"
 #include "game/publishing/consent_window.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/ui_types.h"
@@ -108,6 +110,8 @@ void ProvideGameSeams() {
     ProvideChestRoomSeams();
     ProvideRankingSeams();
     ProvideTimedContentSeams();
+    CurrencyPanelGetMoneyPopUp::RegisterTypes();
+    TwoXCashCanvas::RegisterTypes();
     Seams::Provide<ITimedBoxReturn>(std::make_unique<TimedBoxReturnButton>());
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
