@@ -22,6 +22,7 @@
 #include "game/boxes/box_events.h"
 #include "game/debug/debug_options.h"
 #include "game/debug/script_driver_capsule.h"
+#include "game/debug/script_driver_chest.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
@@ -794,7 +795,8 @@ std::string ScriptDriver::StateJson() const {
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
         for (IWindow* w : windows->windows())
             // Floating feedback is a window too, but no screen of the game's.
-            if (w && w->IsVisible() && !dynamic_cast<BaseFeedback*>(w)) top = eng::ShortTypeName(typeid(*w));
+            if (w && w->IsVisible() && !dynamic_cast<BaseFeedback*>(w) && !IsOverlayLayer(w))
+                top = eng::ShortTypeName(typeid(*w));
     j["window"] = top;
     Json popups = Json::array();
     if (auto* system = Tovan::FindRegistered<PopUpSystem>())
@@ -868,6 +870,7 @@ std::string ScriptDriver::StateJson() const {
     AddToolState(j);
     AddRoomsState(j, engine_);
     AddSeasonalState(j, engine_);
+    AddChestState(j, engine_);
     return j.dump();
 }
 

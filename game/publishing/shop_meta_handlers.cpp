@@ -217,7 +217,7 @@ void GroceryShopFrameworkHandler::OnGroceryShopItemBoughtEvent(const GroceryShop
 void GetMoneyPopUpFrameworkHandler::ListenEvents() {
     BaseFrameworkHandler::ListenEvents();
     ReportOn<GetMoneyButtonTappedEvent>("getfreemoney_tapped");
-    ReportOn<GetMoneyPopUpClosedEvent>("getfreemoney_closed");
+    ReportOn<publisher_events::GetMoneyPopUpClosedEvent>("getfreemoney_closed");
     Listen(&GetMoneyPopUpFrameworkHandler::OnGetMoneyRVCompleted);
     ReportOn<GetMoneyRVStartedEvent>("getfreemoney_rw_started");
     ReportOn<GetMoneyRVTappedEvent>("getfreemoney_rw_tapped");
