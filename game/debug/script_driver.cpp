@@ -1,6 +1,7 @@
 #include "game/debug/script_driver.h"
 #include "game/debug/script_driver_baskets.h"
 #include "game/debug/script_driver_kinds.h"
+#include "game/debug/script_driver_hud.h"
 #include "game/debug/script_driver_looks.h"
 #include "game/debug/script_driver_rooms.h"
 #include "game/debug/script_driver_skins.h"
@@ -855,6 +856,7 @@ std::string ScriptDriver::StateJson() const {
     AddCapsuleState(j, engine_);
     AddToolState(j);
     AddRoomsState(j, engine_);
+    AddHudTutorialState(j, engine_);
     return j.dump();
 }
 

@@ -22,6 +22,7 @@
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/seasonal_mode.h"
 #include "game/publishing/consent_window.h"
+#include "game/ui/hud_types.h"
 #include "game/ui/ui_types.h"
 #include "platform/prefs/preferences.h"
 
@@ -89,6 +90,7 @@ public:
 
 void ProvideGameSeams() {
     RegisterInterfaceTypes();
+    RegisterHudTutorialTypes();
     ConsentWindow::RegisterType();
     RegisterSkinShopTypes();
     ProvideCapsuleSeams();
