@@ -155,12 +155,12 @@ TEST_F(TutorialTest, LaterLevelsRunOnlyCustomHints) {
 
 TEST_F(TutorialTest, AHandTargetThatIsGoneLeavesTheHandHidden) {
     Make();
-    engine().DestroyImmediate(box);
+    engine().DestroyImmediate(box); // the first box, with `grid`
     Load(1);
     EXPECT_FALSE(tutorial->HandShown()) << "no first box to point at";
     for (BasketController* b : baskets)
         engine().DestroyImmediate(b->gameObject());
-    Open(grid);
+    Open(engine().CreateGameObject("Other")->AddComponent<BaseBoxGrid>());
     EXPECT_FALSE(tutorial->HandShown()) << "no basket to point at";
 }
 
