@@ -17,6 +17,7 @@
 #include "game/meta/timed_content_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/object_data.h"
+#include "game/ui/tutorial_events.h"
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -69,6 +70,13 @@ void BasketManager::OnEnable() {
     handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxControlReset);
     handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxReady);
     handlers_ += EventManager::RegisterHandler(this, &BasketManager::OnBoxUnready);
+    // Level 1's first tutorial step holds the strip until the basket step shows.
+    handlers_ += EventManager::RegisterHandler<TutorialEvent>(this, [this](const TutorialEvent& e) {
+        if (e.LevelIndex == 1 && !e.Custom) isTutorial = true;
+    });
+    handlers_ += EventManager::RegisterHandler<TutorialStateEnded>(this, [this](const TutorialStateEnded& e) {
+        if (e.TutorialState == 1) isTutorial = false;
+    });
     EnabledStrips().emplace_back(this);
     if (InputSystem* input = Tovan::FindRegistered<InputSystem>()) {
         eng::Handle<BasketManager> self(this);

@@ -1,6 +1,7 @@
 #include "game/debug/script_driver.h"
 #include "game/debug/script_driver_baskets.h"
 #include "game/debug/script_driver_kinds.h"
+#include "game/debug/script_driver_hud.h"
 #include "game/debug/script_driver_looks.h"
 #include "game/debug/script_driver_rooms.h"
 #include "game/debug/script_driver_seasonal.h"
@@ -871,6 +872,7 @@ std::string ScriptDriver::StateJson() const {
     AddRoomsState(j, engine_);
     AddSeasonalState(j, engine_);
     AddChestState(j, engine_);
+    AddHudTutorialState(j, engine_);
     return j.dump();
 }
 

@@ -19,6 +19,7 @@
 #include "game/levels/level_system.h"
 #include "game/placement/input_manager.h"
 #include "game/placement/room_doors.h"
+#include "game/ui/tutorial_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
@@ -36,6 +37,8 @@ std::vector<ScreenCover> Covers(eng::Engine& engine) {
     const float screen = float(eng::Screen::width()) * float(eng::Screen::height());
     for (eng::ui::Graphic* g : engine.FindObjectsOfType<eng::ui::Graphic>()) {
         if (!g->isActiveAndEnabled() || g->finalColor().a < 0.05f) continue;
+        // The tutorial's hand points at what it lies over and lets touches through.
+        if (g->GetComponentInParent<TutorialManager>()) continue;
         const eng::ui::RectTransform* rect = g->rectTransform();
         if (!rect) continue;
         const eng::Rect r = rect->ScreenRect();

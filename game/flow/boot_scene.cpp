@@ -16,6 +16,7 @@
 #include "game/economy/premium_system.h"
 #include "game/flow/basket_spawner.h"
 #include "game/flow/capsule_scene.h"
+#include "game/flow/hud_scene.h"
 #include "game/flow/game_seams.h"
 #include "game/flow/haptic_manager.h"
 #include "game/flow/in_game_sound_manager.h"
@@ -340,6 +341,7 @@ void GameBoot::BuildGame() {
     engine_.CreateGameObject("MoveCountController", host->transform())->AddComponent<MoveCountController>();
     AddBasketKindParts(*host);
     BuildCapsuleScene(*host);
+    BuildHudScene(*host);
     Seams::Get<IDebugTools>().AddToGame(*host);
 }
 

@@ -32,6 +32,7 @@
 #include "game/meta/two_x_cash.h"
 #include "game/publishing/consent_window.h"
 #include "game/ui/button_manager.h"
+#include "game/ui/hud_types.h"
 #include "game/ui/ui_types.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/preferences.h"
@@ -107,6 +108,7 @@ public:
 
 void ProvideGameSeams() {
     RegisterInterfaceTypes();
+    RegisterHudTutorialTypes();
     ConsentWindow::RegisterType();
     RegisterSkinShopTypes();
     ProvideCapsuleSeams();

@@ -188,7 +188,7 @@ TEST_F(DebugToolsTest, WithTheFlagOnTheGameplayOptionsComeInOrderAndEachDoesItsP
 
 TEST_F(DebugToolsTest, TheNewInputSwitchDecidesWhetherATouchPlaces) {
     Boot(true);
-    ASSERT_TRUE(Run("button Door\nwait 1\npick 0\nopen 1")) << err_.str();
+    ASSERT_TRUE(Run("button Door\nwait 1\nopen 1\npick 0")) << err_.str();
     auto filled = [&] { return State()["boxes"][0]["filled"].get<int>(); };
     ASSERT_TRUE(Run("debug Gameplay OpenNewInput false\ntouch 0 0"));
     EXPECT_EQ(filled(), 0) << "switched off, the rules give up";

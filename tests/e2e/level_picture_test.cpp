@@ -70,7 +70,7 @@ TEST_F(LevelPictureTest, TheFirstLevelLooksAsItsPictures) {
     const Case cases[] = {
         {"level1_door_open.png", "button Door\nwait 1\n"},
         // A box open with bananas in it, a basket picked, the in-level buttons up.
-        {"level1_box_open.png", "button Door\nwait 1\npick 0\nopen 1\ndrag 1 0 1 3\ntouch 0 0\nwait 1\n"},
+        {"level1_box_open.png", "button Door\nwait 1\nopen 1\npick 0\ndrag 1 0 1 3\ntouch 0 0\nwait 1\n"},
     };
     const bool update = std::getenv("TIDYUP_UPDATE_PICTURES") != nullptr;
     for (const Case& c : cases) {

@@ -57,9 +57,10 @@ constexpr const char* kButtons[] = {
 };
 
 // The shipped first level won by touch: random play seldom fills a level, and the won
-// window, its claim and the level after lie beyond a win.
+// window, its claim and the level after lie beyond a win. The first box opens before a
+// basket is picked: the tutorial holds the strip until then.
 constexpr const char* kWinFirstLevel[] = {
-    "level 1",   "button Door", "wait 1", "pick 0", "open 1",    "drag 1 0 1 3", "touch 0 0",
+    "level 1",   "button Door", "wait 1", "open 1", "pick 0",    "drag 1 0 1 3", "touch 0 0",
     "touch 0 2", "close",       "pick 1", "open 2", "touch 0 0", "touch 0 2",    "touch 0 0",
     "touch 0 2", "close",       "pick 2", "open 3", "touch 0 0", "touch 0 2",    "wait 2",
 };
