@@ -9,16 +9,26 @@
 #include "game/meta/ranking.h"
 #include "game/meta/timed_content.h"
 #include "game/meta/two_x_cash.h"
+#include "game/ui/booster_buttons.h"
 #include "platform/core/engine.h"
 
 namespace game {
+
+namespace {
+
+template <class B> bool Shown(eng::Engine& engine) {
+    const B* b = engine.FindObjectOfType<B>();
+    return b && b->gameObject()->activeInHierarchy() && b->shown();
+}
+
+} // namespace
 
 bool IsOverlayLayer(const IWindow* window) {
     return dynamic_cast<const KeyBubbleCanvas*>(window) || dynamic_cast<const RankingCanvas*>(window) ||
            dynamic_cast<const TwoXCashCanvas*>(window);
 }
 
-void AddChestState(nlohmann::ordered_json& state, eng::Engine&) {
+void AddChestState(nlohmann::ordered_json& state, eng::Engine& engine) {
     WindowSystem* windows = Tovan::FindRegistered<WindowSystem>();
     const ChestRoomCanvas* room = windows ? windows->Get<ChestRoomCanvas>() : nullptr;
     ChestRoomSystem* chests = Tovan::FindRegistered<ChestRoomSystem>();
@@ -45,6 +55,8 @@ void AddChestState(nlohmann::ordered_json& state, eng::Engine&) {
                           {"outOfTime", timed->OutOfTime()}};
     else
         state["timed"] = nullptr;
+    state["boosters"] = {{"skip", Shown<SkipButtonRewardedButton>(engine)},
+                         {"fullCurrency", Shown<GetFullCurrencyButton>(engine)}};
     state["cashMultiplier"] = Constants::cashMultiplier();
     const TwoXCashCanvas* twoX = windows ? windows->Get<TwoXCashCanvas>() : nullptr;
     state["twoXCash"] = twoX && twoX->gameObject()->activeSelf() && twoX->IsVisible();

@@ -23,6 +23,7 @@
 #include "game/flow/level_controller.h"
 #include "game/flow/level_end_manager.h"
 #include "game/flow/level_spawn_scene.h"
+#include "game/flow/rewarded_in_all_levels.h"
 #include "game/flow/room_dressing.h"
 #include "game/flow/template_baskets.h"
 #include "game/flow/template_builders.h"
@@ -338,6 +339,7 @@ void GameBoot::BuildGame() {
     InGameSoundManager::Create(host->transform());
     engine_.CreateGameObject("HapticManager", host->transform())->AddComponent<HapticManager>();
     host->AddComponent<InLevelButtonsInstaller>();
+    host->AddComponent<RewardedInAllLevels>();
     engine_.CreateGameObject("MoveCountController", host->transform())->AddComponent<MoveCountController>();
     AddBasketKindParts(*host);
     BuildCapsuleScene(*host);

@@ -31,6 +31,7 @@
 #include "game/meta/timed_content_seam.h"
 #include "game/meta/two_x_cash.h"
 #include "game/publishing/consent_window.h"
+#include "game/ui/booster_buttons.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/hud_types.h"
 #include "game/ui/ui_types.h"
@@ -117,6 +118,7 @@ void ProvideGameSeams() {
     ProvideTimedContentSeams();
     CurrencyPanelGetMoneyPopUp::RegisterTypes();
     TwoXCashCanvas::RegisterTypes();
+    RegisterBoosterTypes();
     Seams::Provide<ITimedBoxReturn>(std::make_unique<TimedBoxReturnButton>());
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());

@@ -45,7 +45,8 @@ void ChestRoomDataHolder::PrepareForChestRoom(CategorySystem* categorySystem) {
     InventorySystem* inventory = Tovan::GetSystem<InventorySystem>();
     LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
     if (categorySystem && inventory) {
-        const SetupType setup = levels ? levels->CurrentSetupType() : SetupType::Fridge;
+        const SetupType setup =
+            levels && levels->currentLevel ? levels->currentLevel->GetSetupType() : SetupType::Fridge;
         for (const ShopItemDataSO* item : categorySystem->GetChestRoomItems(setup))
             if (item && !inventory->IsItemUnlocked(item->ItemID)) {
                 BestPrize = item;

@@ -336,11 +336,7 @@ void RankingSystemUIController::SetVisiblePopup(bool visible, float delay) {
     }
     const bool interReady =
         !IAPSystem::IsNoAds() && eng::services::AdService::GetInstance().IsInterstitialReady();
-    if (popupGroup)
-        eng::tween::Fade(popupGroup, 0, d).SetDelay(delay).OnComplete([self] {
-            if (self)
-                if (auto* p = self->transform()->Find("RankPopup/Panel")) p->gameObject()->SetActive(true);
-        });
+    if (popupGroup) eng::tween::Fade(popupGroup, 0, d).SetDelay(delay);
     if (!fader) {
         Passive();
         return;

@@ -153,10 +153,12 @@ TimerPanelHandler* TimedContentSystem::TimerPanel() {
 }
 
 bool TimedContentSystem::CheckForTimedContentAvailability(TimedContentType type) {
-    LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
+    const LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
     const bool box = type == TimedContentType::Box;
-    return TimedContentOffered(Values(box), levels ? levels->CurrentSetupType() : SetupType::Fridge,
-                               levels && levels->IsCurrentLevelBonus(),
+    // The level being built, read quietly: a spawner may build before any level is current.
+    const SetupType setup =
+        levels && levels->currentLevel ? levels->currentLevel->GetSetupType() : SetupType::Fridge;
+    return TimedContentOffered(Values(box), setup, levels && levels->IsCurrentLevelBonus(),
                                box ? lastTimedBoxIndex : lastTimedBasketIndex, Highest());
 }
 

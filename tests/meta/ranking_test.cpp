@@ -71,3 +71,62 @@ TEST(RankingRules, FloorRankUpAndBar) {
 }
 
 } // namespace
+
+#include "game/framework/input_system.h"
+#include "game/meta/ranking.h"
+#include "game/meta/ranking_seam.h"
+#include "meta/level_end_fixture.h"
+#include "platform/prefs/preferences.h"
+
+namespace {
+
+class RankingTest : public level_end_test::LevelEndTest {
+protected:
+    RankingTest() {
+        remote().SetValue("ranking_system", true);
+        remote().SetValue("ranking_system_bar_fill_amount", 5.0);
+        ProvideRankingSeams();
+        layer = windows->ForceGet<RankingCanvas>();
+        layer->Appear();
+        Frames(3);
+    }
+    void Place(int n) {
+        for (int i = 0; i < n; ++i)
+            Seams::Get<IRankingManager>().SetRankingPoint(1, nullptr);
+    }
+    RankingCanvas* layer = nullptr;
+};
+
+TEST_F(RankingTest, OneRankUpPerUpdateAndTheFloorHoldsTheRankReached) {
+    Place(4);
+    EXPECT_EQ(layer->ui()->currentRankLevel, 1);
+    Seams::Get<IRankingManager>().SetRankingPoint(12,
+                                                  nullptr); // logic 0: a point an object, whatever its size
+    EXPECT_EQ(layer->ui()->currentRankLevel, 2);
+    Place(6); // 11 points
+
+    EXPECT_EQ(layer->ui()->currentRankLevel, 3);
+    EXPECT_EQ(layer->manager()->currentRankLevel, 3) << "the report and the floor use the rank reached";
+    EXPECT_EQ(eng::Preferences::Instance().GetInt(RankingManager::kRankKey), 3);
+    remote().SetValue("ranking_undo_affecting_index", 1);
+    for (int i = 0; i < 5; ++i)
+        Seams::Get<IRankingManager>().SetRankingPoint(-1, nullptr);
+    EXPECT_FLOAT_EQ(layer->manager()->currentRankingPoint, 10) << "never below the current rank's start";
+}
+
+TEST_F(RankingTest, PopUpLogicOneWaitsForTheReleaseAndANewTouchPutsItOff) {
+    InputSystem* input = Tovan::GetSystem<InputSystem>();
+    Place(5);
+    EXPECT_FALSE(layer->ui()->popupShown());
+    input->OnUp.Emit({0, 0});
+    Seconds(0.25f);
+    input->OnDown.Emit({0, 0});
+    Seconds(1.0f);
+    EXPECT_FALSE(layer->ui()->popupShown()) << "a new touch stops the count";
+    input->OnUp.Emit({0, 0});
+    Seconds(0.6f);
+    EXPECT_TRUE(layer->ui()->popupShown());
+    EXPECT_TRUE(Seams::Get<IRankingManager>().isRankPopupActive());
+}
+
+} // namespace
