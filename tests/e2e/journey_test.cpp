@@ -165,11 +165,12 @@ TEST_F(JourneyTest, AVideoClaimPaysTheShownMultipliedCoinsAndAFailedOneLeavesThe
     }
 
     // A skipped video pays nothing and keeps the won window; its plain claim still pays, and the
-    // next won window offers the video again.
+    // next won window offers the video again (the grocery shop follows the second claim).
     fs::remove_all(Data());
     const AppRun r =
-        Play("--headless --ads rewarded=skipped", parts[0] + video + "button ClaimButton\n" + parts[1] +
-                                                      video + "button ClaimButton\n" + "wait 4\nstate\n");
+        Play("--headless --ads rewarded=skipped",
+             parts[0] + video + "button ClaimButton\n" + parts[1] + video + "button ClaimButton\n" +
+                 "wait 4\nbutton GroceryContinueButton\nwait 2\nstate\n");
     ExpectCleanRun(r);
     ASSERT_EQ(r.states.size(), 9u) << r.out;
     struct Want {

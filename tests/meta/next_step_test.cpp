@@ -114,6 +114,9 @@ TEST(NextStepDecision, OfferTypesOfTheLevelTypes) {
 class NextStepRunTest : public level_end_test::LevelEndTest {};
 
 TEST_F(NextStepRunTest, MissingFeaturesFallThroughToTheNextLevel) {
+    // The shops and offers the game provides stand back: do-nothing fakes in their place.
+    tidyup_test::Provide<tidyup_test::FakeLevelOffers>();
+    tidyup_test::Provide<tidyup_test::FakeGroceryShop>();
     for (Route route : {Route::ShowLevelOffer, Route::ShowGroceryShop, Route::SeasonalCompletion,
                         Route::ShowPainter, Route::LoadNextLevel}) {
         SCOPED_TRACE(int(route));
