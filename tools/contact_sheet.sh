@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# One picture of the whole game: the first level of every room at its start (with its
-# baskets), a box in play, the won window and the pop-ups, each rendered by the game in a
-# window (under Xvfb when there is no display) and tiled by ImageMagick. Fails when a sprite
-# drew the missing mark.
+# One picture of the whole game: every object type on the driver's showcase boards, the
+# first level of every room at its start (with its baskets), a box in play, the won window
+# and the pop-ups, each rendered by the game in a window (under Xvfb when there is no
+# display) and tiled by ImageMagick. Fails when a sprite drew the missing mark, or when an
+# object type the game knows was left off the boards or built nothing to see.
 #   tools/contact_sheet.sh [BUILD_DIR] [OUT.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,7 @@ for n in $(seq 1 400); do
 done
 
 shots=()
+boards=()
 missing=0
 shoot() { # name, script, extra options...
   local name=$1 script=$2
@@ -58,7 +60,11 @@ shoot() { # name, script, extra options...
     echo "contact_sheet: $name drew the missing mark: $(grep -o '"missingSprites":\[[^]]*\]' "$work/$name.out")" >&2
     missing=1
   fi
-  shots+=(-label "$name" "$work/$name.png")
+  if [[ $name == objects_* ]]; then
+    boards+=(-label "$name" "$work/$name.png")
+  else
+    shots+=(-label "$name" "$work/$name.png")
+  fi
 }
 
 shoot menu "frames 5"
@@ -80,7 +86,36 @@ for r in "${rooms[@]}"; do
   shoot "${r#*:}_level_${r%%:*}" "level ${r%%:*}
 frames 5"
 done
+# Object types a board at a time, until the game's count of them is reached.
+per_board=20
+first=0
+total=1
+boarded=0
+while ((first < total)); do
+  name="objects_$((first / per_board + 1))"
+  shoot "$name" "frames 5
+showcase $first $per_board"
+  board=$(grep -o '"showcase":{[^}]*}' "$work/$name.out" | tail -1)
+  total=$(sed -n 's/.*"total":\([0-9]*\).*/\1/p' <<<"$board")
+  [[ -n $total ]] || { echo "contact_sheet: $name reported no showcase" >&2; exit 1; }
+  shown=$(sed -n 's/.*"shown":\[\([^]]*\)\].*/\1/p' <<<"$board" | tr ',' '\n' | grep -c . || true)
+  if [[ $board != *'"missing":[]'* ]]; then
+    echo "contact_sheet: $name: object types with nothing to see: $(grep -o '"missing":\[[^]]*\]' <<<"$board")" >&2
+    missing=1
+  fi
+  ((shown > 0)) || { echo "contact_sheet: $name showed no object type" >&2; exit 1; }
+  boarded=$((boarded + shown))
+  first=$((first + per_board))
+done
+if ((boarded != total)); then
+  echo "contact_sheet: the boards showed $boarded of $total object types" >&2
+  missing=1
+fi
 
-montage "${shots[@]}" -tile 8x -geometry 180x320+4+4 -font "$(fc-match -f '%{file}' sans)" -pointsize 14 "$out"
-echo "contact_sheet: $out ($((${#shots[@]} / 3)) pictures)"
+font=$(fc-match -f '%{file}' sans)
+montage "${shots[@]}" -tile 8x -geometry 180x320+4+4 -font "$font" -pointsize 14 "$work/screens.png"
+# The boards at full size, so the names under the objects can be read.
+montage "${boards[@]}" -tile 4x -geometry 360x640+4+4 -font "$font" -pointsize 14 "$work/boards.png"
+convert "$work/screens.png" "$work/boards.png" -background white -gravity center -append +repage "$out"
+echo "contact_sheet: $out ($((${#shots[@]} / 3)) screens, $((${#boards[@]} / 3)) object boards)"
 exit $missing

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/boxes/basket_controller.h"
+#include "game/boxes/paid_hint.h"
 #include "game/config/config_vars.h"
 #include "game/config/remote_keys.h"
-#include "game/economy/currency_system.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/game_state_events.h"
 #include "game/framework/input_system.h"
@@ -43,11 +43,6 @@ void SetBlend(const BasketController* basket, float blend) {
         m->SetColor(eng::Color::Lerp(m->GetColor(FrozenBasketController::kThawColor),
                                      m->GetColor(FrozenBasketController::kFrostColor), blend));
 }
-CurrencyData* Gold() {
-    auto* currencies = Tovan::FindRegistered<CurrencySystem>();
-    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
-}
-
 } // namespace
 
 std::string FrozenTimerText(float seconds) {
@@ -196,8 +191,7 @@ void FrozenBasketController::DeInitializeOnDespawn() {
 
 void FrozenBasketController::OnExpired(const OnFrozenItemExpired& e) {
     if (e.expiredBasket != basketController.get() || !e.expiredBasket) return;
-    const CurrencyData* gold = Gold();
-    const bool coins = FreezeItCost() <= std::floor(gold ? gold->Currency() : 0);
+    const bool coins = CanPayWithCoins(FreezeItCost());
     SetShown(CurrencyFreezeIt, coins);
     SetShown(RewardedFreezeIt, !coins);
     SetBody(defaultMaterial, false);
@@ -225,12 +219,10 @@ void FrozenBasketController::OnButtonHit(const eng::GameObject* hit) {
 }
 
 void FrozenBasketController::OnCurrencyFreezeItClicked() {
-    CurrencyData* gold = Gold();
-    if (!gold) return;
-    const double b = std::floor(gold->Currency()), c = FreezeItCost();
-    if (c > b) return;
+    const double cost = FreezeItCost();
+    if (!CanPayWithCoins(cost)) return;
     EventManager::Send(FreezeItBasketTappedEvent::Create(false));
-    gold->SetCurrency(b - c, false);
+    PayWithCoins(cost);
     FreezeIt();
 }
 
@@ -239,25 +231,18 @@ void FrozenBasketController::OnRewardedFreezeItClicked() {
     EventManager::Send(FreezeItBasketTappedEvent::Create(true));
     isRewardedWatched = true;
     eng::Handle<FrozenBasketController> self(this);
-    AskRewardedReady([self](bool ready) {
-        FrozenBasketController* c = self.get();
-        if (!c) return;
-        if (!ready) {
-            c->isRewardedWatched = false;
-            EventManager::Send(AdIsNotReadyEvent::Create(std::string(kNotReadyContext)));
-            return;
-        }
-        EventManager::Send(FreezeItRwStartedEvent::Create());
-        auto succeeded = [self] {
-            if (FrozenBasketController* v = self.get()) v->OnRewardedVideoSucess();
-        };
-        auto failed = [self] {
-            if (FrozenBasketController* v = self.get()) v->OnRewardedVideoFailOrSkipped();
-        };
-        ShowRewardedVideo(ShowRewardedVideoEvent::Create(RewardedAdType::Booster,
-                                                         RewardedSourceType::Frozen_basket, succeeded, failed,
-                                                         failed, succeeded));
-    });
+    HintVideoCalls calls;
+    calls.notReady = [self] {
+        if (FrozenBasketController* c = self.get()) c->isRewardedWatched = false;
+    };
+    calls.started = [] { EventManager::Send(FreezeItRwStartedEvent::Create()); };
+    calls.succeeded = [self] {
+        if (FrozenBasketController* v = self.get()) v->OnRewardedVideoSucess();
+    };
+    calls.failed = [self] {
+        if (FrozenBasketController* v = self.get()) v->OnRewardedVideoFailOrSkipped();
+    };
+    RequestHintVideo(RewardedSourceType::Frozen_basket, kNotReadyContext, std::move(calls));
 }
 
 void FrozenBasketController::OnRewardedVideoSucess() {

@@ -74,8 +74,9 @@ public:
     float rightOffset = 0;
     bool newBasketSystem = false;
     bool selectedBasketHighlight = false;
+    // A challenge level's camera looks along +z like every level's, so its row turns the same way.
     eng::Vec3 m_ChallengeLevelBasketBoxColliderCenter{0, kRowHeight, 0},
-        m_ChallengeLevelBasketBoxColliderSize{12, 2, 3}, m_ChallengeLevelBasketPrefabRotation{},
+        m_ChallengeLevelBasketBoxColliderSize{3, 2, 12}, m_ChallengeLevelBasketPrefabRotation{0, 90, 0},
         m_ChallengeLevelBasketPrefabPosition{0, 1.1f, -2.0f};
     eng::Vec3 m_DefaultBasketBoxColliderCenter{0, kRowHeight, 0}, m_DefaultBasketBoxColliderSize{3, 2, 12},
         m_DefaultBasketPrefabRotation{0, 90, 0}; // the row across a camera looking along +z

@@ -186,6 +186,7 @@ void BoxedBasketManager::Tick(float dt) {
 void BoxedBasketManager::EndCut() {
     swipeInputEnabled() = false;
     if (BoxedBasketController* v = boxedBasketController.get()) {
+        v->isCut = true;
         SetAnimatorSpeed(v->animator.get(), 1);
         v->SetSwipeHint(false);
     }

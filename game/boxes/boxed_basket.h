@@ -47,7 +47,8 @@ public:
     eng::Handle<eng::Transform> itemBase;
     eng::Handle<eng::TextMesh> itemName;
     eng::Handle<BasketController> basketController;
-    bool isOpened = false;
+    bool isOpened = false; // the close-up has begun
+    bool isCut = false;    // the carton is cut: from here on the basket is a plain one
 
     void Initialize(BasketController* basket);
     // The cut is done: the object shows, the close-up fades, the strip picks the basket.

@@ -42,6 +42,7 @@ void BoxedBasketController::OnCloned(const eng::CloneMap& map) {
 
 void BoxedBasketController::OnEnable() {
     isOpened = false;
+    isCut = false;
     handlers_ += EventManager::RegisterHandler(this, &BoxedBasketController::OnPicked);
 }
 

@@ -151,15 +151,6 @@ float DirtyObjectController::DirtLeft() const {
 void DirtyObjectController::Awake() {
     if (!IsUsable()) return;
     _dirtMaskTexture = std::make_shared<eng::Texture2D>(*m_DirtMaskTextureBase);
-    _dirtView = std::make_shared<eng::Texture2D>(_dirtMaskTexture->width(), _dirtMaskTexture->height());
-    if (eng::Renderer* r = m_Renderer.get())
-        for (const eng::MaterialPtr& m : r->materials())
-            if (m) {
-                floorColor_ = m->color();
-                if (m->HasColor("_DirtColor")) dirtColor_ = m->GetColor("_DirtColor");
-                m->SetColor(eng::Color::White()); // the picture carries the colours
-            }
-    PaintView(0, 0, _dirtView->width(), _dirtView->height());
     BindMask();
     _dirtAmountTotal = DirtAmount(*m_DirtMaskTextureBase);
     _dirtAmount = _dirtAmountTotal;
@@ -334,28 +325,14 @@ void DirtyObjectController::WipeAt(const eng::Vec2* uv, const eng::Vec3& point, 
         if (!IsStampDue(_lastPaintPixelPosition, p, m_MaxPaintDistance)) return;
         _lastPaintPixelPosition = p;
         _dirtAmount -= StampBrush(*_dirtMaskTexture, *m_DirtBrush, p);
-        const int w = m_DirtBrush->width(), h = m_DirtBrush->height();
-        PaintView(p.x - w / 2, p.y - h / 2, p.x - w / 2 + w, p.y - h / 2 + h);
         BindMask();
     }
     if (IsFloorClean(_dirtAmount, _dirtAmountTotal, _cleaningPercent)) Clean();
 }
 
 void DirtyObjectController::BindMask() {
-    // Binding again marks the materials changed; the window uploads a picture whose pixels changed.
+    // Binding again marks the materials changed; the window uploads the mask when its pixels changed.
     BindAll(m_Renderer.get(), kMaskProperty, _dirtMaskTexture);
-    BindAll(m_Renderer.get(), eng::Material::kMainTex, _dirtView);
-}
-
-void DirtyObjectController::PaintView(int x0, int y0, int x1, int y1) {
-    if (!_dirtView || !_dirtMaskTexture) return;
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-    x1 = std::min(x1, _dirtView->width()), y1 = std::min(y1, _dirtView->height());
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const float g = float(_dirtMaskTexture->GetPixel32(x, y).g) / 255.0f;
-            _dirtView->SetPixel(x, y, eng::Color::Lerp(floorColor_, dirtColor_, g));
-        }
 }
 
 void DirtyObjectController::EndWipe() {
@@ -381,6 +358,10 @@ void DirtyObjectController::Clean() {
             if (crumb->gameObject()->activeSelf()) crumb->InteractSponge({});
     BindAll(m_Renderer.get(), kCleanProperty, m_CleanTexture);
     BindAll(m_Renderer.get(), eng::Material::kMainTex, m_CleanTexture);
+    // The clean floor shows no dirt that the wipe left.
+    if (eng::Renderer* r = m_Renderer.get())
+        for (const eng::MaterialPtr& m : r->materials())
+            if (m) m->SetTexture(kMaskProperty, eng::TextureRef());
     if (CleaningSpongeController* sponge = CleaningSpongeController::Instance())
         sponge->SetSpongeVisible(false, nullptr);
     if (eng::Collider* cells = m_BoxInputCollider.get()) cells->SetEnabled(true);

@@ -18,6 +18,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/render/material.h"
 #include "platform/routine/routine.h"
 
 namespace eng {
@@ -70,7 +71,7 @@ public:
     DirtyObjectController(const DirtyObjectController&) = default;
     void OnCloned(const eng::CloneMap& map) override;
 
-    static constexpr const char* kMaskProperty = "_DirtMask";
+    static constexpr const char* kMaskProperty = eng::Material::kDirtMask;
     static constexpr const char* kCleanProperty = "_DirtTex";
     static constexpr float kSettleSeconds = 0.2f;
     static constexpr float kSpongeReach = 0.12f;
@@ -90,10 +91,8 @@ public:
     eng::Handle<eng::ParticleSystem> m_CleanedParticle;
 
     // ---- state ----
+    // The window draws the floor's colour mixed toward "_DirtColor" by this mask's green.
     std::shared_ptr<eng::Texture2D> _dirtMaskTexture;
-    // What the floor shows while dirty: its colour mixed toward the dirt colour by the mask,
-    // kept up to date where each stamp lands (the window draws it as the main texture).
-    std::shared_ptr<eng::Texture2D> _dirtView;
     float _dirtAmountTotal = 0;
     float _dirtAmount = 0;
     int _cleaningPercent = 40;
@@ -131,13 +130,10 @@ private:
     void StrewCrumbs();
     void Clean();
     void BindMask();
-    void PaintView(int x0, int y0, int x1, int y1);
     void SetInputBlocked(bool blocked);
     CleaningSpongeController* Sponge(bool create);
 
     eng::RoutineHandle settle_;
-    eng::Color floorColor_ = eng::Color::White();
-    eng::Color dirtColor_{0.48f, 0.42f, 0.31f, 1};
     EventTokens handlers_;
 };
 

@@ -121,46 +121,58 @@ eng::Routine FridgeConroller::CloseSequence() {
 
 // ---------------------------------------------------------------- door data
 
-bool DoorTemplates::LoadText(std::string_view fileName, std::string_view text) {
+bool ReadTemplateList(std::string_view fileName, std::string_view text, std::string_view key,
+                      const std::function<bool(const eng::Json&)>& read) {
     eng::Json doc;
     eng::JsonReadResult parsed = eng::json_detail::Parse(text, doc);
     if (!parsed.ok()) {
-        eng::Log::ErrorF("Door templates in {0} do not read: {1}", fileName, parsed.error);
+        eng::Log::ErrorF("Templates in {0} do not read: {1}", fileName, parsed.error);
         return false;
     }
-    const eng::Json* list = eng::json_detail::FindKey(doc, "doors");
+    const eng::Json* list = eng::json_detail::FindKey(doc, std::string(key));
     if (!list) return true;
     if (!list->is_array()) {
-        eng::Log::ErrorF("\"doors\" in {0} is not a list", fileName);
+        eng::Log::ErrorF("\"{0}\" in {1} is not a list", key, fileName);
         return false;
     }
     bool clean = true;
-    for (const eng::Json& item : *list) {
+    for (const eng::Json& item : *list)
+        clean = read(item) && clean;
+    return clean;
+}
+
+void ReadTemplateFolder(const std::filesystem::path& folder,
+                        const std::function<void(std::string_view, std::string_view)>& load) {
+    std::string error;
+    for (const auto& file : ListJsonFiles(folder, &error)) {
+        std::optional<std::string> text = eng::ReadFile(file);
+        if (!text) {
+            eng::Log::ErrorF("Templates: {0} cannot be read", file.string());
+            continue;
+        }
+        load(file.filename().string(), *text);
+    }
+    if (!error.empty()) eng::Log::ErrorF("Templates: {0}: {1}", folder.string(), error);
+}
+
+bool DoorTemplates::LoadText(std::string_view fileName, std::string_view text) {
+    return ReadTemplateList(fileName, text, "doors", [&](const eng::Json& item) {
         DoorTemplate record;
         const int wrong = eng::JsonReadValue(item, record);
         if (wrong > 0 || record.platform.empty() || record.secondWing.size() > 1) {
             eng::Log::ErrorF("A door in {0} is left out: it needs a platform name, at most one second "
                              "wing and values of the right types",
                              fileName);
-            clean = false;
-            continue;
+            return false;
         }
         doors_[record.platform] = std::move(record);
-    }
-    return clean;
+        return true;
+    });
 }
 
 void DoorTemplates::LoadFolder(const std::filesystem::path& folder) {
-    std::string error;
-    for (const auto& file : ListJsonFiles(folder, &error)) {
-        std::optional<std::string> text = eng::ReadFile(file);
-        if (!text) {
-            eng::Log::ErrorF("Door templates: {0} cannot be read", file.string());
-            continue;
-        }
-        LoadText(file.filename().string(), *text);
-    }
-    if (!error.empty()) eng::Log::ErrorF("Door templates: {0}: {1}", folder.string(), error);
+    ReadTemplateFolder(folder,
+                       [this](std::string_view file, std::string_view text) { LoadText(file, text); });
 }
 
 const DoorTemplate* DoorTemplates::Find(std::string_view platform) const {
@@ -170,6 +182,54 @@ const DoorTemplate* DoorTemplates::Find(std::string_view platform) const {
 
 // ---------------------------------------------------------------- building
 
+DoorFace ReadDoorFace(std::string_view face, float alpha) {
+    if (face == "glass") return DoorFace::Glass;
+    if (face == "solid") return DoorFace::Solid;
+    if (!face.empty())
+        eng::Log::ErrorF("A door face is \"glass\" or \"solid\", not \"{0}\"; its alpha decides", face);
+    return alpha < 1 ? DoorFace::Glass : DoorFace::Solid;
+}
+
+void AddDoorPanel(eng::Engine& engine, eng::Transform* hinge, const std::string& name, const DoorPanel& p) {
+    constexpr float kGlassAlpha = 0.4f, kShade = 0.82f;
+    const eng::Color base = Constants::ParseHtmlString(p.color);
+    const eng::Color deeper{base.r * kShade, base.g * kShade, base.b * kShade, 1};
+    const bool glass = p.face == DoorFace::Glass;
+    eng::Color colour = base;
+    colour.a = glass ? (p.alpha < 1 ? p.alpha : kGlassAlpha) : 1;
+    auto material = eng::MakeMaterial(name + " panel", colour);
+    if (glass) material->SetTransparent(true);
+    auto place = [&](const char* part, const eng::Vec3& size, const eng::Vec3& at, eng::MaterialPtr m) {
+        eng::GameObject* go = template_mesh::AddShape(engine, hinge, part, MeshKind::Box, size, std::move(m));
+        go->transform()->SetLocalPosition(go->transform()->localPosition() + at);
+    };
+    place("Panel", p.size, p.base, material);
+    const eng::Vec3 s = p.size;
+    const float bar = std::min({0.12f, s.x * 0.1f, s.y * 0.1f});
+    if (glass) {
+        // A solid frame in a deeper shade, so a shut glass door still reads as one.
+        auto frame = eng::MakeMaterial(name + " frame", deeper);
+        const float depth = s.z + 0.02f;
+        const std::pair<eng::Vec3, eng::Vec3> bars[] = {
+            {{s.x, bar, depth}, {0, 0, 0}},
+            {{s.x, bar, depth}, {0, s.y - bar, 0}},
+            {{bar, s.y - 2 * bar, depth}, {-s.x * 0.5f + bar * 0.5f, bar, 0}},
+            {{bar, s.y - 2 * bar, depth}, {s.x * 0.5f - bar * 0.5f, bar, 0}},
+        };
+        for (const auto& [size, at] : bars)
+            place("Frame", size, p.base + at, frame);
+    } else {
+        // A raised inset on the outer face: a shut solid door shows its panel, not the inside.
+        const float inset = 1.5f * bar, thick = 0.02f;
+        place("Inset", {s.x - 2 * inset, s.y - 2 * inset, thick},
+              p.base + eng::Vec3(0, inset, -(s.z + thick) * 0.5f),
+              eng::MakeMaterial(name + " inset", deeper));
+    }
+    if (!p.handle.empty())
+        place("Handle", p.gripSize, p.grip - eng::Vec3(0, p.gripSize.y * 0.5f, 0),
+              eng::MakeMaterial(name + " handle", Constants::ParseHtmlString(p.handle)));
+}
+
 namespace {
 
 eng::Vec3 ToVec(const DoorVector& v) {
@@ -178,47 +238,21 @@ eng::Vec3 ToVec(const DoorVector& v) {
 
 // A wing: its hinge object, with the panel reaching from the hinge towards the room's middle.
 eng::GameObject* BuildWing(eng::Engine& engine, eng::Transform* parent, const std::string& name,
-                           const DoorWing& wing) {
+                           const DoorWing& wing, DoorFace face) {
     eng::GameObject* hinge = engine.CreateGameObject(name, parent);
     hinge->transform()->SetLocalPosition(ToVec(wing.hinge));
     const eng::Vec3 size = ToVec(wing.size);
     const float towardsMiddle = wing.hinge.x > 0 ? -1.0f : 1.0f;
-    eng::Color color = Constants::ParseHtmlString(wing.color);
-    color.a = wing.alpha;
-    auto material = eng::MakeMaterial(name + " panel", color);
-    if (wing.alpha < 1) material->SetTransparent(true);
-    eng::GameObject* panel =
-        template_mesh::AddShape(engine, hinge->transform(), "Panel", MeshKind::Box, size, material);
-    panel->transform()->SetLocalPosition(panel->transform()->localPosition() +
-                                         eng::Vec3(towardsMiddle * size.x * 0.5f, 0, 0));
-    if (wing.alpha < 1) {
-        // A see-through panel gets a solid frame in a deeper shade, so a shut door still reads as one.
-        eng::Color frameColour = Constants::ParseHtmlString(wing.color);
-        frameColour = {frameColour.r * 0.82f, frameColour.g * 0.82f, frameColour.b * 0.82f, 1};
-        auto frameMat = eng::MakeMaterial(name + " frame", frameColour);
-        const float bar = std::min({0.12f, size.x * 0.1f, size.y * 0.1f}), depth = size.z + 0.02f;
-        const std::pair<eng::Vec3, eng::Vec3> bars[] = {
-            {{size.x, bar, depth}, {0, 0, 0}},
-            {{size.x, bar, depth}, {0, size.y - bar, 0}},
-            {{bar, size.y - 2 * bar, depth}, {-size.x * 0.5f + bar * 0.5f, bar, 0}},
-            {{bar, size.y - 2 * bar, depth}, {size.x * 0.5f - bar * 0.5f, bar, 0}},
-        };
-        for (const auto& [barSize, at] : bars) {
-            eng::GameObject* b = template_mesh::AddShape(engine, hinge->transform(), "Frame", MeshKind::Box,
-                                                         barSize, frameMat);
-            b->transform()->SetLocalPosition(b->transform()->localPosition() +
-                                             eng::Vec3(towardsMiddle * size.x * 0.5f + at.x, at.y, 0));
-        }
-    }
-    if (!wing.handle.empty()) {
-        // A grip near the free edge, on the outer face, so a closed door reads as one.
-        const eng::Vec3 grip{0.09f, std::min(0.9f, size.y * 0.3f), 0.07f};
-        eng::GameObject* g = template_mesh::AddShape(
-            engine, hinge->transform(), "Handle", MeshKind::Box, grip,
-            eng::MakeMaterial(name + " handle", Constants::ParseHtmlString(wing.handle)));
-        g->transform()->SetLocalPosition(
-            {towardsMiddle * (size.x - 0.12f), size.y * 0.5f, -(size.z + grip.z) * 0.5f});
-    }
+    DoorPanel panel;
+    panel.size = size;
+    panel.base = {towardsMiddle * size.x * 0.5f, 0, 0};
+    panel.gripSize = {0.09f, std::min(0.9f, size.y * 0.3f), 0.07f};
+    panel.grip = {towardsMiddle * (size.x - 0.12f), size.y * 0.5f, -(size.z + panel.gripSize.z) * 0.5f};
+    panel.color = wing.color;
+    panel.alpha = wing.alpha;
+    panel.handle = wing.handle;
+    panel.face = face;
+    AddDoorPanel(engine, hinge->transform(), name, panel);
     auto* collider = hinge->AddComponent<eng::BoxCollider>();
     collider->SetCenter({towardsMiddle * size.x * 0.5f, size.y * 0.5f, 0});
     collider->SetSize(size);
@@ -228,10 +262,11 @@ eng::GameObject* BuildWing(eng::Engine& engine, eng::Transform* parent, const st
 } // namespace
 
 FridgeConroller* BuildDoor(eng::Engine& engine, eng::Transform* platform, const DoorTemplate& record) {
-    eng::GameObject* door = BuildWing(engine, platform, "Door", record.door);
+    const DoorFace face = ReadDoorFace(record.face, record.door.alpha);
+    eng::GameObject* door = BuildWing(engine, platform, "Door", record.door, face);
     eng::GameObject* wing = nullptr;
     if (!record.secondWing.empty()) {
-        wing = BuildWing(engine, platform, "Door2", record.secondWing.front());
+        wing = BuildWing(engine, platform, "Door2", record.secondWing.front(), face);
         // The second wing turns with the first; only the first takes the tap, over both
         // closed wings, so nothing behind the second can be tapped before the door opens.
         auto* own = door->GetComponent<eng::BoxCollider>();

@@ -5,6 +5,7 @@
 // are data ("doors" in the Templates folder), fitted onto the platform when it spawns.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "game/levels/level_data.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
+#include "platform/json/json.h"
 #include "platform/routine/routine.h"
 #include "platform/tween/tween.h"
 
@@ -87,6 +89,13 @@ struct DoorVector {
     }
 };
 
+// How a shut door reads: glass shows the shelves through it inside a solid frame, solid
+// hides them behind an inset panel. Both carry a grip by the free edge.
+enum class DoorFace { Glass, Solid };
+// "glass" or "solid"; empty takes the face the alpha gives (below 1: glass), anything else
+// is logged and read the same way.
+DoorFace ReadDoorFace(std::string_view face, float alpha);
+
 struct DoorWing {
     DoorVector hinge;
     DoorVector size{1, 1, 0.06f};
@@ -110,9 +119,11 @@ struct DoorTemplate {
     float doorOpenDuration = 0.5f;
     float openAngle = FridgeConroller::kFallbackOpenAngle;
     bool closeParticle = true;
+    std::string face; // "glass" or "solid", for both wings
 
     template <class V> void Fields(V& v) {
         v("platform", platform);
+        v("face", face);
         v("door", door);
         v("secondWing", secondWing);
         v("doorOpenDuration", doorOpenDuration);
@@ -120,6 +131,15 @@ struct DoorTemplate {
         v("closeParticle", closeParticle);
     }
 };
+
+// Reads the `key` list of a template text, each item through `read` (false: it was left
+// out); a text that does not parse, or whose `key` is not a list, is logged. True when
+// nothing was left out.
+bool ReadTemplateList(std::string_view fileName, std::string_view text, std::string_view key,
+                      const std::function<bool(const eng::Json&)>& read);
+// Hands each "*.json" file of the folder to `load`, with its name and text.
+void ReadTemplateFolder(const std::filesystem::path& folder,
+                        const std::function<void(std::string_view, std::string_view)>& load);
 
 // The "doors" lists of a folder's JSON files, by platform name.
 class DoorTemplates {
@@ -133,6 +153,19 @@ public:
 private:
     std::map<std::string, DoorTemplate, std::less<>> doors_;
 };
+
+// A door panel under its hinge: `size` with its bottom centre at `base`, the face's frame or
+// inset, and the grip (when the look has a handle colour) of `gripSize` at `grip`, all in the
+// hinge's space. The caller adds the collider.
+struct DoorPanel {
+    eng::Vec3 size{1, 1, 0.05f}, base{}, grip{}, gripSize{0.09f, 0.3f, 0.07f};
+    std::string color = "#FFFFFF";
+    float alpha = 1; // the glass's; a solid face is opaque
+    std::string handle;
+    DoorFace face = DoorFace::Solid;
+};
+void AddDoorPanel(eng::Engine& engine, eng::Transform* hinge, const std::string& name,
+                  const DoorPanel& panel);
 
 // Builds the door of a record under a platform: a hinge object with the FridgeConroller
 // and its box collider, its panel, the optional second wing and the close effect.

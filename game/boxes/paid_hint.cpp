@@ -4,29 +4,21 @@
 
 #include "game/economy/currency_system.h"
 #include "game/framework/event_manager.h"
-#include "game/framework/tovan.h"
 
 namespace game {
 
-namespace {
-CurrencyData* Gold() {
-    CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>();
-    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
-}
-} // namespace
-
 double WholeGoldBalance() {
-    const CurrencyData* gold = Gold();
+    const CurrencyData* gold = CurrencySystem::GoldCurrency();
     return gold ? std::floor(gold->Currency()) : 0;
 }
 
 bool CanPayWithCoins(double price) {
-    return Gold() && price <= WholeGoldBalance();
+    return CurrencySystem::GoldCurrency() && price <= WholeGoldBalance();
 }
 
 bool PayWithCoins(double price) {
     if (!CanPayWithCoins(price)) return false;
-    Gold()->SetCurrency(WholeGoldBalance() - price, false);
+    CurrencySystem::GoldCurrency()->SetCurrency(WholeGoldBalance() - price, false);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// What the HUD's paid hints (the key hint, the label hint) share: the coin price checked
-// against the whole part of the "GOLD" balance and paid from it, and the rewarded-video
-// request (ready check, then the video with the hint's source; not ready reports the
-// hint's ad context).
+// What the paid helps (the HUD's key and label hints, the frozen basket's freeze-again)
+// share: the coin price checked against the whole part of the "GOLD" balance and paid from
+// it, and the rewarded-video request (ready check, then the video with the help's source;
+// not ready reports the help's ad context).
 
 #include <functional>
 #include <string>

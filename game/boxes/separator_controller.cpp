@@ -182,7 +182,7 @@ float SeparatorController::ScreenToRowAxis(eng::Vec2 screen) const {
     const BaseBoxGrid* grid = m_BoxGridScript.get();
     if (!camera || !grid || m_BoxWidth < 2) return pickZ_;
     eng::Transform* box = grid->transform();
-    const eng::Vec3 a = RowPosition(0), b = RowPosition(m_BoxWidth - 1);
+    const eng::Vec3 a = firstRow_, b = lastRow_;
     const eng::Vec3 sa = camera->WorldToScreenPoint(box->TransformPoint(a));
     const eng::Vec3 sb = camera->WorldToScreenPoint(box->TransformPoint(b));
     const eng::Vec2 axis{sb.x - sa.x, sb.y - sa.y};
@@ -216,6 +216,9 @@ void SeparatorController::PickUp(eng::Vec2 screen) {
     _xMinCoord = RowPosition(limits.lowRow).z;
     _xMaxCoord = RowPosition(limits.highRow).z;
     if (_xMinCoord > _xMaxCoord) std::swap(_xMinCoord, _xMaxCoord);
+    // The row ends stay put while the divider is held.
+    firstRow_ = RowPosition(0);
+    lastRow_ = RowPosition(m_BoxWidth - 1);
     pickScreen_ = screen;
     pickZ_ = transform()->localPosition().z;
     _lastTargetZ = pickZ_;
@@ -229,7 +232,7 @@ void SeparatorController::Drag(eng::Vec2 screen) {
 
 void SeparatorController::DragAlongRows(float target) {
     if (!_isSeparatorSelected) return;
-    const float centre = (RowPosition(0).z + RowPosition(m_BoxWidth - 1).z) * 0.5f;
+    const float centre = (firstRow_.z + lastRow_.z) * 0.5f;
     // Directions are taken about the box's centre row.
     SeparatorDrag step = StepSeparatorDrag(_lastTargetZ - centre, _lastDirection, _canSeparatorShake,
                                            target - centre, _xMinCoord - centre, _xMaxCoord - centre);

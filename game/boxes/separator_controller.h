@@ -123,6 +123,7 @@ private:
     bool placed_ = false;
     eng::Vec2 pickScreen_;
     float pickZ_ = 0;
+    eng::Vec3 firstRow_, lastRow_; // RowPosition of rows 0 and m_BoxWidth - 1, taken at pick-up
 };
 
 } // namespace game

@@ -15,39 +15,31 @@ void WarnBroken(std::string_view key, std::string_view recordName) {
 
 namespace {
 
-// Built-in grocery lists. Ids name grocery products of the level objects.
-constexpr const char* kFridgeItems = "{\"CheapItems\":[\"Milk\",\"Eggs\",\"Yogurt\",\"Cheese\"],"
-                                     "\"ExpensiveItems\":[\"OrangeJuice\",\"Butter\","
-                                     "\"Ham\"],\"RewardedItems\":[\"IceCream\",\"Cake\"]}";
-constexpr const char* kFridgeItemsV2 = "{\"CheapItems\":[\"Apple\",\"Lemon\"],\"ExpensiveItems\":[\"Salmon\"]"
-                                       ",\"RewardedItems\":[\"Chocolate\"]}";
+// Built-in grocery lists. Ids name grocery products (groceryShopID) of the object templates.
+constexpr const char* kFridgeItems =
+    R"({"CheapItems":["grocery_milkcarton","grocery_cookiebox","grocery_banana","grocery_cheeseblock"],"ExpensiveItems":["grocery_juicebox","grocery_butterpack","grocery_sausage"],"RewardedItems":["grocery_cake","grocery_pizza"]})";
+constexpr const char* kFridgeItemsV2 =
+    R"({"CheapItems":["grocery_apple","grocery_lemon"],"ExpensiveItems":["grocery_carrots"],"RewardedItems":["grocery_watermelon"]})";
 constexpr const char* kFridgeItemsV3 =
-    "{\"CheapItems\":[\"Water\"],\"ExpensiveItems\":[\"Cola\"],\"RewardedItems\":[\"Pizza\"]}";
+    R"({"CheapItems":["grocery_waterbottle"],"ExpensiveItems":["grocery_sodabottle"],"RewardedItems":["grocery_juicejug"]})";
 constexpr const char* kMakeUpItems =
-    "{\"CheapItems\":[\"Lipstick\",\"NailPolish\"],\"ExpensiveItems\":[\"Perfume\",\"Foundation\"],"
-    "\"RewardedItems\":[\"EyeShadow\"]}";
+    R"({"CheapItems":["grocery_lipstick","grocery_nailpolish"],"ExpensiveItems":["grocery_perfume","grocery_powdercase"],"RewardedItems":["grocery_eyeshadowkit"]})";
 constexpr const char* kMakeUpItemsV2 =
-    "{\"CheapItems\":[\"LipGloss\"],\"ExpensiveItems\":[\"Blush\"],\"RewardedItems\":[\"Highlighter\"]}";
+    R"({"CheapItems":["grocery_lipgloss"],"ExpensiveItems":["grocery_palette"],"RewardedItems":["grocery_compact"]})";
 constexpr const char* kBathRoomItems =
-    "{\"CheapItems\":[\"Toothpaste\",\"Soap\"],\"ExpensiveItems\":[\"Shampoo\",\"Conditioner\"],"
-    "\"RewardedItems\":[\"BodyLotion\"]}";
+    R"({"CheapItems":["grocery_shampoo"],"ExpensiveItems":["grocery_lotion"],"RewardedItems":["grocery_mouthwash"]})";
 constexpr const char* kBathRoomItemsV2 =
     "{ \"CheapItems\":[\"MrClean\"], \"ExpensiveItems\":[\"MicroMint\"], \"RewardedItems\":[\"ScrubDaddy\"] "
     "}";
 constexpr const char* kClosetItems =
-    "{\"CheapItems\":[\"Socks\",\"Cap\"],\"ExpensiveItems\":[\"Sneakers\",\"Jacket\"],"
-    "\"RewardedItems\":[\"Sunglasses\"]}";
+    R"({"CheapItems":["grocery_cap","grocery_shirthanger"],"ExpensiveItems":["grocery_sneakers","grocery_jackethanger"],"RewardedItems":["grocery_sunglasses"]})";
 constexpr const char* kHalloweenItems =
-    "{\"CheapItems\":[\"H_Candy\",\"H_Pumpkin\"],\"ExpensiveItems\":[\"H_CandyCorn\"],"
-    "\"RewardedItems\":[\"H_Cauldron\"]}";
+    R"({"CheapItems":["grocery_candybag","grocery_candycorn"],"ExpensiveItems":["grocery_pumpkin"],"RewardedItems":["grocery_potionbottle"]})";
 constexpr const char* kLaundryItems =
     "{\"CheapItems\":[\"L_Snuggle_Box\"],\"ExpensiveItems\":[\"L_Snuggle_"
     "Detergent\"],\"RewardedItems\":[\"L_Finish\",\"L_Omo\",\"L_ColorCatcher\"]}";
 constexpr const char* kNewMakeupItems =
-    "{\"CheapItems\":[],\"ExpensiveItems\":[\"M_NailPolish_Red\",\"M_Glitter_Blue\",\"M_Micellar_Water\"],"
-    "\"RewardedItems\":[\"M_NailPolish_Pink\",\"M_Mascara\",\"M_WaterGel\",\"M_Lipstick_Red\",\"M_Lipstick_"
-    "Nude\","
-    "\"M_Eyeliner\",\"M_Blush\",\"M_Highlighter\",\"M_Perfume\"]}";
+    R"({"CheapItems":[],"ExpensiveItems":["M_NailPolish_Red","M_Glitter_Blue","M_Micellar_Water"],"RewardedItems":["M_NailPolish_Pink","M_Mascara","M_WaterGel","M_Lipstick_Red","M_Lipstick_Nude","M_Eyeliner","M_Blush","M_Highlighter","M_Perfume"]})";
 
 // A grocery text as lists; null and broken texts have no record to fall back to and count as empty.
 game::GroceryItems ParseGrocery(std::string_view text) {

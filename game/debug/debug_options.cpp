@@ -39,9 +39,7 @@ void GameplayDebugOptions::Start() {
     eng::Log::Info(std::string("AppSys active! : ") + (enabled ? "True" : "False"));
     if (!enabled) return;
     if (LevelSystem* levels = Levels()) levelNumber = levels->currentLevelNumber;
-    if (!currencyData)
-        if (CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>())
-            currencyData = currencies->GetCurrency(CurrencySystem::Gold);
+    if (!currencyData) currencyData = CurrencySystem::GoldCurrency();
     AddOptions();
 }
 

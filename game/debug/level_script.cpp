@@ -34,6 +34,19 @@ struct LooksFile {
     template <class V> void Fields(V& v) { v("lockVisuals", lockVisuals); }
 };
 
+// The box a lid standing at `door` opens: the nearest, the first of equals.
+int NearestBox(const LevelData& level, const DoorVector& door) {
+    int best = -1;
+    float bestDistance = 0;
+    for (size_t i = 0; i < level.BoxDatas.size(); ++i) {
+        const auto& p = level.BoxDatas[i].TransformData.position;
+        const float dx = p.x - door.x, dy = p.y - door.y, dz = p.z - door.z;
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (best < 0 || d < bestDistance) best = int(i), bestDistance = d;
+    }
+    return best;
+}
+
 } // namespace
 
 LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templates, int number,
@@ -56,6 +69,17 @@ LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templ
       << "): won by touches on its layout; written by levelcheck --script.\n";
     s << "level " << number << "\n";
     if (room.hasDoor) s << "button Door\nwait 1\n";
+    if (room.slidingDoor) s << "slide SlidingDoor 400 0 0.6\nwait 0.5\n";
+    const bool lid = room.topDoor && !room.roomDoor.empty();
+    const std::string tapDoor = "button " + room.roomDoor + "\n";
+    if (!room.roomDoor.empty() && !lid) s << tapDoor << "wait 1.5\n";
+    // A lid that stays open is opened first; the box it opened waits its turn, closed.
+    bool lidBoxOpen = false;
+    if (lid && !room.lidCloses) {
+        s << tapDoor << "wait 2 # the lid opens its box\n";
+        lidBoxOpen = int(plan.boxes.front().box) == room.lidBox;
+        if (!lidBoxOpen) s << "close\n";
+    }
     int picked = -1;
     bool keyWaited = false;
     // Baskets already cut open or unlocked by their video: later picks are plain taps.
@@ -68,9 +92,14 @@ LevelScript WriteLevelScript(const LevelData& level, const LevelTemplates& templ
             keyWaited = true;
         }
         s << "# box " << ids[box.box] << ": " << (data.isDefaultBox ? "built in" : data.Prefab) << "\n";
-        const int taps = data.isIceBox ? room.iceTaps + 1 : 1;
-        for (int t = 0; t < taps; ++t)
-            s << "open " << ids[box.box] << "\n";
+        if (lid && room.lidCloses && int(box.box) == room.lidBox) {
+            // Closed again with its box, the lid is the way in.
+            s << tapDoor << "wait 2 # the lid opens its box\n";
+        } else if (!(lidBoxOpen && n == 0)) {
+            const int taps = data.isIceBox ? room.iceTaps + 1 : 1;
+            for (int t = 0; t < taps; ++t)
+                s << "open " << ids[box.box] << "\n";
+        }
         // A dirty floor takes objects once it is wiped.
         if (box.wipe) s << "wipe\n";
         for (const PlannedTouch& touch : box.touches) {
@@ -106,6 +135,7 @@ ShippedLevelScripts ShippedLevelScripts::Load(const std::filesystem::path& asset
     for (const auto& level : out.content_.levels)
         if (auto* data = dynamic_cast<const LevelData*>(level.get()); data && doors.Find(data->LevelPrefab))
             out.doors_.push_back(data->LevelPrefab);
+    out.roomDoors_.LoadFolder(assetsRoot / "Templates");
     std::string error;
     int states = LockVisualsLook{}.iceStates;
     for (const auto& file : ListJsonFiles(assetsRoot / "Templates" / "Looks", &error))
@@ -151,6 +181,16 @@ LevelScript ShippedLevelScripts::Script(int number) const {
     LevelScriptRoom room;
     room.hasDoor = std::find(doors_.begin(), doors_.end(), level->LevelPrefab) != doors_.end();
     room.iceTaps = iceTaps_;
+    if (const RoomDoorRecord* doors = roomDoors_.Find(level->LevelPrefab)) {
+        room.slidingDoor = !doors->sliding.empty();
+        if (!doors->leaves.empty()) {
+            room.roomDoor = !doors->lock.empty() ? "Lock" : doors->leaves.size() > 1 ? "Leaf1" : "Door";
+            room.topDoor = doors->type == "Top";
+            room.lidCloses = doors->dynamic;
+            room.lidBox =
+                NearestBox(*level, doors->leaves.size() > 1 ? DoorVector{} : doors->leaves.front().hinge);
+        }
+    }
     return WriteLevelScript(*level, content_.templates, number, room);
 }
 

@@ -3,6 +3,7 @@
 #include "game/debug/script_driver_kinds.h"
 #include "game/debug/script_driver_looks.h"
 #include "game/debug/script_driver_rooms.h"
+#include "game/debug/script_driver_seasonal.h"
 #include "game/debug/script_driver_skins.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "game/boxes/box_events.h"
 #include "game/debug/debug_options.h"
 #include "game/debug/script_driver_capsule.h"
+#include "game/debug/script_driver_chest.h"
 #include "game/economy/currency_system.h"
 #include "game/economy/iap_system.h"
 #include "game/framework/camera_system.h"
@@ -82,6 +84,7 @@ constexpr OpSpec kOps[] = {
     {"wipe", DriveOp::Wipe, 0, 0, false, false},      {"slot", DriveOp::Slot, 1, 0, false, false},
     {"hold", DriveOp::Hold, 0, 0, false, false},      {"slide", DriveOp::Slide, 0, 3, false, true},
     {"network", DriveOp::Network, 0, 0, true, false}, {"swipe", DriveOp::Swipe, 0, 0, true, false},
+    {"showcase", DriveOp::Showcase, 2, 0, false, false},
 };
 
 // Longest wait and frame run one command may ask for: an hour of frames at 60 a second.
@@ -489,20 +492,34 @@ std::optional<eng::Vec2> ScriptDriver::StripOffset(int basketId) const {
     return std::nullopt;
 }
 
+bool ScriptDriver::Stroke(const std::vector<eng::Vec2>& points, int settleFrames,
+                          const std::function<bool()>& pressed) {
+    if (points.empty()) return Frames(settleFrames);
+    eng::Input::Queue({eng::PointerEventType::Down, 0, points.front()});
+    if (!Frames(1)) return false;
+    if (pressed && !pressed()) return false;
+    for (size_t i = 1; i < points.size(); ++i) {
+        eng::Input::Queue({eng::PointerEventType::Move, 0, points[i]});
+        if (!Frames(1)) return false;
+    }
+    eng::Input::Queue({eng::PointerEventType::Up, 0, points.back()});
+    return Frames(settleFrames);
+}
+
+std::vector<eng::Vec2> ScriptDriver::Line(eng::Vec2 from, eng::Vec2 to, int steps) {
+    std::vector<eng::Vec2> points{from};
+    for (int i = 1; i < steps; ++i)
+        points.push_back(from + (to - from) * (float(i) / float(steps)));
+    if (steps > 0) points.push_back(to);
+    return points;
+}
+
 bool ScriptDriver::SlideStrip(eng::Vec2 offset) {
     // A finger on the strip's row in the middle of the screen, moved against the offset.
     const float w = float(eng::Screen::width());
     const float reach = std::clamp(-offset.x, -w * 0.4f, w * 0.4f);
     const eng::Vec2 from{w * 0.5f - reach * 0.5f, offset.y};
-    constexpr int kSteps = 8;
-    eng::Input::Queue({eng::PointerEventType::Down, 0, from});
-    if (!Frames(1)) return false;
-    for (int i = 1; i <= kSteps; ++i) {
-        eng::Input::Queue({eng::PointerEventType::Move, 0, from + eng::Vec2{reach * float(i) / kSteps, 0}});
-        if (!Frames(1)) return false;
-    }
-    eng::Input::Queue({eng::PointerEventType::Up, 0, from + eng::Vec2{reach, 0}});
-    return Frames(kSettleFrames);
+    return Stroke(Line(from, from + eng::Vec2{reach, 0}, 8), kSettleFrames);
 }
 
 std::optional<eng::Vec2> ScriptDriver::BoxPoint(int boxId) const {
@@ -605,19 +622,11 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
             const int col = int(std::lround(float(c1) + float(c2 - c1) * t));
             std::optional<eng::Vec2> p = CellPoint(r, col);
             if (!p) return Fail(c, "no open box with cell " + std::to_string(r) + " " + std::to_string(col));
+            // Half-way points first, so the drag starts before the finger reaches the next cell.
+            if (!path.empty()) path.push_back((path.back() + *p) * 0.5f);
             path.push_back(*p);
         }
-        eng::Input::Queue({eng::PointerEventType::Down, 0, path.front()});
-        if (!Frames(1)) return false;
-        for (size_t i = 1; i < path.size(); ++i) {
-            // Half-way points first, so the drag starts before the finger reaches the next cell.
-            eng::Input::Queue({eng::PointerEventType::Move, 0, (path[i - 1] + path[i]) * 0.5f});
-            if (!Frames(1)) return false;
-            eng::Input::Queue({eng::PointerEventType::Move, 0, path[i]});
-            if (!Frames(1)) return false;
-        }
-        eng::Input::Queue({eng::PointerEventType::Up, 0, path.back()});
-        return Frames(3);
+        return Stroke(path, 3);
     }
     case DriveOp::Close: {
         std::optional<eng::Vec2> p = WaitForNamed(kCloseButtonName);
@@ -662,6 +671,9 @@ bool ScriptDriver::Execute(const DriveCommand& c) {
         return TapHold(c);
     case DriveOp::Network:
         return SetDriveNetwork(c.name);
+    case DriveOp::Showcase:
+        if (std::string why = ShowObjects(engine_, c.ints[0], c.ints[1]); !why.empty()) return Fail(c, why);
+        return Frames(2);
     }
     return false;
 }
@@ -783,7 +795,8 @@ std::string ScriptDriver::StateJson() const {
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
         for (IWindow* w : windows->windows())
             // Floating feedback is a window too, but no screen of the game's.
-            if (w && w->IsVisible() && !dynamic_cast<BaseFeedback*>(w)) top = eng::ShortTypeName(typeid(*w));
+            if (w && w->IsVisible() && !dynamic_cast<BaseFeedback*>(w) && !IsOverlayLayer(w))
+                top = eng::ShortTypeName(typeid(*w));
     j["window"] = top;
     Json popups = Json::array();
     if (auto* system = Tovan::FindRegistered<PopUpSystem>())
@@ -852,9 +865,12 @@ std::string ScriptDriver::StateJson() const {
     j["hints"] = HintsState(engine_);
     AddSkinState(j, engine_);
     j["missingSprites"] = MissingSpritesState();
+    AddShowcaseState(j, engine_);
     AddCapsuleState(j, engine_);
     AddToolState(j);
     AddRoomsState(j, engine_);
+    AddSeasonalState(j, engine_);
+    AddChestState(j, engine_);
     return j.dump();
 }
 

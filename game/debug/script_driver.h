@@ -24,6 +24,8 @@
 //     slide WHERE DX DY S  press on WHERE (an object's name or a pixel X,Y), move by DX, DY
 //                          pixels over S seconds, lift
 //     network off|on       make the network unreachable, or reachable again
+//     showcase FIRST COUNT object types FIRST .. FIRST + COUNT - 1 on a board of their own
+//                          over the game (0 0 takes it down; script_driver_looks.h)
 //
 // `reach`: while the room's door is closed, a tap on any box must meet the door; the door
 // is then opened. Each box in turn: closed, its tap point must show in the game view, clear
@@ -71,7 +73,8 @@ enum class DriveOp {
     Hold,
     Slide,
     Network,
-    Swipe
+    Swipe,
+    Showcase
 };
 
 struct DriveCommand {
@@ -146,6 +149,12 @@ private:
 
     bool Frames(int n);
     bool Tap(eng::Vec2 p);
+    // One finger down on the first point, moved to each next one a frame apart, up on the
+    // last, then `settleFrames`. `pressed`, when set, runs after the press; false ends there.
+    bool Stroke(const std::vector<eng::Vec2>& points, int settleFrames,
+                const std::function<bool()>& pressed = nullptr);
+    // `from` and `steps` evenly spaced points after it, the last one `to`.
+    static std::vector<eng::Vec2> Line(eng::Vec2 from, eng::Vec2 to, int steps);
     // One finger drag along the strip's row, moving it by about -offset.x.
     bool SlideStrip(eng::Vec2 offset);
     bool Fail(const DriveCommand& c, const std::string& why);
@@ -156,8 +165,11 @@ private:
     // The `slide` command and where it starts (script_driver_baskets.cpp).
     bool Slide(const DriveCommand& c);
     std::optional<eng::Vec2> SlideStart(const std::string& where) const;
+    bool SlideFrom(eng::Vec2 from, eng::Vec2 by, float seconds);
     // The `reach` command (script_driver_reach.cpp).
     bool Reach(const DriveCommand& c);
+    // Opens or slides aside a room door that meets the box's tap; `openedBox` when a lid opened it.
+    bool MakeWayToBox(const DriveCommand& c, int boxId, const std::string& box, bool& openedBox);
     // The box kinds' commands (script_driver_kinds.cpp): `divider`, `wipe`, `slot`, `hold`.
     bool DragDivider(const DriveCommand& c);
     bool WipeFloor(const DriveCommand& c);

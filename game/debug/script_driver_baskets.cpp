@@ -5,6 +5,8 @@
 #include "game/boxes/basket_controller.h"
 #include "game/boxes/basket_kinds.h"
 #include "game/boxes/basket_manager.h"
+#include "game/boxes/box_controller.h"
+#include "game/boxes/boxed_basket.h"
 #include "game/debug/script_driver.h"
 #include "game/placement/input_manager_flags.h"
 #include "game/placement/room_doors.h"
@@ -23,10 +25,26 @@ void AddPlayState(nlohmann::ordered_json& state, eng::Engine& engine) {
     nlohmann::ordered_json doors = nlohmann::ordered_json::array();
     for (const Door* d : engine.FindObjectsOfType<Door>())
         doors.push_back({{"name", d->gameObject()->name()}, {"open", d->isDoorOpen}});
+    // A sliding door is open while no box behind it is blocked.
+    for (const SlidingDoorController* d : engine.FindObjectsOfType<SlidingDoorController>()) {
+        bool blocking = false;
+        for (const BoxConroller* box : engine.FindObjectsOfType<BoxConroller>())
+            blocking = blocking || box->isBoxBlocked;
+        doors.push_back({{"name", d->gameObject()->name()}, {"open", !blocking}});
+    }
     state["doors"] = doors;
     state["inputBlocked"] = {{"placement", InputManagerFlags::isInputManagerBlocked()},
                              {"baskets", BasketManager::isInputBlocked()}};
 }
+
+namespace {
+// Boxed until the carton is cut, through the close-up the first pick opens.
+bool StillBoxed(const BasketController& b) {
+    if (!b.IsBoxedBasket()) return false;
+    const auto* view = b.gameObject()->GetComponentInChildren<BoxedBasketController>(true);
+    return view ? !view->isCut : !b.isBoxedOpened;
+}
+} // namespace
 
 void AddBasketKindState(nlohmann::ordered_json& basket, const BasketController& b) {
     const char* kind = "normal";
@@ -34,7 +52,7 @@ void AddBasketKindState(nlohmann::ordered_json& basket, const BasketController& 
         kind = "rewarded";
     else if (b.isTimedBasket)
         kind = "timed";
-    else if (b.IsBoxedBasket() && !b.isBoxedOpened)
+    else if (StillBoxed(b))
         kind = "boxed";
     else if (b.BasketType == BasketType::Frozen)
         kind = "frozen";
@@ -66,17 +84,13 @@ std::optional<eng::Vec2> ScriptDriver::SlideStart(const std::string& where) cons
 bool ScriptDriver::Slide(const DriveCommand& c) {
     std::optional<eng::Vec2> from = SlideStart(c.name);
     if (!from) return Fail(c, "no point or object '" + c.name + "' on screen");
-    const eng::Vec2 by{c.reals[0], c.reals[1]};
+    return SlideFrom(*from, {c.reals[0], c.reals[1]}, c.reals[2]);
+}
+
+bool ScriptDriver::SlideFrom(eng::Vec2 from, eng::Vec2 by, float seconds) {
     // One move a frame at 60 a second, at least one.
-    const int steps = std::max(1, int(std::lround(c.reals[2] * 60.0f)));
-    eng::Input::Queue({eng::PointerEventType::Down, 0, *from});
-    if (!Frames(1)) return false;
-    for (int i = 1; i <= steps; ++i) {
-        eng::Input::Queue({eng::PointerEventType::Move, 0, *from + by * (float(i) / float(steps))});
-        if (!Frames(1)) return false;
-    }
-    eng::Input::Queue({eng::PointerEventType::Up, 0, *from + by});
-    return Frames(3);
+    const int steps = std::max(1, int(std::lround(seconds * 60.0f)));
+    return Stroke(Line(from, from + by, steps), 3);
 }
 
 } // namespace game

@@ -7,6 +7,8 @@
 #include "game/framework/window_system.h"
 #include "game/meta/bonus_level_window.h"
 #include "game/meta/gashapon_controller.h"
+#include "game/meta/trophy_gift.h"
+#include "game/meta/trophy_room.h"
 #include "game/meta/weight_challenge.h"
 #include "platform/core/engine.h"
 
@@ -44,6 +46,22 @@ nlohmann::ordered_json TrophyState(GashaponController* machine) {
     return out;
 }
 
+// The room in view, its collection, whether it takes swipes, and where the gift stands.
+nlohmann::ordered_json TrophyRoomState(eng::Engine& engine) {
+    auto* room = engine.FindObjectOfType<LockerRoomController>();
+    auto* locker = engine.FindObjectOfType<LockerController>(true);
+    auto* gift = engine.FindObjectOfType<GashaponTrophyGiftSystem>();
+    if (!room || !locker) return nullptr;
+    static constexpr const char* kStages[] = {"none", "box", "opening", "rewards"};
+    nlohmann::ordered_json r;
+    r["shown"] = room->inRoom();
+    r["collection"] = locker->CurrentConcept();
+    r["swipes"] = locker->swipesOn();
+    r["gift"] = gift ? kStages[int(gift->stage())] : "none";
+    r["bar"] = gift ? gift->shownCount() : std::string();
+    return r;
+}
+
 nlohmann::ordered_json ChallengeState(eng::Engine& engine) {
     auto* scale = engine.FindObjectOfType<WeightChallengeEnvironmentController>();
     auto* screens = engine.FindObjectOfType<WeightChallengeUIController>();
@@ -77,6 +95,7 @@ void AddCapsuleState(nlohmann::ordered_json& state, eng::Engine& engine) {
     state["capsule"] =
         CapsuleState(machine && machine->gameObject()->activeInHierarchy() ? machine : nullptr);
     state["trophies"] = TrophyState(machine);
+    state["trophyRoom"] = TrophyRoomState(engine);
     WindowSystem* windows = Tovan::FindRegistered<WindowSystem>();
     BonusLevelWindow* offer = windows ? windows->Get<BonusLevelWindow>() : nullptr;
     state["bonusOffer"] = {{"shown", offer && offer->IsVisible()}};

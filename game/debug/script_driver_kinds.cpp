@@ -168,16 +168,10 @@ bool ScriptDriver::DragDivider(const DriveCommand& c) {
     const eng::Vec2 start{a.x, a.y};
     // The finger travels the swerve speed times as far as the divider does.
     const eng::Vec2 end = start + (eng::Vec2{b.x, b.y} - start) * divider->_swerveSpeed;
-    constexpr int kSteps = 12;
-    eng::Input::Queue({eng::PointerEventType::Down, 0, start});
-    if (!Frames(1)) return false;
-    if (!divider->IsHeld()) return Fail(c, "the press did not pick the divider up");
-    for (int i = 1; i <= kSteps; ++i) {
-        eng::Input::Queue({eng::PointerEventType::Move, 0, start + (end - start) * (float(i) / kSteps)});
-        if (!Frames(1)) return false;
-    }
-    eng::Input::Queue({eng::PointerEventType::Up, 0, end});
-    return Frames(20);
+    eng::Handle<SeparatorController> held(divider);
+    return Stroke(Line(start, end, 12), 20, [&] {
+        return (held && held->IsHeld()) || Fail(c, "the press did not pick the divider up");
+    });
 }
 
 bool ScriptDriver::WipeFloor(const DriveCommand& c) {

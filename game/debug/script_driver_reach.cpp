@@ -18,6 +18,7 @@
 #include "game/levels/level_data.h"
 #include "game/levels/level_system.h"
 #include "game/placement/input_manager.h"
+#include "game/placement/room_doors.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
@@ -52,6 +53,9 @@ const eng::Collider* FirstHit(eng::Camera* camera, eng::Vec2 p, eng::RaycastHit&
     return hit.collider;
 }
 
+// Long enough for every leaf of a door to have turned open.
+constexpr int kDoorSwingFrames = 90;
+
 std::string Name(const eng::Collider* c) {
     return c && c->gameObject() ? c->gameObject()->name() : "";
 }
@@ -63,6 +67,47 @@ BaseBoxGrid* GridOf(eng::Engine& engine, int boxId) {
 }
 
 } // namespace
+
+bool ScriptDriver::MakeWayToBox(const DriveCommand& c, int boxId, const std::string& box, bool& openedBox) {
+    openedBox = false;
+    eng::Camera* camera = MainCamera();
+    // Each door in the way once: the hinged ones tapped, the sliding one pushed to its far end.
+    for (int tries = 0; tries < 3; ++tries) {
+        std::optional<eng::Vec2> tap = BoxPoint(boxId);
+        eng::RaycastHit hit;
+        const eng::Collider* first = tap ? FirstHit(camera, *tap, hit) : nullptr;
+        if (!first) return true;
+        if (Door* door = first->gameObject()->GetComponentInParent<Door>(); door && !door->isDoorOpen) {
+            if (!Tap(*tap)) return false;
+            for (int i = 0; i < kBoxFrameLimit && !door->isDoorOpen; ++i)
+                if (!Frames(1)) return false;
+            if (!door->isDoorOpen) return Fail(c, box + ": the door in front of it does not open");
+            // Leaves still turning would meet the next tap.
+            if (!Frames(kDoorSwingFrames)) return false;
+            if (door->DoorType != DoorType::Top) continue;
+            // A lid opens the box nearest it by itself.
+            const InputManager* input = engine_.FindObjectOfType<InputManager>();
+            auto settled = [input] { return input && input->IsBoxActive && !input->IsBoxInTransition; };
+            for (int i = 0; i < kBoxFrameLimit && !settled(); ++i)
+                if (!Frames(1)) return false;
+            if (!settled()) continue;
+            if (BaseBoxGrid* grid = GridOf(engine_, boxId); grid && grid->isBoxOpen) {
+                openedBox = true;
+                return true;
+            }
+            std::optional<eng::Vec2> close = WaitForNamed(kCloseButtonName);
+            if (!close || !CloseAndWait(*close))
+                return quit_ ? false : Fail(c, box + ": the box the lid opened does not close");
+            continue;
+        }
+        if (first->gameObject()->GetComponentInParent<SlidingDoorController>()) {
+            if (!SlideFrom(*tap, {float(eng::Screen::width()), 0}, 0.5f)) return false;
+            continue;
+        }
+        return true;
+    }
+    return true;
+}
 
 bool ScriptDriver::Reach(const DriveCommand& c) {
     LevelSystem* levels = Tovan::FindRegistered<LevelSystem>();
@@ -116,6 +161,11 @@ bool ScriptDriver::Reach(const DriveCommand& c) {
             Fail(c, box + ": missing");
             continue;
         }
+        bool openedByLid = false;
+        if (!MakeWayToBox(c, id, box, openedByLid)) {
+            if (quit_) return false;
+            continue;
+        }
         eng::Collider* pick = grid->BoxController()->pickCollider.get();
         std::optional<eng::Vec2> tap = BoxPoint(id);
         ReachFacts closed = facts(tap);
@@ -123,12 +173,14 @@ bool ScriptDriver::Reach(const DriveCommand& c) {
         const eng::Collider* first = tap ? FirstHit(camera, *tap, hit) : nullptr;
         closed.firstHit = Name(first);
         closed.hitsTarget = first && first == pick;
-        if (std::string why = JudgeReach(closed); !why.empty()) {
-            Fail(c, box + ": closed, its tap point is " + why);
-            continue;
+        if (!openedByLid) {
+            if (std::string why = JudgeReach(closed); !why.empty()) {
+                Fail(c, box + ": closed, its tap point is " + why);
+                continue;
+            }
         }
         bool refused = false;
-        if (!OpenAndWait(*tap, refused)) {
+        if (!openedByLid && !OpenAndWait(*tap, refused)) {
             if (quit_) return false;
             if (!refused) Fail(c, box + ": a tap does not open it");
             continue; // a lock's answer is the box's reply

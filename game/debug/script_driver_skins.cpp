@@ -99,15 +99,7 @@ bool ScriptDriver::Swipe(const DriveCommand& c) {
     SwipeArgs a;
     if (std::string why = ParseSwipe(c.name, a); !why.empty()) return Fail(c, why);
     const eng::Vec2 from{a.x1, a.y1}, to{a.x2, a.y2};
-    const int steps = std::max(2, int(a.seconds * 60.0f + 0.5f));
-    eng::Input::Queue({eng::PointerEventType::Down, 0, from});
-    if (!Frames(1)) return false;
-    for (int i = 1; i <= steps; ++i) {
-        eng::Input::Queue({eng::PointerEventType::Move, 0, from + (to - from) * (float(i) / float(steps))});
-        if (!Frames(1)) return false;
-    }
-    eng::Input::Queue({eng::PointerEventType::Up, 0, to});
-    return Frames(kSettleFrames);
+    return Stroke(Line(from, to, std::max(2, int(a.seconds * 60.0f + 0.5f))), kSettleFrames);
 }
 
 } // namespace game

@@ -111,6 +111,16 @@ CurrencyData* CurrencySystem::GetCurrency(const std::string& key) {
     return nullptr;
 }
 
+CurrencyData* CurrencySystem::GoldCurrency() {
+    CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>();
+    return currencies ? currencies->GetCurrency(Gold) : nullptr;
+}
+
+CurrencyData* CurrencySystem::FindGold() {
+    CurrencySystem* currencies = Tovan::FindRegistered<CurrencySystem>();
+    return currencies ? currencies->GetCurrency(Gold) : nullptr;
+}
+
 void CurrencySystem::Initialize() {
     handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnShopIsCurrencyEnough);
     handlers_ += EventManager::RegisterHandler(this, &CurrencySystem::OnKeyIsCurrencyEnough);

@@ -126,6 +126,10 @@ public:
     CurrencySystem();
     // The first currency whose key equals `key` exactly; null when none does.
     CurrencyData* GetCurrency(const std::string& key);
+    // The coins, or null. GoldCurrency makes the currency system when it isn't up yet;
+    // FindGold only asks the one registered (none before boot has made it).
+    static CurrencyData* GoldCurrency();
+    static CurrencyData* FindGold();
 
     // The currencies set up for the game (coins and keys unless the scene sets others).
     std::vector<std::unique_ptr<CurrencyData>> currencyScriptables;

@@ -1,5 +1,5 @@
 #pragma once
-// What the game needs of the grocery shop, not built yet: whether the shop follows this
+// What the game needs of the grocery shop (GroceryShopSystem answers it): whether the shop follows this
 // level, whether it has an offer, showing it (it answers whether it took the road on),
 // hiding its window when a new level starts, and the products it forces into the basket
 // strip or keeps out of it. Without it the shop never follows a level, nothing is forced
@@ -20,7 +20,8 @@ public:
     // Hides whichever grocery shop window is live (the seasonal one while that event runs).
     virtual void HideGroceryShopWindow() {}
 
-    // Products the strip shows first, by grocery id; cleared when one is not in the pool.
+    // Bought products the strip shows first, by grocery id, in order of purchase; an id of
+    // another setup's product waits for a level of that setup.
     virtual std::vector<std::string> GetForceShownObjects() { return {}; }
     virtual void ClearForceShownObject() {}
     virtual void RemoveForceShownObject(const std::string& /*id*/) {}

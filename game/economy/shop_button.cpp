@@ -22,8 +22,7 @@ namespace game {
 namespace {
 
 double Gold() {
-    CurrencySystem* c = Tovan::FindRegistered<CurrencySystem>();
-    CurrencyData* g = c ? c->GetCurrency(CurrencySystem::Gold) : nullptr;
+    const CurrencyData* g = CurrencySystem::FindGold();
     return g ? g->Currency() : 0;
 }
 

@@ -952,7 +952,7 @@ void SkinShopWindow::OnClaimWithRewardedVideoButtonClicked() {
             SkinShopWindow* s = self.get();
             if (!s) return;
             s->SetBlocker(false);
-            CurrencyData* gold = Tovan::GetSystem<CurrencySystem>()->GetCurrency(CurrencySystem::Gold);
+            CurrencyData* gold = CurrencySystem::GoldCurrency();
             if (!gold) return;
             eng::ui::RectTransform* from = s->openRandomWithRewardedVideo
                                                ? eng::ui::GetRect(s->openRandomWithRewardedVideo.get())

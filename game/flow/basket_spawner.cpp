@@ -16,6 +16,7 @@
 #include "game/framework/tovan.h"
 #include "game/levels/level_system.h"
 #include "game/levels/seasonal_mode.h"
+#include "game/meta/ranking_seam.h"
 #include "game/meta/timed_content_seam.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -62,6 +63,8 @@ BasketManager* BasketSpawnController::Strip() {
 
 void BasketSpawnController::Spawn(const LevelData& data) {
     forceShownItemsList.clear();
+    // The rank's point per object follows the level's object count.
+    Seams::Get<IRankingManager>().OnLevelLoaded(data);
     eng::Engine& engine = gameObject()->engine();
     SceneTemplates* lib = Templates();
     if (data.gameLevelType == GameLevelType::CHALLENGE)
@@ -140,10 +143,8 @@ BasketSpawnController::TryGetForcedBasket(const std::vector<const ObjectTypeTemp
     for (const std::string& id : shop.GetForceShownObjects()) {
         auto it = std::find_if(pool.begin(), pool.end(),
                                [&](const ObjectTypeTemplate* o) { return o->groceryShopID == id; });
-        if (it == pool.end()) {
-            shop.ClearForceShownObject();
-            return nullptr;
-        }
+        // Another setup's product waits for a level of its own setup.
+        if (it == pool.end()) continue;
         if (!SameSize(**it, entry.GridSize) || Contains(forceShownItemsList, id)) continue;
         forceShownItemsList.push_back(id);
         const bool known =

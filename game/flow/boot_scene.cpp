@@ -7,6 +7,7 @@
 #include "game/boxes/boxed_basket.h"
 #include "game/boxes/ui_basket.h"
 #include "game/config/remote_configuration_system.h"
+#include "game/config/config_vars.h"
 #include "game/debug/debug_tools_seam.h"
 #include "game/economy/category_system.h"
 #include "game/economy/currency_system.h"
@@ -49,6 +50,12 @@
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/star_system.h"
+#include "game/meta/chest_room_system.h"
+#include "game/meta/get_money_popup.h"
+#include "game/meta/key_bubble.h"
+#include "game/meta/ranking.h"
+#include "game/meta/timed_content.h"
+#include "game/meta/two_x_cash.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_scene.h"
 #include "game/publishing/ab_manager.h"
@@ -244,6 +251,8 @@ void GameBoot::BuildBoot() {
     AddSystem<InventorySystem>(*go);
     AddSystem<IAPSystem>(*go);
     AddSystem<PremiumSystem>(*go);
+    AddSystem<ChestRoomSystem>(*go);
+    AddSystem<TimedContentSystem>(*go);
     AddSystem<AssetLoadingSystem>(*go);
     AddSystem<ConnectionSystem>(*go);
     AddSystem<TimeScaleSystem>(*go);
@@ -251,6 +260,8 @@ void GameBoot::BuildBoot() {
     AddSystem<GameManager>(*go);
     go->AddComponent<GameTimeManager>();
     go->AddComponent<PreferencesKeeper>();
+    go->AddComponent<CurrencyPanelGetMoneyPopUpManager>();
+    go->AddComponent<TwoXCashController>();
     // The level system hands each level to the controller its asset names.
     eng::GameObject* controllers = engine_.CreateGameObject("LevelControllers", go->transform());
     controllers->AddComponent<DefaultLevelController>();
@@ -263,6 +274,13 @@ void GameBoot::BuildBoot() {
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<StaticMainCanvas>();
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
         StaticMainCanvasRules::Attach(windows->Get<StaticMainCanvas>());
+    // The key bubble's layer, made early so it stays under the screens shown after it.
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<KeyBubbleCanvas>();
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<TwoXCashCanvas>();
+    // The rank's bar and pop-up, shown while the rank is on.
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>())
+        if (auto* rank = windows->ForceGet<RankingCanvas>(); rank && ConfigVars::Instance().isRankingSystemEnabled())
+            rank->Appear();
     // Hints from below the interface reach the player through the toast.
     Seams::Provide<IToast>(std::make_unique<ToastWindowSeam>());
 }
@@ -287,7 +305,7 @@ void AddBasketKindParts(eng::GameObject& host) {
     auto* fx = engine.CreateGameObject("RewardedBasketFXPoolController", host.transform())
                    ->AddComponent<RewardedBasketFXPoolController>();
     fx->effectPrefab = template_baskets::BuildUnlockParticles(engine, {1.0f, 0.8f, 0.3f, 1})
-                     ->GetComponent<RewardedBasketParticleController>();
+                           ->GetComponent<RewardedBasketParticleController>();
 }
 } // namespace
 

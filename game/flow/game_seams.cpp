@@ -7,9 +7,11 @@
 #include "game/config/config_vars.h"
 #include "game/config/remote_keys.h"
 #include "game/config/remote_record_seam.h"
+#include "game/economy/grocery_shop_system.h"
 #include "game/economy/skin_level_seam.h"
 #include "game/economy/skin_shop.h"
 #include "game/flow/capsule_scene.h"
+#include "game/flow/grocery_level.h"
 #include "game/flow/level_spawn_scene.h"
 #include "game/flow/window_state_windows.h"
 #include "game/framework/feedback_seam.h"
@@ -21,8 +23,17 @@
 #include "game/levels/level_system.h"
 #include "game/levels/pass_condition_system.h"
 #include "game/levels/seasonal_mode.h"
+#include "game/meta/rewarded_level_offer.h"
+#include "game/meta/chest_room_system.h"
+#include "game/meta/get_money_popup.h"
+#include "game/meta/ranking.h"
+#include "game/meta/timed_content.h"
+#include "game/meta/timed_content_seam.h"
+#include "game/meta/two_x_cash.h"
 #include "game/publishing/consent_window.h"
+#include "game/ui/button_manager.h"
 #include "game/ui/ui_types.h"
+#include "platform/core/engine.h"
 #include "platform/prefs/preferences.h"
 
 namespace game {
@@ -85,6 +96,13 @@ public:
         return eng::Preferences::Instance().GetInt("halloween_completed", 0) == 1;
     }
 };
+// A timed box's end returns it through the box-return button.
+class TimedBoxReturnButton : public ITimedBoxReturn {
+public:
+    void BoxReset() override {
+        if (auto* buttons = eng::Engine::Current().FindObjectOfType<ButtonManager>()) buttons->BoxReset();
+    }
+};
 } // namespace
 
 void ProvideGameSeams() {
@@ -92,12 +110,21 @@ void ProvideGameSeams() {
     ConsentWindow::RegisterType();
     RegisterSkinShopTypes();
     ProvideCapsuleSeams();
+    ProvideChestRoomSeams();
+    ProvideRankingSeams();
+    ProvideTimedContentSeams();
+    CurrencyPanelGetMoneyPopUp::RegisterTypes();
+    TwoXCashCanvas::RegisterTypes();
+    Seams::Provide<ITimedBoxReturn>(std::make_unique<TimedBoxReturnButton>());
     Seams::Provide<IStateScreens>(std::make_unique<StateScreenWindows>());
     Seams::Provide<ILevelScene>(std::make_unique<LevelSceneSeam>());
     Seams::Provide<IInputTuning>(std::make_unique<InputTuningFromConfig>());
     Seams::Provide<IRemoteRecordListener>(std::make_unique<RecordsToFeatures>());
     Seams::Provide<ICompletionEmoji>(std::make_unique<CompletionEmojiFeedback>());
     Seams::Provide<ISkinLevel>(std::make_unique<SkinLevelFromLevels>());
+    ProvideGroceryShop();
+    ProvideGroceryLevel();
+    ProvideLevelOffers();
 }
 
 } // namespace game

@@ -9,6 +9,7 @@
 #include "game/config/config_vars.h"
 #include "game/config/remote_configuration_system.h"
 #include "game/economy/iap_system.h"
+#include "game/flow/room_door_fitting.h"
 #include "game/framework/camera_system.h"
 #include "game/framework/event_manager.h"
 #include "game/framework/game_state_events.h"
@@ -264,6 +265,10 @@ void AddLevelEndParts(eng::GameObject& host) {
     doors->LoadFolder(eng::Assets::Root() / "Templates");
     engine.CreateGameObject("FridgeDoors", host.transform())->AddComponent<FridgeDoorFitter>()->templates =
         std::move(doors);
+    auto roomDoors = std::make_shared<RoomDoorTemplates>();
+    roomDoors->LoadFolder(eng::Assets::Root() / "Templates");
+    engine.CreateGameObject("RoomDoors", host.transform())->AddComponent<RoomDoorFitter>()->templates =
+        std::move(roomDoors);
     BuildInGameStarPanel(engine);
 }
 

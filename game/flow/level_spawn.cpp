@@ -29,10 +29,8 @@ CameraTransform Platform::GetCameraTransform(const LevelData& currentLevelData) 
                          text);
     } else if (ConfigVars::Instance().isWeightChallengeEnabled() &&
                currentLevelData.gameLevelType == GameLevelType::CHALLENGE) {
-        const eng::Vec3 position{-22.1f, 18.4f, 0};
-        const eng::Quat rotation = eng::Quat::Euler(74.844f, 90, 0);
-        m_WeightChallengeTransformData = TransformData(position, rotation, eng::Vec3::One());
-        return CameraTransform(position, rotation.EulerAngles());
+        // The challenge fixture's own pose frames its scale; a fixed far pose would look past it.
+        m_WeightChallengeTransformData = CameraAngle;
     }
     return CameraTransform(CameraAngle.position, CameraAngle.rotation.EulerAngles());
 }

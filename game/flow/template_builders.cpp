@@ -639,7 +639,7 @@ void SceneTemplates::BuildDirtyFloor(eng::GameObject& boxRoot, const BoxTemplate
     parts.floor->AddComponent<eng::MeshFilter>(plane);
     auto floorMat = eng::MakeMaterial("Dirty floor", Constants::ParseHtmlString(look.floor.color));
     floorMat->SetShader("DirtyFloor");
-    floorMat->SetColor("_DirtColor",
+    floorMat->SetColor(eng::Material::kDirtColor,
                        Constants::ParseHtmlString(look.floor.accent.empty() ? "#7A6A4F" : look.floor.accent));
     parts.floor->AddComponent<eng::MeshRenderer>(floorMat);
     parts.floor->AddComponent<eng::MeshCollider>()->SetSharedMesh(plane);

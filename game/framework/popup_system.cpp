@@ -3,6 +3,8 @@
 #include "game/framework/popup_main_canvas.h"
 #include "game/framework/ui_templates.h"
 #include "platform/core/log.h"
+#include "platform/prefs/preferences.h"
+#include "platform/services/analytics.h"
 
 namespace game {
 
@@ -36,6 +38,12 @@ std::vector<const eng::GameObject*> PopUpSystem::templates() const {
     for (const auto& t : templates_)
         if (t) out.push_back(t.get());
     return out;
+}
+
+void PopUpSystem::ReportOffer(const std::string& typeName) {
+    const int level = eng::Preferences::Instance().GetInt("Tovan.Level.HighestLevelNumber.Copy", 1);
+    eng::services::AnalyticsService::GetInstance().Event(
+        "new_setup_offered", level, eng::services::AnalyticsParams().Add("type", typeName));
 }
 
 void PopUpSystem::LogMissingTemplate(const std::string& typeName) {

@@ -13,6 +13,7 @@
 #include "game/framework/tovan.h"
 #include "game/framework/window_system.h"
 #include "platform/assets/assets.h"
+#include "platform/services/enum_name.h"
 
 namespace game {
 
@@ -59,6 +60,24 @@ public:
         if (t) t->Appear(delay, duration);
         return t;
     }
+    // The level-offer pop-up of that type (its template's `popupType`), shown, with the offer
+    // reported as "new_setup_offered"; none (logged) without its template.
+    template <class T, class Type> T* ShowLevelOfferPopup(Type type) {
+        const eng::GameObject* chosen = nullptr;
+        for (const auto& t : templates_)
+            if (const eng::GameObject* g = t.get())
+                if (const T* c = g->GetComponent<T>(); c && c->popupType == type)
+                    chosen = chosen ? chosen : g;
+        if (!chosen) {
+            LogMissingTemplate(eng::ShortTypeName<T>() + " " + eng::services::NameOf(type));
+            return nullptr;
+        }
+        T* popUp = Create<T>(chosen);
+        if (!popUp) return nullptr;
+        popUp->Appear();
+        ReportOffer(eng::services::NameOf(type));
+        return popUp;
+    }
     template <class T> void Hide(std::optional<float> delay = {}, std::optional<float> duration = {}) {
         if (T* t = Get<T>()) t->Disappear(delay, duration, false);
     }
@@ -82,6 +101,7 @@ protected:
 
 private:
     static void LogMissingTemplate(const std::string& typeName);
+    static void ReportOffer(const std::string& typeName);
     IWindow* Instantiate(const eng::GameObject& popUpTemplate, bool (*isType)(IWindow*));
 
     std::vector<eng::Handle<eng::GameObject>> templates_;

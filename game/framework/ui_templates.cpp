@@ -332,6 +332,10 @@ void UiTemplates::ApplyWindowValues(eng::Component& window, const Json& values, 
     if (values.contains("blocker")) w->SetBlocker(FindPath(root, String(values, "blocker")));
 }
 
+eng::Color UiTemplates::Colour(const Json& values, const char* key, eng::Color fallback) {
+    return game::Colour(values, key, fallback);
+}
+
 float UiTemplates::Number(const Json& j, const char* key, float fallback) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_number()) return fallback;

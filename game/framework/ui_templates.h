@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/json/json.h"
 
@@ -55,6 +56,8 @@ public:
     // the object at the path under `key` (none when the key is absent, logged when the object
     // lacks the component).
     static float Number(const eng::Json& values, const char* key, float fallback);
+    // "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1 under `key`; the fallback otherwise.
+    static eng::Color Colour(const eng::Json& values, const char* key, eng::Color fallback);
     template <class T>
     static eng::Handle<T> Ref(const eng::Json& values, const char* key, eng::GameObject& root);
     // The timings and texts every notice-style pop-up shares.

@@ -268,6 +268,8 @@ struct ObjectTypeTemplate {
     std::string name;
     std::string displayName;
     std::string groceryShopID;
+    std::string groceryShopName;  // the grocery shop's label
+    std::string groceryShopImage; // the grocery shop's swatch, "#RRGGBBAA"
     ObjectData objectData;
     ItemGroup itemGroup = ItemGroup::None;
     BasketType basketType = BasketType::Normal;
@@ -283,6 +285,8 @@ struct ObjectTypeTemplate {
         v("name", name, level_json::Required);
         v("displayName", displayName, level_json::Required);
         v("groceryShopID", groceryShopID);
+        v("groceryShopName", groceryShopName);
+        v("groceryShopImage", groceryShopImage);
         v("ObjectData", objectData, level_json::Required);
         v("ItemGroup", itemGroup);
         v("BasketType", basketType);

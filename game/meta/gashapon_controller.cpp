@@ -542,8 +542,10 @@ void GashaponController::RefreshSpinButton() {
     SetActive(m_ClaimButtonShine, Tokens() >= cost);
 }
 
+// The exit goes with the idle panel: a spin or a trophy show runs to its end.
 void GashaponController::SetIdlePanel(bool shown) {
     SetActive(m_IdlePanel, shown);
+    SetButtonShown(m_ExitButton, shown);
 }
 
 void GashaponController::PlayAudio(int index) {

@@ -5,7 +5,7 @@
 // very first time, "gasha_token_cost_amount" after), or a few watched videos; the machine
 // turns, drops a capsule, and the draw picks a group by rate and one of its rewards. The
 // claim button collects it (coins, undos, a trophy for the trophy room) and the machine is
-// idle again; the exit button closes it.
+// idle again; the exit button (shown with the idle panel) closes it.
 //
 // Order of one spin: SpinGashaponButtonFunction -> machine clip "gasha_work" (turns, wind,
 // haptic) -> GiveReward -> the capsule falls -> the draw -> ball clip "ball_jump" -> reward
@@ -113,7 +113,7 @@ public:
     // How far in front of the game camera the layer stands while open.
     float m_EnvironmentDistance = 1.4f;
     float m_EnvironmentScale = 0.24f;
-    static constexpr float kMachineLift = 0.75f;
+    static constexpr float kMachineLift = -0.5f;
     eng::Handle<GashaponAnimationController> m_GashaponAnimationController;
     eng::Handle<GashaballAnimationController> m_GashaBallAnimationController;
     eng::Handle<eng::ui::Button> m_ExitButton, m_OpenButton, m_RewardClaimButton, m_SpinGashaponButton,

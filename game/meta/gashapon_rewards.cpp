@@ -35,12 +35,12 @@ void GashaponReward::UnlockItemForDebug() {
 }
 
 void GashaponMoneyReward::CollectReward() {
-    CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>();
-    if (CurrencyData* gold = currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr)
+    if (CurrencyData* gold = CurrencySystem::GoldCurrency()) {
         if (eng::ui::RectTransform* from = m_ClaimButtonRectTransform.get())
             gold->AddCurrency(double(_rewardAmount), from, nullptr);
         else
             gold->AddCurrency(double(_rewardAmount), false);
+    }
     gameObject()->SetActive(false);
     eng::Log::Info("Money Collected");
 }
@@ -67,7 +67,44 @@ void GashaponUndoReward::CollectReward() {
 
 void GashaponTrophyReward::CollectReward() {
     eng::Log::Info("Trophy Collected");
-    TrophyHooks().OnClaimTrophy.Emit(this);
+    TrophyRoomHooks& room = TrophyHooks();
+    room.lastTrophyReward.Reset(this);
+    room.haveNewTrophy = true;
+    room.OnClaimTrophy.Emit(this);
+}
+
+void GashaponTrophyReward::SetObjectProperties(eng::Vec3 position, eng::Vec3 angles, eng::Vec3 scale) {
+    eng::Transform* t = transform();
+    t->SetLocalPosition(position);
+    t->SetLocalEulerAngles(angles);
+    t->SetLocalScale(scale);
+}
+
+void GashaponTrophyReward::LoadProperties(eng::Transform* rewardPoint, eng::Vec3 position, eng::Vec3 angles,
+                                          eng::Vec3 scale) {
+    if (rewardPoint) transform()->SetParent(rewardPoint, false);
+    SetObjectProperties(position, angles, scale);
+    gameObject()->SetActive(true);
+}
+
+void GashaponTrophyReward::ClaimTrophy(eng::Transform* parent, eng::Vec3 position, eng::Vec3 angles,
+                                       eng::Vec3 scale) {
+    if (parent) transform()->SetParent(parent, false);
+    SetObjectProperties(position, angles, scale);
+}
+
+void GashaponTrophyReward::InitializeTrophyReward(eng::Vec3 position, eng::Vec3 angles, eng::Vec3 scale) {
+    home_.Reset(transform()->parent());
+    capsulePos_ = position;
+    capsuleRot_ = angles;
+    capsuleScale_ = scale;
+    SetObjectProperties(position, angles, scale);
+}
+
+void GashaponTrophyReward::ClearTrophies() {
+    if (eng::Transform* home = home_.get()) transform()->SetParent(home, false);
+    SetObjectProperties(capsulePos_, capsuleRot_, capsuleScale_);
+    gameObject()->SetActive(false);
 }
 
 TrophyRoomHooks& TrophyHooks() {

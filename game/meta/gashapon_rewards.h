@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/levels/level_data.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
 #include "platform/ui/rect_transform.h"
@@ -88,18 +90,46 @@ class GashaponTrophyReward : public GashaponReward {
 public:
     ENG_CLONEABLE(GashaponTrophyReward)
     GashaponTrophyReward() = default;
-    GashaponTrophyReward(const GashaponTrophyReward& o) : GashaponReward(o) {}
+    GashaponTrophyReward(const GashaponTrophyReward& o)
+        : GashaponReward(o), capsulePos_(o.capsulePos_), capsuleRot_(o.capsuleRot_),
+          capsuleScale_(o.capsuleScale_) {}
+    void OnCloned(const eng::CloneMap& map) override { home_ = map.Remap(home_); }
     GashaponRewardKind Kind() const override { return GashaponRewardKind::Trophy; }
     std::string Label() const override { return {}; }
     void CollectReward() override;
+    // Local position, Euler angles and scale, under its current parent.
+    void SetObjectProperties(eng::Vec3 position, eng::Vec3 angles, eng::Vec3 scale);
+    // Its look in the capsule; where it is now is where the machine shows it.
+    void InitializeTrophyReward(eng::Vec3 position, eng::Vec3 angles, eng::Vec3 scale);
+    // On the reward point of a shelf place, shown.
+    void LoadProperties(eng::Transform* rewardPoint, eng::Vec3 position, eng::Vec3 angles, eng::Vec3 scale);
+    void ClaimTrophy(eng::Transform* parent, eng::Vec3 position, eng::Vec3 angles, eng::Vec3 scale);
+    // Off the shelf: back in the capsule, switched off, so a later draw shows it there.
+    void ClearTrophies();
+
+private:
+    eng::Handle<eng::Transform> home_;
+    eng::Vec3 capsulePos_{0, 0, 0}, capsuleRot_{0, 0, 0}, capsuleScale_{1, 1, 1};
 };
 
-// The trophy room listens here for a collected trophy (null-safe: no room, no placing; the
-// won mark still shows the trophy the next time the room loads).
+// The trophy room's hooks and its new trophy (null-safe: no room, no placing; the won mark
+// still shows the trophy the next time the room loads).
 struct TrophyRoomHooks {
+    // A collected trophy: the room opens and places it.
     eng::Signal<GashaponTrophyReward*> OnClaimTrophy;
     // The room's fader: shown (0 or 1) at position index (0 the capsule, 1 the trophy's glass).
     eng::Signal<int, int> OnFaderSetVisible;
+    // The locker may take swipes again.
+    eng::Signal<> OnSwipeReady;
+    // The current collection's gift bar; true when a trophy was just placed.
+    eng::Signal<bool> OnCheckGiftProgress;
+    // The gift bar: placed, total, the collection's name, just placed, the collection index.
+    eng::Signal<float, float, std::string, bool, int> OnUpdateGiftProgressBar;
+    eng::Signal<int> OnSetVisibleProgressBarPanel;
+    eng::Handle<GashaponTrophyReward> lastTrophyReward;
+    bool haveNewTrophy = false;
+    // From the new trophy's turn to its place until it is home on its shelf.
+    bool placingTrophy = false;
 };
 TrophyRoomHooks& TrophyHooks();
 

@@ -4,7 +4,10 @@
 // the shared settings ("Settings/GashaponConfiguration") and its screen
 // ("Windows/GashaponCanvas"). The 3-D layer is a glass dome of coloured balls on a base with
 // a crank and a chute, the capsule that drops out of it, and one object per reward; it
-// stands in front of the game camera while the machine is open, over a backdrop.
+// stands in front of the game camera while the machine is open, over a backdrop. Beside
+// it on the same stage stands the trophy room: a four-faced locker of five places a face,
+// each with its glass case, a claim point in front, the fader, and the gift bar and box on
+// the machine's screen.
 // A missing or broken asset is logged and leaves that part out (no groups: nothing to win).
 
 #include <string>

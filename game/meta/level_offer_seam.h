@@ -1,6 +1,11 @@
 #pragma once
-// The new-room-setup offer after a won level, not built yet. It answers whether it took
-// the road on; without it the next level loads.
+// The new-room-setup offer after a won level (RewardedLevelOffer provides it). It answers
+// whether it took the road on; without it the next level loads.
+
+#include <string_view>
+#include <utility>
+
+#include "platform/json/json.h"
 
 namespace game {
 
@@ -14,3 +19,11 @@ public:
 };
 
 } // namespace game
+
+template <> struct eng::JsonEnumNames<game::OfferPopupType> {
+    using E = game::OfferPopupType;
+    static constexpr std::pair<E, std::string_view> names[] = {
+        {E::Makeup1, "Makeup1"},     {E::Makeup2, "Makeup2"}, {E::Bathroom1, "Bathroom1"},
+        {E::Bathroom2, "Bathroom2"}, {E::Closet, "Closet"},
+    };
+};

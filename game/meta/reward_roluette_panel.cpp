@@ -150,6 +150,7 @@ void RewardRoluettePanel::Appear(float time, float delay) {
     }
     if (roulette) {
         currentMultiplierCheck = angleDatas.front().Multiplier;
+        shown_.reset();
         ApplySegment(0);
     }
     if (auto* t = nonMultipliedText.get()) t->SetText(kClaimPrefix + Plain(ClaimAmount(1)));
@@ -209,9 +210,13 @@ void RewardRoluettePanel::Evaluate(float z) {
 void RewardRoluettePanel::ApplySegment(size_t index) {
     if (index >= angleDatas.size()) return;
     currentMultiplier = angleDatas[index].Multiplier;
-    if (auto* t = multiplierTextClaim.get())
-        t->SetText(eng::Format(kClaimTimesText, Plain(currentMultiplier)));
-    if (auto* t = multiplierText.get()) t->SetText(" +" + Plain(ClaimAmount(currentMultiplier)));
+    const std::pair<float, double> shown{currentMultiplier, ClaimAmount(currentMultiplier)};
+    if (shown_ != shown) {
+        shown_ = shown;
+        if (auto* t = multiplierTextClaim.get())
+            t->SetText(eng::Format(kClaimTimesText, Plain(currentMultiplier)));
+        if (auto* t = multiplierText.get()) t->SetText(" +" + Plain(shown.second));
+    }
     if (currentMultiplier != currentMultiplierCheck) {
         if (auto* vibration = Tovan::FindRegistered<VibrationSystem>()) vibration->TriggerLight();
         currentMultiplierCheck = currentMultiplier;
@@ -286,8 +291,7 @@ void RewardRoluettePanel::OnVideoFailed() {
 
 void RewardRoluettePanel::ShowCurrency(float multiplier, eng::ui::RectTransform* from) {
     const double amount = ClaimAmount(multiplier);
-    auto* currencies = Tovan::GetSystem<CurrencySystem>();
-    CurrencyData* gold = currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
+    CurrencyData* gold = CurrencySystem::GoldCurrency();
     if (!gold) return;
     const double balance = gold->AddCurrency(amount, from, nullptr);
     EventManager::Send(MoneyEvent::Create(std::string("Claim5x"), std::nearbyint(amount), balance));

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/meta/level_end_next_step.h"
@@ -127,6 +128,9 @@ private:
     int cashMultiplier_ = 1;
     std::function<void(bool)> onCompletedCallback;
     NextStep nextStep_;
+    // The multiplier and coins the labels show: the swing evaluates every frame, the labels
+    // change only with the number.
+    std::optional<std::pair<float, double>> shown_;
     eng::Tween swing_;
     eng::RoutineHandle popRoutine_;
 };

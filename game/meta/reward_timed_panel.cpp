@@ -290,8 +290,7 @@ void RewardTimedPanel::OnRewardedVideoFailed() {
 }
 
 void RewardTimedPanel::Pay(double amount, eng::ui::Button* from) {
-    auto* currencies = Tovan::GetSystem<CurrencySystem>();
-    if (CurrencyData* gold = currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr)
+    if (CurrencyData* gold = CurrencySystem::GoldCurrency())
         gold->AddCurrency(amount, from ? eng::ui::GetRect(from) : nullptr, nullptr);
 }
 

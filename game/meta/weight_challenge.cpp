@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/boxes/base_box_grid.h"
 #include "game/boxes/box_controller.h"
 #include "game/config/config_vars.h"
 #include "game/economy/currency_system.h"
@@ -65,11 +66,6 @@ void SetActive(const eng::Handle<eng::GameObject>& go, bool on) {
 
 void Report(const std::string& name, const eng::services::AnalyticsParams& params = {}) {
     eng::services::AnalyticsService::GetInstance().Event(name, HighestLevel(), params);
-}
-
-CurrencyData* Gold() {
-    CurrencySystem* c = Tovan::GetSystem<CurrencySystem>();
-    return c ? c->GetCurrency(CurrencySystem::Gold) : nullptr;
 }
 
 eng::Color Html(const std::string& html) {
@@ -183,7 +179,7 @@ void WeightChallengeContent::UpdateUI() {
     ChallengeCardFacts f;
     f.state = m_WeightChallengeConfiguration.State(_myData.levelID);
     f.scenario = ConfigVars::Instance().weightChallengeEnterScenarioIndex();
-    CurrencyData* gold = Gold();
+    CurrencyData* gold = CurrencySystem::GoldCurrency();
     f.balance = gold ? gold->Currency() : 0;
     f.highestLevelNumber = HighestLevel();
     f.unlockLevel = _currentUnlockLevel;
@@ -234,7 +230,7 @@ void WeightChallengeContent::Enter() {
 
 void WeightChallengeContent::PlayWithMoneyButtonFunction() {
     LevelSystem* levels = Levels();
-    CurrencyData* gold = Gold();
+    CurrencyData* gold = CurrencySystem::GoldCurrency();
     const bool exists = levels && levels->GetHighestWeightChallengeLevel(_myData.levelID) != nullptr;
     switch (ChallengeEntryFor(exists, gold ? gold->Currency() : 0, _myData.requireMoney)) {
     case ChallengeEntry::NoLevel:
@@ -570,6 +566,7 @@ void WeightChallengeEnvironmentController::OnCloned(const eng::CloneMap& map) {
 
 void WeightChallengeEnvironmentController::OnEnable() {
     handlers_ += EventManager::RegisterHandler(this, &WeightChallengeEnvironmentController::OnLevelLoaded);
+    handlers_ += EventManager::RegisterHandler(this, &WeightChallengeEnvironmentController::OnLevelUnloaded);
     eng::Handle<WeightChallengeEnvironmentController> self(this);
     box_ = ChallengeHooks().OnChallengeBoxSetPosition.Connect([self](BoxConroller* box) {
         if (self) self->SetBoxPosition(box);
@@ -592,6 +589,7 @@ void WeightChallengeEnvironmentController::OnDisable() {
 }
 
 void WeightChallengeEnvironmentController::OnLevelLoaded(const LevelLoadedEvent& e) {
+    ReturnSeatedGrid();
     const bool on = ModeOn() && IsChallenge(e.LevelData.get());
     SetActive(m_WeightChallengeEnvironment, on);
     winCheck_.Stop();
@@ -608,13 +606,38 @@ void WeightChallengeEnvironmentController::SetBoxPosition(BoxConroller* box) {
     seat_ = eng::StartRoutine(this, SeatBox(eng::Handle<BoxConroller>(box)));
 }
 
-// The scale goes under the box: the box keeps its place, its touch and its camera pose.
+// The scale stands where the box was built, and the box's grid moves onto its seat; the
+// camera frames the spot the level placed the box at.
 eng::Routine WeightChallengeEnvironmentController::SeatBox(eng::Handle<BoxConroller> box) {
     co_await eng::WaitSeconds(kSeatDelay);
     eng::GameObject* scale = m_WeightChallengeEnvironment.get();
-    if (!box || !scale) co_return;
-    const eng::Vec3 seat = m_BoxPoint ? m_BoxPoint->localPosition() : eng::Vec3::Zero();
-    scale->transform()->SetPosition(box->transform()->position() - seat);
+    eng::Transform* seat = m_BoxPoint.get();
+    BaseBoxGrid* grid = box ? box->baseBoxGripd() : nullptr;
+    if (!scale || !seat || !grid) co_return;
+    ReturnSeatedGrid();
+    scale->transform()->SetPosition(grid->transform()->position() - seat->localPosition());
+    // The seat leans the way the opened box did, so the grid keeps facing the camera.
+    seat->SetRotation(grid->transform()->rotation());
+    seatedGrid_.Reset(grid->transform());
+    gridHome_.Reset(grid->transform()->parent());
+    grid->transform()->SetParent(seat, false);
+    grid->transform()->SetLocalPosition(eng::Vec3::Zero());
+    grid->transform()->SetLocalRotation(eng::Quat::Identity());
+}
+
+// The grid goes back where the box spawner put it when the level goes, so it is despawned
+// with its level.
+void WeightChallengeEnvironmentController::ReturnSeatedGrid() {
+    eng::Transform* grid = seatedGrid_.get();
+    eng::Transform* home = gridHome_.get();
+    seatedGrid_.Reset(nullptr);
+    gridHome_.Reset(nullptr);
+    if (grid && grid->parent() == m_BoxPoint.get()) grid->SetParent(home, true);
+}
+
+void WeightChallengeEnvironmentController::OnLevelUnloaded(const LevelUnloadedEvent&) {
+    seat_.Stop();
+    ReturnSeatedGrid();
 }
 
 void WeightChallengeEnvironmentController::UpdateWeightAmount(float delta) {
@@ -687,6 +710,7 @@ WeightChallengeUIController::WeightChallengeUIController(const WeightChallengeUI
       m_ContinueAfterNextWinsButton(o.m_ContinueAfterNextWinsButton), m_TimerText(o.m_TimerText),
       m_TargetWeightValueText(o.m_TargetWeightValueText), m_TimeBar(o.m_TimeBar),
       m_RewardRoulettePanel(o.m_RewardRoulettePanel),
+      m_WeightChallengeEnvironmentController(o.m_WeightChallengeEnvironmentController),
       m_DynamicRewardedShowDelay(o.m_DynamicRewardedShowDelay) {}
 
 void WeightChallengeUIController::OnCloned(const eng::CloneMap& map) {
@@ -702,9 +726,11 @@ void WeightChallengeUIController::OnCloned(const eng::CloneMap& map) {
     m_TargetWeightValueText = map.Remap(m_TargetWeightValueText);
     m_TimeBar = map.Remap(m_TimeBar);
     m_RewardRoulettePanel = map.Remap(m_RewardRoulettePanel);
+    m_WeightChallengeEnvironmentController = map.Remap(m_WeightChallengeEnvironmentController);
 }
 
 void WeightChallengeUIController::OnEnable() {
+    FindScale();
     handlers_ += EventManager::RegisterHandler(this, &WeightChallengeUIController::OnGamePlaying);
     handlers_ += EventManager::RegisterHandler(this, &WeightChallengeUIController::OnLevelLoadedEvent);
     handlers_ += EventManager::RegisterHandler(this, &WeightChallengeUIController::OnRetryTapped);
@@ -795,7 +821,13 @@ float WeightChallengeUIController::Target() const {
     return d ? d->weightChallengeRequiredKG : 0.0f;
 }
 
+void WeightChallengeUIController::FindScale() {
+    m_WeightChallengeEnvironmentController.Reset(
+        gameObject()->engine().FindObjectOfType<WeightChallengeEnvironmentController>());
+}
+
 void WeightChallengeUIController::OnLevelLoadedEvent(const LevelLoadedEvent& e) {
+    FindScale();
     if (!_isBannerActive) {
         if (!IAPSystem::IsNoAds()) eng::services::AdService::GetInstance().ShowBanner();
         _isBannerActive = true;
@@ -831,8 +863,9 @@ void WeightChallengeUIController::OnGamePlaying(const GamePlayingEvent&) {
 
 void WeightChallengeUIController::Update() {
     if (!_isCountingStarted) return;
-    auto* scale = gameObject()->engine().FindObjectOfType<WeightChallengeEnvironmentController>();
-    const float weight = scale ? scale->GetCurrentWeightAmount() : 0.0f;
+    // An inactive scale reads nothing, as when it is not found at all.
+    const WeightChallengeEnvironmentController* scale = m_WeightChallengeEnvironmentController.get();
+    const float weight = scale && scale->isActiveAndEnabled() ? scale->GetCurrentWeightAmount() : 0.0f;
     const ChallengeTimerStep s =
         StepChallengeTimer(_timer, _challengeTime, float(eng::Time().deltaTime), weight, Target());
     _timer = s.timer;

@@ -37,6 +37,7 @@
 namespace game {
 
 struct LevelLoadedEvent;
+struct LevelUnloadedEvent;
 struct GamePlayingEvent;
 struct WeightChallengeEnterRWTappedEvent;
 struct WeightChallengeEnterRWStartedEvent;
@@ -281,7 +282,9 @@ protected:
 
 private:
     void OnLevelLoaded(const LevelLoadedEvent& e);
+    void OnLevelUnloaded(const LevelUnloadedEvent&);
     void SetBoxPosition(BoxConroller* box);
+    void ReturnSeatedGrid();
     void ShowReading(float kg);
     void PlayConfettiParticles();
     eng::Routine SeatBox(eng::Handle<BoxConroller> box);
@@ -290,6 +293,8 @@ private:
     float _currentWeightAmount = 0, _lastWeightAmount = 0, _requiredWeight = 0;
     eng::RoutineHandle winCheck_, seat_;
     eng::Tween reading_;
+    // The challenge box's grid while it sits on the scale, and where the box spawner had put it.
+    eng::Handle<eng::Transform> seatedGrid_, gridHome_;
     EventTokens handlers_;
     eng::Connection box_, weight_, win_;
 };
@@ -328,6 +333,8 @@ public:
     eng::Handle<eng::ui::Text> m_TimerText, m_TargetWeightValueText;
     eng::Handle<eng::ui::Image> m_TimeBar;
     eng::Handle<RewardRoluettePanel> m_RewardRoulettePanel;
+    // The scale whose weight the timer reads; looked up when enabled and at each level load.
+    eng::Handle<WeightChallengeEnvironmentController> m_WeightChallengeEnvironmentController;
     float m_DynamicRewardedShowDelay = 0.5f;
     eng::Vec2 m_CurrencyPanelTargetPosOnContentPanel{0, -200}, m_CurrencyPanelTargetPosOnWinPanel{0, -200};
     float m_CurrencyPanelTargetScaleOnContentPanel = 1, m_CurrencyPanelTargetScaleOnWinPanel = 1;
@@ -340,6 +347,7 @@ protected:
 private:
     void OnGamePlaying(const GamePlayingEvent&);
     void OnLevelLoadedEvent(const LevelLoadedEvent& e);
+    void FindScale();
     void OnRetryTapped(const WeightChallengeRetryRWTappedEvent&);
     void OnRetryStarted(const WeightChallengeRetryRWStartedEvent&);
     void OnRetryCompleted(const WeightChallengeRetryRWCompletedEvent&);

@@ -36,9 +36,10 @@ void BuildScale(eng::GameObject& root, WeightChallengeEnvironmentController& sca
     Part(env->transform(), "Platform", MeshKind::RoundedBox, {1.6f, 0.08f, 1.0f}, "#B0BEC5", {0, -0.08f, 0});
     eng::GameObject* point = eng::Engine::Current().CreateGameObject("BoxPoint", env->transform());
     scale.m_BoxPoint.Reset(point->transform());
-    // The reading and its bar stand in front of the platform, facing the camera.
+    // The reading and its bar stand on a board behind the box, facing the camera, clear of the
+    // basket row in front.
     eng::GameObject* panel = Part(env->transform(), "ReadingPanel", MeshKind::Box, {0.9f, 0.28f, 0.04f},
-                                  "#263238", {0, -0.4f, -0.55f});
+                                  "#263238", {0, 0.3f, 0.75f});
     eng::GameObject* text = eng::Engine::Current().CreateGameObject("WeightText", panel->transform());
     text->transform()->SetLocalPosition({0, 0.16f, -0.03f});
     auto* mesh = text->AddComponent<eng::TextMesh>();
@@ -96,6 +97,7 @@ WeightChallengeUIController* BuildWeightChallenge(eng::Transform* parent) {
 
     auto* ui = canvas->AddComponent<WeightChallengeUIController>();
     ui->m_WeightChallengeConfiguration = config;
+    ui->m_WeightChallengeEnvironmentController.Reset(scale);
     ui->m_WeightChallengeContentPanel.Reset(parts.Find("ContentPanel"));
     ui->m_WeightChallengeExitButton = parts.Get<eng::ui::Button>("ContentPanel/ChallengeExitButton");
     ui->m_IdleScreen.Reset(parts.Find("IdleScreen"));
@@ -118,15 +120,14 @@ WeightChallengeUIController* BuildWeightChallenge(eng::Transform* parent) {
         auto* later = lose->AddComponent<WeightChallengeTryAgainButton>();
         later->m_NoThanksButton.Reset(parts.Find("LoseScreen/ChallengeBackButton"));
     }
-    MoneyBridge* bridge = nullptr;
-    if (eng::GameObject* win = parts.Find("WinScreen")) {
-        bridge = win->AddComponent<MoneyBridge>();
-        if (eng::GameObject* r = parts.Find("WinScreen/RewardRoluettePanel"))
-            if (auto* roulette = r->GetComponent<RewardRoluettePanel>()) {
-                roulette->m_MoneyBridge.Reset(bridge);
-                ui->m_RewardRoulettePanel.Reset(roulette);
-            }
-    }
+    // The bridge hears the entry's reward while the win screen is still hidden, so it sits on
+    // the canvas, which stays on.
+    MoneyBridge* bridge = canvas->AddComponent<MoneyBridge>();
+    if (eng::GameObject* r = parts.Find("WinScreen/RewardRoluettePanel"))
+        if (auto* roulette = r->GetComponent<RewardRoluettePanel>()) {
+            roulette->m_MoneyBridge.Reset(bridge);
+            ui->m_RewardRoulettePanel.Reset(roulette);
+        }
 
     // The list and the menu button listen at every level load, so they sit on the canvas itself.
     {

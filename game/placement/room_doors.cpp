@@ -346,7 +346,9 @@ void SlidingDoorController::SlidingDoorTapped(eng::Vec2 screen) {
     auto* levels = Tovan::FindRegistered<LevelSystem>();
     eng::services::AnalyticsService::GetInstance().Event("Sliding_Door_Tapped",
                                                          levels ? levels->highestLevelNumber : 1);
-    const eng::Vec3 onScreen = camera->WorldToScreenPoint(transform()->localPosition());
+    // Projected from where the door stands in the world, so a door on a moved or turned track
+    // is grabbed at its own depth.
+    const eng::Vec3 onScreen = camera->WorldToScreenPoint(transform()->position());
     _zCoord = onScreen.z;
     _yCoord = onScreen.y;
     _inputOffset = transform()->localPosition() - GetMouseWorldPos(screen);
@@ -363,7 +365,11 @@ void SlidingDoorController::SlidingDoorTapped(eng::Vec2 screen) {
 
 eng::Vec3 SlidingDoorController::GetMouseWorldPos(eng::Vec2 screen) const {
     eng::Camera* camera = Camera();
-    return camera ? camera->ScreenToWorldPoint({screen.x, _yCoord, _zCoord}) : eng::Vec3{};
+    if (!camera) return {};
+    // In the track's space, the one the door's local position and its bounds are in.
+    const eng::Vec3 w = camera->ScreenToWorldPoint({screen.x, _yCoord, _zCoord});
+    const eng::Transform* track = transform()->parent();
+    return track ? track->InverseTransformPoint(w) : w;
 }
 
 void SlidingDoorController::SlidingDoorMoving(eng::Vec2 screen) {

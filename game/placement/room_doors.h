@@ -217,6 +217,7 @@ protected:
     void Update() override;
 
 private:
+    // The finger at the grabbed depth and screen height, in the track's (the parent's) space.
     eng::Vec3 GetMouseWorldPos(eng::Vec2 screen) const;
     void End();
     eng::Camera* Camera() const;

@@ -117,10 +117,7 @@ void ConsentWindow::OnAppearingComplete() {
 }
 
 void ConsentWindow::OnConsentAccepted() {
-    CurrencyData* coins = currencyData;
-    if (!coins)
-        if (CurrencySystem* currencies = Tovan::GetSystem<CurrencySystem>())
-            coins = currencies->GetCurrency(CurrencySystem::Gold);
+    CurrencyData* coins = currencyData ? currencyData : CurrencySystem::GoldCurrency();
     if (!coins) return;
     const double balance = coins->AddCurrency(_moneyReward, false);
     EventManager::Send(MoneyEvent::Create(std::string(kMoneySource), double(_moneyReward), balance));

@@ -40,8 +40,7 @@ template <class T> T* LiveWindow() {
 }
 
 double GoldBalance() {
-    CurrencySystem* currencies = Tovan::FindRegistered<CurrencySystem>();
-    CurrencyData* gold = currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
+    const CurrencyData* gold = CurrencySystem::FindGold();
     return gold ? gold->Currency() : 0.0;
 }
 
@@ -218,7 +217,7 @@ void GroceryShopFrameworkHandler::OnGroceryShopItemBoughtEvent(const GroceryShop
 void GetMoneyPopUpFrameworkHandler::ListenEvents() {
     BaseFrameworkHandler::ListenEvents();
     ReportOn<GetMoneyButtonTappedEvent>("getfreemoney_tapped");
-    ReportOn<GetMoneyPopUpClosedEvent>("getfreemoney_closed");
+    ReportOn<publisher_events::GetMoneyPopUpClosedEvent>("getfreemoney_closed");
     Listen(&GetMoneyPopUpFrameworkHandler::OnGetMoneyRVCompleted);
     ReportOn<GetMoneyRVStartedEvent>("getfreemoney_rw_started");
     ReportOn<GetMoneyRVTappedEvent>("getfreemoney_rw_tapped");

@@ -135,6 +135,11 @@ struct GroceryShopItemBoughtEvent : Event<GroceryShopItemBoughtEvent> {
     int Price = 0;
     double CurrentCurrency = 0;
 };
+// A purchase refused for coins, or a claim whose video failed or was skipped.
+struct GroceryShopItemBoughtFailEvent : Event<GroceryShopItemBoughtFailEvent> {
+    std::string groceryShopId;
+    GroceryShopItemPriceType buttonPriceType = GroceryShopItemPriceType::Cheap;
+};
 
 // ---- get-money button and pop-up ----
 struct GetMoneyButtonTappedEvent : Event<GetMoneyButtonTappedEvent> {};
@@ -142,8 +147,12 @@ struct GetMoneyRVTappedEvent : Event<GetMoneyRVTappedEvent> {};
 struct GetMoneyRVStartedEvent : Event<GetMoneyRVStartedEvent> {};
 struct GetMoneyRVCompletedEvent : Event<GetMoneyRVCompletedEvent> {};
 
-// The get-money pop-up's closing and the no-ads offer's events are the economy's
-// (game/economy/economy_events.h).
+// The get-money pop-up was closed, for the analytics; the coin panel hears its own event
+// of the same name (game/economy/economy_events.h). The no-ads offer's events are the
+// economy's too.
+namespace publisher_events {
+struct GetMoneyPopUpClosedEvent : Event<GetMoneyPopUpClosedEvent> {};
+} // namespace publisher_events
 
 } // namespace game
 

@@ -22,6 +22,7 @@
 #include "game/levels/level_events.h"
 #include "game/levels/level_system.h"
 #include "game/levels/star_system.h"
+#include "game/meta/ranking_seam.h"
 #include "game/placement/input_events.h"
 #include "game/placement/level_grid_manager.h"
 #include "game/placement/placement_events.h"
@@ -176,8 +177,7 @@ void ButtonManager::WireButtons() {
 // ---------------------------------------------------------------- properties
 
 CurrencyData* ButtonManager::Coins() {
-    CurrencySystem* currencies = Fetch<CurrencySystem>();
-    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
+    return CurrencySystem::GoldCurrency();
 }
 
 const UndoButtonCost& ButtonManager::CostRecord() {
@@ -501,8 +501,9 @@ void ButtonManager::ToggleSpawn() {
         EventManager::Send(UndoButtonRwTappedEvent::Create());
         break;
     }
-    // The rank feature's undo counter ("ranking_undo_affecting_index" 2) is not part of the
-    // game yet; nothing to reset.
+    // Take-backs cost rank points every k-th time, counted from the mode's switching on.
+    if (_spawnToggle && ConfigVars::Instance().isUndoAffectRankingIndex() == 2)
+        Seams::Get<IRankingManager>().OnResetUndoCounter();
     EventManager::Send(ToggleSpawnEvent::Create(OpenBox(), _spawnToggle));
 }
 

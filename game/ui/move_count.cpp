@@ -215,8 +215,7 @@ void Shown(eng::Component* c, bool shown) {
 } // namespace
 
 CurrencyData* SoClose::Gold() const {
-    auto* currencies = Tovan::FindRegistered<CurrencySystem>();
-    return currencies ? currencies->GetCurrency(CurrencySystem::Gold) : nullptr;
+    return CurrencySystem::FindGold();
 }
 
 void SoClose::Initialize() {

@@ -43,6 +43,9 @@ class Material : public Object {
 public:
     static constexpr const char* kColor = "_Color";
     static constexpr const char* kMainTex = "_MainTex";
+    // A mask whose green mixes the "_DirtColor" over the colour (a floor that is wiped clean).
+    static constexpr const char* kDirtMask = "_DirtMask";
+    static constexpr const char* kDirtColor = "_DirtColor";
 
     explicit Material(std::string name = "Material", std::string shader = "Standard");
     Material(const Material& o); // same properties, a new identity

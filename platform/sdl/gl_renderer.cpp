@@ -19,12 +19,13 @@ constexpr float kLowDetailPixels = 0.5f;
 constexpr GLuint kModelAttrib = 3, kNormalAttrib = 7, kColorAttrib = 10;
 
 // The define of each ShaderVariant bit, in bit order.
-const char* const kVariantDefines[] = {"LIT", "SHADOWED", "TEXTURED", "FONT_ALPHA", "PARTICLE"};
+const char* const kVariantDefines[] = {"LIT", "SHADOWED", "TEXTURED", "FONT_ALPHA", "PARTICLE", "DIRT_MASK"};
+constexpr unsigned kVariantCount = 1u << std::size(kVariantDefines);
 
 // Every mesh of the world: the defines of the variant pick lighting, the shadow lookup,
 // the main texture or the font atlas's coverage. A particle is a unit quad turned to face
 // the camera around its instance's position, as large as the instance's scale, with a soft
-// round edge.
+// round edge. A dirt mask is read on the GPU, so a wipe uploads only the mask.
 const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -38,7 +39,7 @@ out vec4 vColor;
 #ifdef LIT
 out vec3 vNormal;
 #endif
-#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE)
+#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE) || defined(DIRT_MASK)
 out vec2 vUv;
 #endif
 #ifdef PARTICLE
@@ -60,7 +61,7 @@ void main() {
 #ifdef LIT
     vNormal = aNormalMat * aNormal;
 #endif
-#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE)
+#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE) || defined(DIRT_MASK)
     vUv = aUv;
 #endif
 #ifdef SHADOWED
@@ -77,7 +78,11 @@ out vec4 fragColor;
 #if defined(TEXTURED) || defined(FONT_ALPHA)
 uniform sampler2D uTex;
 #endif
-#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE)
+#ifdef DIRT_MASK
+uniform sampler2D uDirtMask;
+uniform vec3 uDirtColor;
+#endif
+#if defined(TEXTURED) || defined(FONT_ALPHA) || defined(PARTICLE) || defined(DIRT_MASK)
 in vec2 vUv;
 #endif
 #ifdef LIT
@@ -110,6 +115,9 @@ void main() {
 #endif
 #ifdef FONT_ALPHA
     c.a *= texture(uTex, vUv).r;
+#endif
+#ifdef DIRT_MASK
+    c.rgb = mix(c.rgb, uDirtColor, texture(uDirtMask, vUv).g);
 #endif
 #ifdef PARTICLE
     vec2 q = vUv * 2.0 - 1.0;
@@ -387,12 +395,13 @@ struct GlRenderer::WorldProgram {
     GLuint id = 0;
     bool failed = false;
     GLint viewProj = -1, shadowMat = -1, toLight = -1, lightColor = -1, ambient = -1, shadowStrength = -1,
-          shadowTexel = -1, tex = -1, shadowMap = -1, camRight = -1, camUp = -1;
+          shadowTexel = -1, tex = -1, shadowMap = -1, camRight = -1, camUp = -1, dirtMask = -1,
+          dirtColor = -1;
     int setForPass = -1; // the camera pass its per-pass uniforms were last set for
 };
 
 struct GlRenderer::Programs {
-    WorldProgram world[32];
+    WorldProgram world[kVariantCount];
     GLuint depth = 0, id = 0, ui = 0;
     GLint depthViewProj, idViewProj, idFirst;
     GLint uiScreen, uiTex, uiMode;
@@ -406,6 +415,8 @@ struct GlRenderer::Batch {
     bool cull;
     size_t first, count;
     const MeshPtr* source; // the mesh as the frame gave it, for the record
+    unsigned dirtMask = 0; // GL name, with the dirt colour, for the DIRT_MASK variant
+    Color dirtColor;
 };
 
 // One camera of the frame, made ready before anything is drawn.
@@ -431,7 +442,7 @@ GlRenderer::~GlRenderer() {
 }
 
 GlRenderer::WorldProgram* GlRenderer::World(unsigned variant) {
-    WorldProgram& w = gl_->world[variant & 31u];
+    WorldProgram& w = gl_->world[variant & (kVariantCount - 1)];
     if (w.id || w.failed) return w.id ? &w : nullptr;
     std::string error;
     w.id = LinkGlProgram(WorldVertexShader(variant), WorldFragmentShader(variant), &error);
@@ -452,9 +463,12 @@ GlRenderer::WorldProgram* GlRenderer::World(unsigned variant) {
     w.shadowMap = loc("uShadowMap");
     w.camRight = loc("uCamRight");
     w.camUp = loc("uCamUp");
+    w.dirtMask = loc("uDirtMask");
+    w.dirtColor = loc("uDirtColor");
     glUseProgram(w.id);
     if (w.tex >= 0) glUniform1i(w.tex, 0);
     if (w.shadowMap >= 0) glUniform1i(w.shadowMap, 1);
+    if (w.dirtMask >= 0) glUniform1i(w.dirtMask, 2);
     return &w;
 }
 
@@ -770,6 +784,7 @@ bool GlRenderer::Prepare(const CameraDraw& cam, const LightSetup& light, int wid
         float depth;
         unsigned variant, texture;
         size_t group;
+        unsigned dirtMask;
     };
     std::vector<Item> opaque, transparent;
     std::vector<std::pair<const MeshDraw*, const GpuMesh*>> casters;
@@ -810,11 +825,13 @@ bool GlRenderer::Prepare(const CameraDraw& cam, const LightSetup& light, int wid
             if (d.lit) variant |= kLit;
             if (textured) variant |= kTextured;
             if (fontAlpha) variant |= kFontAlpha;
+            if (d.dirtMask && !d.dirtMask->empty()) variant |= kDirtMask;
         }
         const unsigned tex = fontAlpha ? fontTex_ : textured ? TextureFor(d.texture) : 0;
+        const unsigned dirtMask = (variant & kDirtMask) ? TextureFor(d.dirtMask) : 0;
         const float depth = cam.view.MultiplyPoint3x4(c).z;
         (d.transparent || d.color.a < 1.0f ? transparent : opaque)
-            .push_back({&d, g, mesh, depth, variant, tex, 0});
+            .push_back({&d, g, mesh, depth, variant, tex, 0, dirtMask});
         if (d.outline) pass.outlined.push_back(&d);
     }
     pass.shadows = shadowsOn && !casters.empty() && !opaque.empty();
@@ -826,7 +843,8 @@ bool GlRenderer::Prepare(const CameraDraw& cam, const LightSetup& light, int wid
 
     auto sameState = [](const Item& a, const Item& b) {
         return a.g == b.g && a.variant == b.variant && a.texture == b.texture &&
-               a.d->doubleSided == b.d->doubleSided;
+               a.d->doubleSided == b.d->doubleSided && a.dirtMask == b.dirtMask &&
+               (!a.dirtMask || a.d->dirtColor == b.d->dirtColor);
     };
     auto emit = [&](std::vector<Batch>& out, const std::vector<Item>& items) {
         for (size_t i = 0; i < items.size();) {
@@ -835,7 +853,7 @@ bool GlRenderer::Prepare(const CameraDraw& cam, const LightSetup& light, int wid
             for (; j < items.size() && sameState(items[i], items[j]); ++j)
                 instances_.emplace_back().Set(items[j].d->model, items[j].d->color, true);
             out.push_back({items[i].g, items[i].variant, items[i].texture, !items[i].d->doubleSided, first,
-                           j - i, items[i].mesh});
+                           j - i, items[i].mesh, items[i].dirtMask, items[i].d->dirtColor});
             i = j;
         }
     };
@@ -887,7 +905,7 @@ bool GlRenderer::Prepare(const CameraDraw& cam, const LightSetup& light, int wid
             const size_t first = instances_.size();
             for (; j < casters.size() && casters[j].second == casters[i].second; ++j)
                 instances_.emplace_back().Set(casters[j].first->model, Color::White(), false);
-            pass.casters.push_back({casters[i].second, 0, 0, false, first, j - i, nullptr});
+            pass.casters.push_back({casters[i].second, 0, 0, false, first, j - i, nullptr, 0, {}});
             i = j;
         }
         FitShadowMap(casters, light, pass.lightViewProj);
@@ -1088,6 +1106,12 @@ void GlRenderer::DrawPass(const Pass& pass, int index, const LightSetup& light, 
         if (!use(b.variant)) return;
         const unsigned tex = b.texture ? b.texture : whiteTex_;
         if (tex != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = tex);
+        if (b.variant & kDirtMask) {
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, b.dirtMask);
+            glActiveTexture(GL_TEXTURE0);
+            glUniform3f(current->dirtColor, b.dirtColor.r, b.dirtColor.g, b.dirtColor.b);
+        }
         if (int(b.cull) != cullState) {
             cullState = b.cull;
             if (b.cull)
@@ -1155,7 +1179,7 @@ void GlRenderer::DrawPass(const Pass& pass, int index, const LightSetup& light, 
         for (size_t i = 0; i < pass.outlined.size(); ++i) {
             const GpuMesh* g = Upload(pass.outlined[i]->mesh);
             if (!g) continue;
-            const Batch b{g, 0, 0, false, 0, 1, nullptr};
+            const Batch b{g, 0, 0, false, 0, 1, nullptr, 0, {}};
             const size_t at = pass.outlineFirst + 2 * i;
             glClear(GL_STENCIL_BUFFER_BIT);
             glStencilFunc(GL_ALWAYS, 1, 0xff);

@@ -13,8 +13,8 @@
 // until something moves); then the cameras draw (shadow map, opaque,
 // transparent, outlines) and the UI goes over them. The world's shader comes
 // in variants built from one source by defines (lit, shadowed, textured, font
-// coverage, camera-facing particles), each built on first use; the shadowed one
-// only while the light casts shadows.
+// coverage, camera-facing particles, a dirt mask mixed over the colour), each
+// built on first use; the shadowed one only while the light casts shadows.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,11 +38,18 @@ const char* UiVertexShader();
 const char* UiFragmentShader();
 
 // The parts of the world's shader, each under its define; a variant is a set of them.
-enum ShaderVariant : unsigned { kLit = 1, kShadowed = 2, kTextured = 4, kFontAlpha = 8, kParticle = 16 };
+enum ShaderVariant : unsigned {
+    kLit = 1,
+    kShadowed = 2,
+    kTextured = 4,
+    kFontAlpha = 8,
+    kParticle = 16,
+    kDirtMask = 32
+};
 // The world's shaders in a variant: vertices at locations 0-2 (position, normal, uv),
 // instances from 3 on (model matrix at 3, normal matrix at 7, colour at 10); uniforms
-// uViewProj, uToLight, uLightColor, uAmbient, uTex, the shadow ones and, for particles,
-// uCamRight and uCamUp.
+// uViewProj, uToLight, uLightColor, uAmbient, uTex, the shadow ones, for particles
+// uCamRight and uCamUp, and for a dirt mask uDirtMask (texture unit 2) and uDirtColor.
 std::string WorldVertexShader(unsigned variant);
 std::string WorldFragmentShader(unsigned variant);
 // Vertex layouts of the world's shaders, for the bound vertex array and array buffer:

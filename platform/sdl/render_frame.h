@@ -32,6 +32,8 @@ struct MeshDraw {
     bool doubleSided = false;
     bool fontAlpha = false; // coverage from the font atlas instead of `texture` (3-D text)
     bool particle = false;  // a unit quad facing the camera at the model's position, its scale wide
+    TexturePtr dirtMask;    // its green mixes `dirtColor` over the colour, at the mesh's uv
+    Color dirtColor;
     int layer = 0;
 };
 

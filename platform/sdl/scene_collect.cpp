@@ -189,7 +189,8 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
     // What a material gives its draws, read once a frame however many renderers share it.
     struct Look {
         Color color;
-        TexturePtr texture;
+        TexturePtr texture, dirtMask;
+        Color dirtColor;
         bool transparent, lit, doubleSided;
     };
     static std::unordered_map<const Material*, Look> looks;
@@ -226,12 +227,16 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
                         look.lit = m->lit();
                         look.doubleSided = m->doubleSided();
                         look.texture = m->mainTexture().texture;
+                        look.dirtMask = m->GetTexture(Material::kDirtMask).texture;
+                        if (look.dirtMask) look.dirtColor = m->GetColor(Material::kDirtColor);
                     }
                     d.color = look.color;
                     d.transparent = look.transparent;
                     d.lit = look.lit;
                     d.doubleSided = look.doubleSided;
                     d.texture = look.texture;
+                    d.dirtMask = look.dirtMask;
+                    d.dirtColor = look.dirtColor;
                 }
             }
             continue;

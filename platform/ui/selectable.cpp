@@ -218,7 +218,11 @@ void Toggle::SetGraphic(Graphic* g) {
 }
 
 void Toggle::ShowGraphic() {
-    if (Graphic* g = graphic_.get()) g->SetEnabled(isOn_);
+    Graphic* g = graphic_.get();
+    if (!g) return;
+    g->SetEnabled(isOn_);
+    // A look of its own object hides with what is drawn on it (an "ON" label on a plate).
+    if (g->gameObject() != gameObject()) g->gameObject()->SetActive(isOn_);
 }
 
 void Toggle::Set(bool v, bool notify, bool force) {

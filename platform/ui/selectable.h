@@ -130,7 +130,7 @@ public:
     void SetIsOnWithoutNotify(bool v) { Set(v, false); }
     ToggleGroup* group() const { return group_.get(); }
     void SetGroup(ToggleGroup* g);
-    // Shown while on (a check mark).
+    // Shown while on (a check mark); on a child object, that object and what it holds.
     Graphic* graphic() const { return graphic_.get(); }
     void SetGraphic(Graphic* g);
 

@@ -214,6 +214,26 @@ TEST_F(FridgeTest, ShippedDoorsBelongToPlatformsAndCatchTheFirstTap) {
     EXPECT_EQ(broken.size(), 0u);
 }
 
+TEST(DoorFace, ReadFromItsColumnOrElseFromTheAlpha) {
+    struct Case {
+        const char* face;
+        float alpha;
+        DoorFace read;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"glass", 1, DoorFace::Glass, false},  {"solid", 0.4f, DoorFace::Solid, false},
+        {"", 0.4f, DoorFace::Glass, false},    {"", 1, DoorFace::Solid, false},
+        {"wood", 0.4f, DoorFace::Glass, true}, {"Solid", 1, DoorFace::Solid, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        eng::LogCapture log;
+        EXPECT_EQ(ReadDoorFace(c.face, c.alpha), c.read);
+        EXPECT_EQ(log.Count(eng::LogLevel::Error), c.logged ? 1 : 0);
+    }
+}
+
 // The real game: its first level's door covers the boxes until the player's first tap on
 // it, then turns out of the way.
 class BootedFridgeTest : public FrameworkTest {

@@ -31,6 +31,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/preferences.h"
 #include "platform/services/services.h"
+#include "platform/ui/canvas.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ TEST(DriveScriptTest, AMalformedLineIsNamedByItsNumberAndNothingRuns) {
         {"slide Door 1 2", 1},    // no time
         {"slide Door 1 2 -1", 1}, // time runs forward
         {"slide", 1},
+        {"showcase 3", 1},    // first and count
+        {"showcase -1 4", 1}, // object types count from 0
     };
     for (const Case& c : cases) {
         game::DriveScript s = game::ParseDriveScript(c.text);
@@ -275,6 +278,37 @@ TEST_F(DriverTest, TheStateLineDescribesTheLoadedFirstLevel) {
         ASSERT_EQ(b["size"].size(), 3u);
         EXPECT_GT(b["remaining"].get<int>(), 0);
     }
+}
+
+TEST_F(DriverTest, TheShowcaseBoardHoldsEveryObjectTypeOverTheGameUntilTakenDown) {
+    auto canvasesOn = [this] {
+        int on = 0;
+        for (eng::ui::Canvas* c : engine_->FindObjectsOfType<eng::ui::Canvas>())
+            on += c->enabled() ? 1 : 0;
+        return on;
+    };
+    const int before = canvasesOn();
+    ASSERT_GT(before, 0);
+    game::DriveScript s = game::ParseDriveScript("showcase 0 1000\nstate\nshowcase 1000 5\n");
+    ASSERT_TRUE(s.ok());
+    EXPECT_TRUE(driver_->Run(s.commands));
+    EXPECT_EQ(driver_->failures(), 1) << "past the last object type";
+    EXPECT_NE(err_.str().find("line 3:"), std::string::npos) << err_.str();
+    const nlohmann::json board = nlohmann::json::parse(out_.str())["showcase"];
+    EXPECT_GT(board["total"].get<int>(), 0);
+    EXPECT_EQ(board["shown"].size(), board["total"].get<size_t>());
+    EXPECT_TRUE(board["missing"].empty()) << board["missing"];
+    // A failed page leaves the board as it was.
+    EXPECT_EQ(canvasesOn(), 0) << "the interface is off while the board stands";
+    int boardCameras = 0;
+    for (eng::Camera* c : eng::Camera::allCameras())
+        boardCameras += c->gameObject()->name() == "ShowcaseCamera" ? 1 : 0;
+    EXPECT_EQ(boardCameras, 1);
+
+    out_.str("");
+    EXPECT_TRUE(driver_->Run(game::ParseDriveScript("showcase 0 0\nstate").commands));
+    EXPECT_EQ(canvasesOn(), before);
+    EXPECT_TRUE(nlohmann::json::parse(out_.str())["showcase"]["shown"].empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,52 @@ inline void ExpectCleanRun(const AppRun& r) {
     for (const nlohmann::json& s : r.states)
         ASSERT_FALSE(s.is_discarded()) << "every state line is one JSON object";
 }
+
+#ifdef TIDYUP_EXE
+// The driver scripts kept beside these tests.
+inline std::filesystem::path DriveScripts() {
+    return std::filesystem::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "scripts";
+}
+
+// A kept script played headless (seed 3) with its own data folder `data` under `dir`.
+inline AppRun RunDriveScript(const std::filesystem::path& dir, const std::string& script,
+                             const std::string& options, const std::string& data) {
+    return RunTidyup(dir, "--headless --seed 3 " + options + " --data " + (dir / data).string() +
+                              " --drive " + (DriveScripts() / script).string());
+}
+
+// A kept script that must run clean, print `states` state lines and end with the level won;
+// its state lines, or none when it printed another number of them.
+inline std::vector<nlohmann::json> PlayToAWin(const std::filesystem::path& dir, const std::string& script,
+                                              const std::string& options, const std::string& data,
+                                              size_t states) {
+    AppRun r = RunDriveScript(dir, script, options, data);
+    ExpectCleanRun(r);
+    EXPECT_EQ(r.states.size(), states) << r.out;
+    if (r.states.size() != states) return {};
+    EXPECT_EQ(r.states.back()["state"], "Won");
+    return r.states;
+}
+
+// A test with a fresh folder `dir_` of its own, removed after it; the program runs without a
+// sound device and without a remote file named by the environment.
+class DriveScriptTest : public ::testing::Test {
+protected:
+    explicit DriveScriptTest(const std::string& name) : name_(name) {}
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("TIDYUP_REMOTE");
+        dir_ = std::filesystem::temp_directory_path() / ("tidyup_" + name_ + "_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+
+private:
+    std::string name_;
+};
+#endif
 
 // The script that plays levels 1 to 3 from the main menu, claiming each level's coins.
 inline std::filesystem::path JourneyScript() {

@@ -3,8 +3,6 @@
 // basket emptied in time or refrozen by a video after it thawed.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,25 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-fs::path Scripts() {
-    return fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "scripts";
-}
-
 const Json& Basket(const Json& state, size_t i) {
     return state["baskets"][i];
 }
 
-class BasketKindsE2E : public ::testing::Test {
+class BasketKindsE2E : public tidyup_test::DriveScriptTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("TIDYUP_REMOTE");
-        dir_ = fs::temp_directory_path() / ("tidyup_basket_kinds_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    BasketKindsE2E() : DriveScriptTest("basket_kinds") {}
 };
 
 TEST_F(BasketKindsE2E, EachKindsLevelIsWonThroughTheScreen) {
@@ -72,6 +58,7 @@ TEST_F(BasketKindsE2E, EachKindsLevelIsWonThroughTheScreen) {
              EXPECT_EQ(s[0]["level"]["id"], 14);
              EXPECT_EQ(Basket(s[0], 3)["kind"], "boxed");
              EXPECT_EQ(s[1]["inputBlocked"], (Json{{"placement", true}, {"baskets", true}}));
+             EXPECT_EQ(Basket(s[1], 3)["kind"], "boxed") << "still taped through the close-up";
              EXPECT_EQ(Basket(s[2], 3)["kind"], "normal");
              EXPECT_TRUE(Basket(s[2], 3)["picked"].get<bool>());
              EXPECT_EQ(s[2]["inputBlocked"], (Json{{"placement", false}, {"baskets", false}}));
@@ -94,14 +81,10 @@ TEST_F(BasketKindsE2E, EachKindsLevelIsWonThroughTheScreen) {
     int run = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        const fs::path data = dir_ / ("data" + std::to_string(run++));
-        tidyup_test::AppRun r =
-            tidyup_test::RunTidyup(dir_, std::string("--headless --seed 3 ") + c.options + " --data " +
-                                             data.string() + " --drive " + (Scripts() / c.script).string());
-        tidyup_test::ExpectCleanRun(r);
-        ASSERT_EQ(r.states.size(), c.states) << r.out;
-        EXPECT_EQ(r.states.back()["state"], "Won");
-        c.check(r.states);
+        const std::vector<Json> s =
+            tidyup_test::PlayToAWin(dir_, c.script, c.options, "data" + std::to_string(run++), c.states);
+        if (s.empty()) continue;
+        c.check(s);
     }
 }
 
@@ -115,7 +98,7 @@ TEST_F(BasketKindsE2E, TheBoxedCloseUpHalfCutIsPictured) {
     fs::remove(shot);
     const tidyup_test::AppRun r = tidyup_test::RunTidyup(
         dir_, "--data " + (dir_ / "data").string() + " --size 540x960 --screenshot " + shot.string() +
-                  " --drive " + (Scripts() / "boxed_half_cut.drive").string());
+                  " --drive " + (tidyup_test::DriveScripts() / "boxed_half_cut.drive").string());
     tidyup_test::ExpectCleanRun(r);
     ASSERT_EQ(r.states.size(), 1u) << r.out;
     EXPECT_EQ(r.states[0]["inputBlocked"], (Json{{"placement", true}, {"baskets", true}}));

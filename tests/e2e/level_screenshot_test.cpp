@@ -1,5 +1,6 @@
 // A shipped level built by its controller and spawners in a real window: the
-// fridge, its boxes and the basket strip are on screen where the scene puts them.
+// fridge, its boxes and the basket strip are on screen where the scene puts them, and a
+// dressed room shows its backdrop, light, wall and props.
 #if TIDYUP_HAS_WINDOW
 
 #include <algorithm>
@@ -17,9 +18,12 @@
 #include "game/flow/level_spawn.h"
 #include "game/flow/level_spawn_boxes.h"
 #include "game/flow/level_spawn_scene.h"
+#include "game/flow/room_dressing.h"
 #include "game/flow/template_builders.h"
+#include "game/framework/constants.h"
 #include "game/framework/framework_state.h"
 #include "game/levels/level_loader.h"
+#include "game/levels/room_environment.h"
 #include "platform/camera/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -58,12 +62,13 @@ protected:
         camera_->SetBackgroundColor(kClear);
         eng::GameObject* sun = engine_->CreateGameObject("Sun");
         sun->transform()->SetRotation(eng::Quat::LookRotation(eng::Vec3(0.3f, -0.8f, 0.6f).Normalized()));
-        sun->AddComponent<eng::Light>()->SetType(eng::LightType::Directional);
+        sun_ = sun->AddComponent<eng::Light>();
+        sun_->SetType(eng::LightType::Directional);
 
-        eng::GameObject* host = engine_->CreateGameObject("Level");
-        spawners_ = game::AddLevelSpawners(*host, templates_);
-        strip_ = game::AddBasketStrip(*host, templates_);
-        controller_ = host->AddComponent<game::DefaultLevelController>();
+        host_ = engine_->CreateGameObject("Level");
+        spawners_ = game::AddLevelSpawners(*host_, templates_);
+        strip_ = game::AddBasketStrip(*host_, templates_);
+        controller_ = host_->AddComponent<game::DefaultLevelController>();
     }
     void TearDown() override {
         game::SceneTemplates::SetCurrent(nullptr);
@@ -82,9 +87,58 @@ protected:
         return {b.center.x, b.center.y, b.min().z};
     }
 
+    // Where an object's renderers fall on the screen.
+    eng::Rect ScreenRect(eng::GameObject* go) const {
+        eng::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (eng::MeshRenderer* part : go->GetComponentsInChildren<eng::MeshRenderer>()) {
+            const eng::Bounds b = part->bounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                const eng::Vec3 e{corner & 1 ? b.extents.x : -b.extents.x,
+                                  corner & 2 ? b.extents.y : -b.extents.y,
+                                  corner & 4 ? b.extents.z : -b.extents.z};
+                const eng::Vec2 p = ScreenOf(b.center + e);
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+        }
+        return hi.x < lo.x ? eng::Rect{} : eng::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    // Pixels of the object's screen rect that change when it is hidden (it is shown again).
+    int PixelsItDraws(eng::GameObject* go) {
+        const eng::Rect r = ScreenRect(go);
+        const Picture with = Frame();
+        go->SetActive(false);
+        window_->Run(2);
+        const Picture without = Frame();
+        go->SetActive(true);
+        window_->Run(2);
+        int n = 0;
+        for (int y = int(r.yMin()); y < int(r.yMax()); ++y)
+            for (int x = int(r.xMin()); x < int(r.xMax()); ++x)
+                n += ColorDistance(with.At(x, y), without.At(x, y)) > 24;
+        return n;
+    }
+    void LoadAndShoot(int levelId, const char* picture) {
+        std::shared_ptr<game::BaseLevel> level = content_->Find(levelId);
+        ASSERT_NE(level, nullptr);
+        controller_->LoadLevel(level, nullptr);
+        window_->Run(12);
+        ASSERT_FALSE(controller_->IsLoading());
+        std::string error;
+        EXPECT_TRUE(
+            window_->SaveScreenshot((std::filesystem::path(TIDYUP_BINARY_DIR) / picture).string(), &error))
+            << error;
+    }
+    game::LevelArtController* Art() const {
+        eng::GameObject* platform = spawners_.platform->spawnedPlatform.get();
+        return platform ? platform->GetComponent<game::LevelArtController>() : nullptr;
+    }
+
     std::shared_ptr<game::LevelContent> content_;
     std::shared_ptr<game::SceneTemplates> templates_;
     eng::Camera* camera_ = nullptr;
+    eng::Light* sun_ = nullptr;
+    eng::GameObject* host_ = nullptr;
     game::LevelSpawners spawners_;
     game::BasketStrip strip_;
     game::DefaultLevelController* controller_ = nullptr;
@@ -218,6 +272,74 @@ TEST_F(LevelScreenshotTest, LockedBoxesWearTheirLock) {
             << "the cover shows at " << spot.x << "," << spot.y;
         lockPart->gameObject()->SetActive(true);
     }
+}
+
+TEST_F(LevelScreenshotTest, ThePetRoomShowsItsBackdropWarmLightAndDog) {
+    const game::RoomEnvironmentRecords& rooms = templates_->roomEnvironments();
+    game::AddRoomControllers(*host_, sun_, rooms);
+    ASSERT_NO_FATAL_FAILURE(LoadAndShoot(151, "room_petroom.png"));
+    game::LevelArtController* art = Art();
+    ASSERT_NE(art, nullptr);
+
+    auto row = std::find_if(rooms.lights.begin(), rooms.lights.end(), [](const game::RoomLightRow& r) {
+        return r.setupType == game::SetupType::Petroom;
+    });
+    ASSERT_NE(row, rooms.lights.end());
+    EXPECT_EQ(sun_->color(), game::Constants::ParseHtmlString(row->color));
+    // The warm light: the whole picture is redder against blue than under a white one.
+    auto warmth = [](const Picture& pic) {
+        double sum = 0;
+        for (int y = 0; y < pic.height; y += 4)
+            for (int x = 0; x < pic.width; x += 4)
+                sum += pic.At(x, y).r - pic.At(x, y).b;
+        return sum / double((pic.width / 4) * (pic.height / 4));
+    };
+    const double warm = warmth(Frame());
+    sun_->SetColor(eng::Color::White());
+    window_->Run(2);
+    EXPECT_GT(warm, warmth(Frame()) + 8) << "mean red minus blue";
+    sun_->SetColor(game::Constants::ParseHtmlString(row->color));
+    window_->Run(2);
+
+    ASSERT_NE(art->backdrop(), nullptr);
+    EXPECT_TRUE(art->backdrop()->activeInHierarchy());
+    EXPECT_GT(PixelsItDraws(art->backdrop()), 2000) << "the backdrop shows behind the room";
+    game::PetroomDog* dog = spawners_.platform->spawnedPlatform->GetComponentInChildren<game::PetroomDog>();
+    ASSERT_NE(dog, nullptr);
+    EXPECT_GT(PixelsItDraws(dog->gameObject()), 200) << "the dog lies in the room";
+}
+
+TEST_F(LevelScreenshotTest, AMakeUpLevelWearsItsWall) {
+    const game::RoomEnvironmentRecords& rooms = templates_->roomEnvironments();
+    ASSERT_NO_FATAL_FAILURE(LoadAndShoot(19, "room_makeup_wall.png"));
+    game::LevelArtController* art = Art();
+    ASSERT_NE(art, nullptr);
+    auto worn = std::find_if(rooms.makeUpWalls.begin(), rooms.makeUpWalls.end(),
+                             [&](const game::RoomWallRow& r) { return r.name == art->wallName(); });
+    ASSERT_NE(worn, rooms.makeUpWalls.end()) << art->wallName();
+    ASSERT_TRUE(art->meshRenderer);
+    const eng::Rect wall = ScreenRect(art->meshRenderer->gameObject());
+    const Picture shown = Frame();
+
+    // Another paint on the same mesh: the wall's pixels follow the paint, channel by channel.
+    const game::RoomWallRow& other = rooms.makeUpWalls[worn == rooms.makeUpWalls.begin() ? 1 : 0];
+    art->meshRenderer->SetSharedMaterial(
+        eng::MakeMaterial(other.name, game::Constants::ParseHtmlString(other.color)));
+    window_->Run(2);
+    const Picture repainted = Frame();
+    const Rgb a = tidyup_test::ToRgb(game::Constants::ParseHtmlString(worn->color)),
+              b = tidyup_test::ToRgb(game::Constants::ParseHtmlString(other.color));
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    int changed = 0, followed = 0;
+    for (int y = int(wall.yMin()); y < int(wall.yMax()); ++y)
+        for (int x = int(wall.xMin()); x < int(wall.xMax()); ++x) {
+            const Rgb p = shown.At(x, y), q = repainted.At(x, y);
+            if (ColorDistance(p, q) <= 24) continue;
+            ++changed;
+            followed += sign(p.r - q.r) == sign(a.r - b.r) && sign(p.g - q.g) == sign(a.g - b.g);
+        }
+    EXPECT_GT(changed, 3000) << "the wall is on screen";
+    EXPECT_GT(followed, changed * 9 / 10) << worn->name << " against " << other.name;
 }
 
 } // namespace

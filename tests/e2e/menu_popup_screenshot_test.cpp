@@ -27,8 +27,10 @@
 namespace {
 
 using tidyup_test::ColorDistance;
+using tidyup_test::Hex;
 using tidyup_test::Picture;
 using tidyup_test::Rgb;
+using tidyup_test::Scaled;
 
 class MenuPopUpTest : public tidyup_test::WindowTest {
 protected:
@@ -46,13 +48,6 @@ protected:
 
     std::unique_ptr<tidyup_test::FreshGameProcess> process_;
 };
-
-Rgb Hex(unsigned v) {
-    return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
-}
-Rgb Scaled(Rgb c, float k) {
-    return {int(c.r * k + 0.5f), int(c.g * k + 0.5f), int(c.b * k + 0.5f)};
-}
 
 TEST_F(MenuPopUpTest, PopUpSitsInTheSafeAreaOverTheMainMenuAndItsButtonClosesIt) {
     // A phone with a notch at the top and a gesture bar at the bottom.

@@ -31,6 +31,16 @@ inline Rgb ToRgb(const eng::Color& c) {
     return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
 }
 
+// 0xRRGGBB, as the templates write colours.
+inline Rgb Hex(unsigned v) {
+    return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+}
+
+// A colour darkened (or lightened) by `k`, as a dimming overlay leaves it.
+inline Rgb Scaled(Rgb c, float k) {
+    return {int(c.r * k + 0.5f), int(c.g * k + 0.5f), int(c.b * k + 0.5f)};
+}
+
 // A captured frame, read in screen pixels (origin bottom-left).
 struct Picture {
     std::vector<uint8_t> rgba; // rows top-down

@@ -277,6 +277,44 @@ TEST_F(WindowRendererTest, ParticlesFaceTheCameraAsSoftDotsOfTheirSizeAndColour)
     EXPECT_LT(picture_.At({kCentre.x, kCentre.y + 200}).g, 10) << "the flat quad is edge-on";
 }
 
+TEST_F(WindowRendererTest, DirtMaskMixesItsColourOverTheMeshAndFollowsEachWipe) {
+    eng::RenderFrame f;
+    f.light.shadows = false;
+    auto cam = FlatCamera();
+    // Left half dirty, right half clean; the quad spans x -2..2 on screen.
+    auto mask = std::make_shared<eng::Texture2D>(2, 1);
+    mask->SetPixel32(0, 0, {0, 255, 0, 255});
+    mask->SetPixel32(1, 0, {0, 0, 0, 255});
+    eng::MeshDraw floor;
+    floor.mesh = eng::MeshBuilder::Quad();
+    floor.model = eng::Mat4::TRS({0, 0, 5}, eng::Quat::Identity(), {4, 4, 4});
+    floor.color = {1, 1, 1, 1};
+    floor.lit = false;
+    floor.doubleSided = true;
+    floor.dirtMask = mask;
+    floor.dirtColor = {0.5f, 0.25f, 0, 1};
+    cam.meshes = {floor};
+    f.cameras.push_back(cam);
+    const eng::Vec2 left{kCentre.x - 100, kCentre.y}, right{kCentre.x + 100, kCentre.y};
+    struct Case {
+        const char* what;
+        Rgb left, right;
+    };
+    const Case cases[] = {{"as made", {128, 64, 0}, {255, 255, 255}},
+                          {"left wiped", {255, 255, 255}, {255, 255, 255}}};
+    for (const Case& c : cases) {
+        Draw(f, kCentre);
+        EXPECT_LT(ColorDistance(picture_.At(left), c.left), 16) << c.what;
+        EXPECT_LT(ColorDistance(picture_.At(right), c.right), 16) << c.what;
+        mask->SetPixel32(0, 0, {0, 0, 0, 255}); // painted in place: the next frame uploads it again
+    }
+    // Without a mask the same mesh draws its plain colour.
+    f.cameras[0].meshes[0].dirtMask = nullptr;
+    mask->SetPixel32(0, 0, {0, 255, 0, 255});
+    Draw(f, kCentre);
+    EXPECT_LT(ColorDistance(picture_.At(left), {255, 255, 255}), 16);
+}
+
 TEST_F(WindowRendererTest, EngineSceneIsDrawnAsItsRenderersSay) {
     // An orthographic camera at the origin looking along +z: 100 pixels per unit, centre (270, 480).
     auto* cam = engine_->CreateGameObject("cam")->AddComponent<eng::Camera>();
@@ -300,6 +338,11 @@ TEST_F(WindowRendererTest, EngineSceneIsDrawnAsItsRenderersSay) {
     box("hidden", {-1, 0, 5}, {0, 1, 0, 1})->SetVisible(false);
     box("other layer", {0, 0, 5}, {0, 0, 1, 1})->gameObject()->SetLayer(4);
     box("disabled", {1, 0, 5}, {1, 1, 0, 1})->SetEnabled(false);
+    // A material's dirt mask (all dirt) and dirt colour reach the draw.
+    const eng::MaterialPtr& dirty = box("dirty", {2, 0, 5}, {1, 1, 1, 1})->sharedMaterialRef();
+    dirty->SetTexture(eng::Material::kDirtMask,
+                      eng::TextureRef(std::make_shared<eng::Texture2D>(1, 1, eng::Color32(0, 255, 0, 255))));
+    dirty->SetColor(eng::Material::kDirtColor, {0, 0, 1, 1});
     // A sprite showing its texture: left half white, right half magenta.
     auto tex = std::make_shared<eng::Texture2D>(2, 1);
     tex->SetPixel32(0, 0, {255, 255, 255});
@@ -318,6 +361,7 @@ TEST_F(WindowRendererTest, EngineSceneIsDrawnAsItsRenderersSay) {
     EXPECT_LT(at(-1, 0).g, 30) << "invisible renderer";
     EXPECT_LT(at(0, 0).b, 30) << "layer left out by the camera";
     EXPECT_LT(at(1, 0).r, 30) << "disabled renderer";
+    EXPECT_TRUE(at(2, 0).b > 200 && at(2, 0).r < 30) << "the dirt colour over the white box";
     Rgb left = at(-0.6f, 2), right = at(0.6f, 2);
     EXPECT_GT(left.g, 200) << "white half";
     EXPECT_TRUE(right.r > 200 && right.g < 60 && right.b > 200) << "magenta half";

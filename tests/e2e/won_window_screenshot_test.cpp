@@ -35,15 +35,10 @@
 namespace {
 
 using tidyup_test::ColorDistance;
+using tidyup_test::Hex;
 using tidyup_test::Picture;
 using tidyup_test::Rgb;
-
-Rgb Hex(unsigned v) {
-    return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
-}
-Rgb Scaled(Rgb c, float k) {
-    return {int(c.r * k + 0.5f), int(c.g * k + 0.5f), int(c.b * k + 0.5f)};
-}
+using tidyup_test::Scaled;
 
 class WonWindowPictureTest : public tidyup_test::WindowTest {
 protected:

@@ -174,11 +174,12 @@ TEST_F(BasketSpawnerTest, AForcedGroceryItemGoesToTheFirstBasketOfItsSizeInTheMi
     EXPECT_EQ(removed, std::vector<std::string>({"plum"}));
     spawner->Despawn();
 
-    // An id the room's pool lacks empties the shop's whole list.
+    // An id the room's pool lacks waits for a level of its own room; the rest still fill.
     forced = {"caviar", "plum"};
     spawner->Spawn(*Level({{"Apple", kOne}}));
-    EXPECT_EQ(cleared, 1);
-    EXPECT_EQ(Offered(), std::vector<std::string>({"Apple"}));
+    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(Offered(), std::vector<std::string>({"Plum"}));
+    EXPECT_EQ(spawner->ForceShownItems(), std::vector<std::string>({"plum"}));
 }
 
 TEST_F(BasketSpawnerTest, ForcedBasketsAtTheEndsAreSwappedIntoTheMiddleSlots) {

@@ -414,10 +414,10 @@ TEST_F(SpawnerTest, CameraTakesTheFixturePoseOrTheBonusPoseAndStopsItsTweens) {
     }
 }
 
-TEST(PlatformPoseTest, RemotePoseOnlyForRemotedFixturesInTheSeasonAndChallengePoseOnlyForChallengeLevels) {
+TEST(PlatformPoseTest, RemotePoseOnlyForRemotedFixturesInTheSeasonAndChallengeLevelsKeepTheFixturePose) {
     auto store = std::make_shared<eng::services::LocalRemoteValueStore>();
     auto previous = eng::services::RemoteValueStore::SetInstance(store);
-    const eng::Vec3 own{0, 2.3f, -6.2f}, remote{-32.6f, 13.1f, 0.1f}, challenge{-22.1f, 18.4f, 0};
+    const eng::Vec3 own{0, 2.3f, -6.2f}, remote{-32.6f, 13.1f, 0.1f};
     struct Case {
         bool remoted, season, weightFlag;
         GameLevelType levelType;
@@ -427,7 +427,7 @@ TEST(PlatformPoseTest, RemotePoseOnlyForRemotedFixturesInTheSeasonAndChallengePo
         {true, true, false, GameLevelType::STANDARD, remote},
         {false, true, false, GameLevelType::STANDARD, own},
         {true, false, false, GameLevelType::STANDARD, own},
-        {false, false, true, GameLevelType::CHALLENGE, challenge},
+        {false, false, true, GameLevelType::CHALLENGE, own},
         {false, false, true, GameLevelType::STANDARD, own},
         {false, false, false, GameLevelType::CHALLENGE, own},
     };
@@ -442,6 +442,9 @@ TEST(PlatformPoseTest, RemotePoseOnlyForRemotedFixturesInTheSeasonAndChallengePo
         CameraTransform pose = p.GetCameraTransform(level);
         EXPECT_TRUE(eng::Approximately(pose.Position, c.position))
             << c.remoted << c.season << c.weightFlag << int(c.levelType);
+        if (c.weightFlag && c.levelType == GameLevelType::CHALLENGE) {
+            EXPECT_TRUE(eng::Approximately(p.m_WeightChallengeTransformData.position, own));
+        }
     }
     Features::IsInHalloween() = false;
     eng::services::RemoteValueStore::SetInstance(previous);

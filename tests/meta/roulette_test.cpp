@@ -72,6 +72,14 @@ TEST_F(RouletteTest, EachShowingStartsOnTheFirstSegmentAndAClaimPaysWhatIsShown)
 
     panel->Evaluate(0); // the ×5 segment
     EXPECT_EQ(TextOf(panel->multiplierText), " +375");
+    // The swing evaluates every frame: the label is written again only for another number.
+    panel->multiplierText->SetText("kept");
+    panel->Evaluate(12); // still ×5
+    EXPECT_EQ(TextOf(panel->multiplierText), "kept");
+    panel->Evaluate(-20); // ×3
+    EXPECT_EQ(TextOf(panel->multiplierText), " +225");
+    panel->Evaluate(0);
+    EXPECT_EQ(TextOf(panel->multiplierText), " +375");
     const double before = Gold();
     adAnswer = AdAnswer::Completed;
     panel->_OnClaimButtonClicked();

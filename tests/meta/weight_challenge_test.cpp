@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/boxes/base_box_grid.h"
+#include "game/boxes/box_controller.h"
+#include "game/levels/level_events.h"
 #include "game/meta/weight_challenge.h"
 #include "meta/level_end_fixture.h"
 
@@ -59,6 +62,31 @@ TEST_F(WeightScaleTest, AChangeWithinTheHoldCancelsAndAReplacedReadOutStartsNoCh
     Seconds(1.5f);
     EXPECT_EQ(wins, 0);
     EXPECT_FLOAT_EQ(scale->GetCurrentWeightAmount(), 3.1f);
+}
+
+TEST_F(WeightScaleTest, TheChallengeBoxSitsOnTheSeatUntilItsLevelGoes) {
+    eng::GameObject* seat =
+        engine().CreateGameObject("Seat", scale->m_WeightChallengeEnvironment->transform());
+    seat->transform()->SetLocalPosition({0, 0.3f, 0});
+    scale->m_BoxPoint.Reset(seat->transform());
+    eng::GameObject* boxes = engine().CreateGameObject("Boxes");
+    auto* grid = engine().CreateGameObject("box", boxes->transform())->AddComponent<BaseBoxGrid>();
+    grid->transform()->SetPosition({1, 2, 3});
+    grid->transform()->SetEulerAngles({-30, 0, 0});
+    auto* box = engine().CreateGameObject("controller", grid->transform())->AddComponent<BoxConroller>();
+    box->parentTransform.Reset(grid->transform());
+
+    ChallengeHooks().OnChallengeBoxSetPosition.Emit(box);
+    Seconds(0.05f);
+    EXPECT_EQ(grid->transform()->parent(), boxes->transform()) << "seated after a tenth of a second";
+    Seconds(0.1f);
+    ASSERT_EQ(grid->transform()->parent(), seat->transform());
+    EXPECT_TRUE(eng::Approximately(grid->transform()->localPosition(), eng::Vec3::Zero()));
+    EXPECT_TRUE(eng::Approximately(grid->transform()->position(), eng::Vec3(1, 2, 3)))
+        << "the scale stands where the box was built";
+
+    EventManager::Send(LevelUnloadedEvent::Create());
+    EXPECT_EQ(grid->transform()->parent(), boxes->transform()) << "back with its level for the despawn";
 }
 
 TEST_F(WeightScaleTest, OffAChallengeLevelTheScaleStaysHidden) {

@@ -238,6 +238,34 @@ TEST_F(SlidingDoorTest, TheDoorStaysWithinItsTrackAndIsLetGoWhenTheLevelEnds) {
     }
 }
 
+TEST_F(SlidingDoorTest, OnATurnedTrackAwayFromTheOriginTheDoorFollowsTheFingerAlongItsTrack) {
+    // The room's view: the camera looks along +z; the track stands off the origin, turned a
+    // quarter round so its local z runs along the screen's x.
+    camera->transform()->SetPosition({0, 1, -8});
+    camera->transform()->LookAt(eng::Vec3{0, 1, 0});
+    eng::GameObject* track = engine().CreateGameObject("Track");
+    track->transform()->SetPosition({0.5f, 1, -0.5f});
+    track->transform()->SetLocalEulerAngles({0, 90, 0});
+    door->transform()->SetParent(track->transform(), false);
+    door->transform()->SetLocalPosition({0, 0, 0});
+    door->GetComponent<eng::BoxCollider>()->SetSize({0.05f, 1, 1});
+    const eng::Vec2 at = DoorOnScreen();
+    door->SlidingDoorTapped(at);
+    ASSERT_TRUE(door->IsSelected());
+    float last = 0;
+    for (float dx : {20.0f, 60.0f, 5000.0f}) {
+        SCOPED_TRACE(dx);
+        door->SlidingDoorMoving(at + eng::Vec2{dx, 0});
+        const eng::Vec3 p = door->transform()->localPosition();
+        EXPECT_NEAR(p.x, 0, 1e-3f) << "it keeps to its track";
+        EXPECT_NEAR(p.y, 0, 1e-3f);
+        EXPECT_NE(p.z, last) << "it moves with the finger";
+        EXPECT_LE(std::fabs(p.z), 1.0f);
+        last = p.z;
+    }
+    EXPECT_FLOAT_EQ(std::fabs(last), 1.0f) << "far past its end, it stops there";
+}
+
 TEST_F(SlidingDoorTest, ABoxOutHoldsTheDoorUntilAllBoxesAreClosed) {
     EventManager::Send(BoxControlInputEvent::Create());
     door->SlidingDoorTapped(DoorOnScreen());

@@ -103,18 +103,24 @@ TEST_F(UiWidgetsTest, ButtonTintsItsGraphicAndSkipsListenersOfDestroyedOwners) {
 TEST_F(UiWidgetsTest, ToggleNotifiesOnlyWhenAsked) {
     auto* toggle = Box(canvas->transform(), "sound", {0, 0, 100, 100})->AddComponent<Toggle>();
     auto* check = CreateUIObject("check", toggle->transform())->AddComponent<Image>();
+    // The label on the check hides with it, not just the check's own image.
+    auto* label = CreateUIObject("label", check->transform())->AddComponent<Text>();
     toggle->SetGraphic(check);
+    EXPECT_FALSE(label->gameObject()->activeInHierarchy());
     std::vector<bool> heard;
     toggle->onValueChanged.AddListener([&](bool on) { heard.push_back(on); });
 
     toggle->SetIsOnWithoutNotify(true);
     EXPECT_TRUE(toggle->isOn());
     EXPECT_TRUE(check->enabled());
+    EXPECT_TRUE(label->gameObject()->activeInHierarchy());
     EXPECT_TRUE(heard.empty());
     toggle->SetIsOn(true); // unchanged: nothing to say
     EXPECT_TRUE(heard.empty());
     toggle->SetIsOn(false);
     EXPECT_FALSE(check->enabled());
+    EXPECT_FALSE(label->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(toggle->gameObject()->activeInHierarchy()) << "the toggle itself stays";
     engine.Tick(1.0f / 60);
     Tap({50, 50});
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));

@@ -222,7 +222,9 @@ TEST_F(ShopMetaHandlersTest, EachEventIsReportedWithItsNameLevelAndOrderedTypedP
         {"make-up all unlocked", row(GroceryMakeUpShopAllUnlockedEvent{}), {}},
         // get-money pop-up
         {"get money", row(GetMoneyButtonTappedEvent{}), {"event getfreemoney_tapped@8 {}"}},
-        {"get money closed", row(GetMoneyPopUpClosedEvent{}), {"event getfreemoney_closed@8 {}"}},
+        {"get money closed",
+         row(publisher_events::GetMoneyPopUpClosedEvent{}),
+         {"event getfreemoney_closed@8 {}"}},
         {"get money paid",
          row(GetMoneyRVCompletedEvent{}),
          {"event getfreemoney_rw_completed@8 {}", "transaction money@8 {}"}},

@@ -18,6 +18,8 @@
 #include "platform/assets/assets.h"
 #include "platform/net/device.h"
 #include "platform/services/services.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 
 using namespace game;
 
@@ -70,6 +72,15 @@ TEST_F(SettingsTest, OpeningShowsTheSavedStateAndChangesNothing) {
     EXPECT_TRUE(popUp->vibrationToggle->isOn());
     EXPECT_FALSE(Tovan::GetSystem<SoundSystem>()->IsSoundEnabled()) << "showing it did not flip it";
     EXPECT_EQ(told, std::vector<std::string>{"tapped"});
+    // The "ON" plate covers "OFF" while on; off, it hides with its label.
+    auto words = [](eng::ui::Toggle* t) {
+        std::vector<std::string> shown;
+        for (eng::ui::Text* text : t->GetComponentsInChildren<eng::ui::Text>())
+            shown.push_back(text->text());
+        return shown;
+    };
+    EXPECT_EQ(words(popUp->soundToggle.get()), std::vector<std::string>{"OFF"});
+    EXPECT_EQ(words(popUp->vibrationToggle.get()), (std::vector<std::string>{"ON", "OFF"}));
     // The music row is off by default, with its spacing.
     EXPECT_FALSE(popUp->musicSetup->activeSelf());
     EXPECT_FLOAT_EQ(popUp->verticalLayoutGroup->spacing(), popUp->musicOffSpacing);
@@ -81,6 +92,7 @@ TEST_F(SettingsTest, OpeningShowsTheSavedStateAndChangesNothing) {
     EXPECT_TRUE(Tovan::GetSystem<SoundSystem>()->IsSoundEnabled());
     EXPECT_FALSE(Tovan::GetSystem<VibrationSystem>()->IsVibrationEnabled());
     EXPECT_EQ(told, (std::vector<std::string>{"tapped", "sound on", "vibration off"}));
+    EXPECT_EQ(words(popUp->vibrationToggle.get()), std::vector<std::string>{"OFF"});
 }
 
 TEST_F(SettingsTest, TheNoAdsButtonFollowsThePurchase) {

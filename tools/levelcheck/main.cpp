@@ -1,6 +1,6 @@
 // Checks the shipped level content: every file loads, every layout solves its
-// level and can be played by touches, and the default remote lists name
-// levels that exist.
+// level and can be played by touches, every room door row reads and fits a
+// platform, and the default remote lists name levels that exist.
 //
 //   levelcheck [ASSETS_DIR]                 the checks
 //   levelcheck --script N [ASSETS_DIR]      prints the driver script that wins level
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/debug/level_script.h"
+#include "game/flow/room_door_fitting.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_solution.h"
 #include "platform/core/file_io.h"
@@ -88,6 +89,12 @@ int main(int argc, char** argv) {
         for (const game::LevelProblem& p : game::CheckTouchPlay(*data, content.templates))
             Print("level " + std::to_string(level->ID()), p.field, p.message);
     }
+    // The rooms' doors: every row reads (the log counts what does not) and fits a platform.
+    game::RoomDoorTemplates doors;
+    doors.LoadFolder(root / game::LevelTemplates::kFolder);
+    for (const auto& [platform, row] : doors.Rows())
+        if (!content.templates.FindPlatform(platform))
+            Print("room doors", platform, "no such platform template");
     if (std::optional<std::string> text = eng::ReadFile(root / game::kDefaultRemoteFile)) {
         eng::Json remote;
         if (!eng::json_detail::Parse(*text, remote).ok()) {

@@ -201,6 +201,12 @@ SHAPES = {
     "CandyBag": [rbox(.4, .22, .2), box(.06, .08, .08, x=-.23, y=.11, color=A), box(.06, .08, .08, x=.23, y=.11, color=A)],
     "SkullCake": [sph(.24, .22, .22), sph(.05, .05, .01, x=-.05, y=.12, z=-.11, color=A),
                   sph(.05, .05, .01, x=.05, y=.12, z=-.11, color=A), box(.06, .02, .01, y=.06, z=-.105, color=A)],
+    "FrozenPeas": [rbox(.5, .12, .25), sph(.06, .05, .06, x=-.16, y=.125, color=A),
+                   sph(.06, .05, .06, x=-.09, y=.125, z=.05, color=A), sph(.06, .05, .06, x=-.08, y=.125, z=-.05, color=A),
+                   box(.14, .125, .255, x=.14, color=WHITE)],
+    "MakeUpBrush": [lying_x("Capsule", .16, .05, x=-.05, y=.035), lying_x("Cylinder", .04, .055, x=.05, y=.035, color=SILVER),
+                    sph(.08, .07, .07, x=.095, y=.04, color=A)],
+    "PowderCase": [rbox(.5, .07, .24), cyl(.2, .015, x=-.1, y=.07, color=A), cyl(.16, .03, x=.13, y=.075, color=WHITE)],
     # ---- override file's own
     "PetBowl": [cyl(.5, .12), cyl(.4, .01, y=.125, color=A), sph(.3, .04, .3, y=.12, color="#8B5A2B")],
     "PaintCan": [cyl(.24, .3), cyl(.245, .1, y=.15, color=A), cyl(.2, .01, y=.305, color=SILVER)],
