@@ -276,9 +276,11 @@ struct Scenario {
     const char* name;
     int levelId;
     bool filled;
-    bool frameAll; // pull the camera back over every box (synthetic levels)
+    bool frameAll;     // pull the camera back over every box (synthetic levels)
+    bool shop = false; // the skin shop open over the level, with its 3-D preview
 };
 inline const Scenario kLevel1{"Level_001", 1, false, false};
+inline const Scenario kLevel1Shop{"Level_001_shop", 1, false, false, true};
 inline const Scenario kLevel16{"Level_016", 16, false, false};
 inline const Scenario kFilled161{"Level_161_filled", 161, true, false};
 inline Scenario Synthetic(int k) {
@@ -313,6 +315,7 @@ inline bool Reach(GameSession& s, const Scenario& sc, std::string* why) {
         return false;
     }
     if (sc.frameAll) s.FrameAllBoxes();
+    if (sc.shop && !s.Play("button ShopButton\nwait 1\n", why)) return false;
     return s.Play("frames 10\n", why);
 }
 

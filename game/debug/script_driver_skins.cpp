@@ -5,6 +5,7 @@
 #include "game/debug/script_driver.h"
 #include "game/economy/category_system.h"
 #include "game/economy/inventory_system.h"
+#include "game/economy/shop_preview.h"
 #include "game/economy/skin_shop.h"
 #include "game/framework/tovan.h"
 #include "game/framework/window_system.h"
@@ -12,6 +13,31 @@
 #include "platform/services/enum_name.h"
 
 namespace game {
+
+namespace {
+
+const char* PreviewPartName(PreviewPart p) {
+    switch (p) {
+    case PreviewPart::Fridge:
+        return "Fridge";
+    case PreviewPart::Box:
+        return "Box";
+    case PreviewPart::Basket:
+        return "Basket";
+    case PreviewPart::Magnet:
+        return "Magnet";
+    case PreviewPart::MakeUpDesk:
+        return "MakeUpDesk";
+    case PreviewPart::BathRoomDesk:
+        return "BathRoomDesk";
+    case PreviewPart::Closet:
+        return "Closet";
+    default:
+        return "None";
+    }
+}
+
+} // namespace
 
 void AddSkinState(nlohmann::ordered_json& j, eng::Engine&) {
     nlohmann::ordered_json shop = {{"open", false}, {"category", nullptr}, {"tab", nullptr}, {"page", 0}};
@@ -25,6 +51,10 @@ void AddSkinState(nlohmann::ordered_json& j, eng::Engine&) {
             shop["page"] = w->CurrentMenu() ? w->CurrentMenu()->CurrentPage() : 0;
         }
     }
+    // The 3-D preview: the part in front while its camera draws, else null.
+    shop["preview"] = nullptr;
+    if (const ShopPreviewController* p = ShopPreviewController::Find(); p && p->IsShown())
+        shop["preview"] = PreviewPartName(p->currentActivePreviewController);
     j["shop"] = shop;
 
     nlohmann::ordered_json skins = nlohmann::ordered_json::object();

@@ -306,14 +306,15 @@ void CategorySystem::WarmUp() {
     // 2. The remote box defaults, once per install.
     if (!store.TryGet<bool>(SaveKeys::Inventory::IsBoxDefaultSet)) ApplyRemoteBoxDefaults(store);
 
-    // 3. What every player owns.
+    // 3. The saved slots.
+    LoadSlots(store);
+
+    // 4. What every player owns, from the slots as saved: read before them, a later start would
+    // see the asset's default box instead of the remote-chosen one and give it away.
     preboughtItems.clear();
     for (auto& [setup, c] : mapped_)
         for (const auto& m : c->GetPreboughtItems(AllItems()))
             if (!m.itemId.empty() && AllItems().GetData(m.itemId)) preboughtItems.push_back(m.itemId);
-
-    // 4. The saved slots.
-    LoadSlots(store);
 }
 
 void CategorySystem::ApplyRemoteBoxDefaults(SaveSystem& store) {

@@ -5,8 +5,8 @@
 //
 // The system warms up (priority 99) before any system initialises, in four steps: map the
 // categories by setup (a second one for a setup is an error; the first stays); on a first
-// start only, apply the two remote box defaults; collect the pre-bought items (every default,
-// and the remote-chosen boxes), which every player owns; load each slot from the save store.
+// start only, apply the two remote box defaults; load each slot from the save store; collect
+// the pre-bought items (every default, and the remote-chosen boxes), which every player owns.
 // A slot is stored whole under its own key at every write, so its field names are the save
 // format. A value an earlier version stored bare under a slot's key goes into the field the
 // slot's value type names.

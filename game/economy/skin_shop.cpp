@@ -8,7 +8,9 @@
 #include "game/economy/economy_events.h"
 #include "game/economy/inventory_system.h"
 #include "game/economy/shop_button.h"
+#include "game/economy/shop_preview.h"
 #include "game/economy/skin_level_seam.h"
+#include "game/economy/skin_shop_seam.h"
 #include "game/framework/game_state_system.h"
 #include "game/framework/game_wide.h"
 #include "game/framework/tovan.h"
@@ -1018,10 +1020,27 @@ void SkinShopWindow::SetDefaultMakeUpBoxItem() {
 
 namespace game {
 
+namespace {
+
+class SkinShopOpener : public ISkinShopOpener {
+public:
+    void Open() override {
+        WindowSystem* windows = Tovan::GetSystem<WindowSystem>();
+        if (SkinShopWindow* shop = windows ? windows->ForceGet<SkinShopWindow>() : nullptr) shop->Appear();
+    }
+};
+
+} // namespace
+
 void RegisterSkinShopTypes() {
     SkinShopWindow::RegisterType();
+    Seams::Provide<ISkinShopOpener>(std::make_unique<SkinShopOpener>());
     if (UiTemplates::HasType("ShopButtonController")) return;
     using M = UiTemplates::ComponentMaker;
+    UiTemplates::RegisterType(
+        "PreviewBackgroundColorHandler", M([](eng::GameObject& go, const eng::Json&, eng::GameObject&) {
+            return static_cast<eng::Component*>(go.AddComponent<PreviewBackgroundColorHandler>());
+        }));
     UiTemplates::RegisterType(
         "ShopButtonController", M([](eng::GameObject& go, const eng::Json& v, eng::GameObject& root) {
             auto* c = go.AddComponent<ShopButtonController>();

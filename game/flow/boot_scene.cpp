@@ -14,6 +14,7 @@
 #include "game/economy/inventory_system.h"
 #include "game/economy/iap_system.h"
 #include "game/economy/premium_system.h"
+#include "game/economy/shop_preview.h"
 #include "game/flow/basket_spawner.h"
 #include "game/flow/capsule_scene.h"
 #include "game/flow/hud_scene.h"
@@ -25,6 +26,7 @@
 #include "game/flow/level_spawn_scene.h"
 #include "game/flow/rewarded_in_all_levels.h"
 #include "game/flow/room_dressing.h"
+#include "game/flow/shop_preview_scene.h"
 #include "game/flow/template_baskets.h"
 #include "game/flow/template_builders.h"
 #include "game/framework/app_system.h"
@@ -176,7 +178,7 @@ void GameBoot::BuildCameras(eng::Engine& engine) {
     auto* camera = main->AddComponent<eng::Camera>();
     camera->SetClearFlags(eng::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor({0.16f, 0.18f, 0.24f, 1});
-    camera->SetCullingMask(~(1 << kUILayer));
+    camera->SetCullingMask(~((1 << kUILayer) | (1 << ShopPreviewController::kPreviewLayer)));
     camera->SetDepth(0);
 
     eng::GameObject* ui = engine.CreateGameObject(kUICameraName);
@@ -344,6 +346,7 @@ void GameBoot::BuildGame() {
     AddBasketKindParts(*host);
     BuildCapsuleScene(*host);
     BuildHudScene(*host);
+    BuildShopPreview(*host);
     Seams::Get<IDebugTools>().AddToGame(*host);
 }
 

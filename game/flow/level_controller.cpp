@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/economy/shop_preview.h"
 #include "game/flow/level_spawn.h"
 #include "game/framework/app_system.h"
 #include "game/framework/game_wide.h"
@@ -150,6 +151,7 @@ eng::Routine BaseLevelController<T>::LoadRoutine(std::shared_ptr<T> level, Loadi
             eng::Routine unload = prev->UnLoadLevelAssetsAndConfiguration();
             co_await std::move(unload);
         }
+        if (ShopPreviewController* preview = ShopPreviewController::Find()) preview->DeInitialize();
     }
     if (auto* app = Tovan::FindRegistered<AppSystem>()) {
         eng::Routine clean = app->CleanMemory();
@@ -177,6 +179,7 @@ eng::Routine BaseLevelController<T>::OnSceneLevelLoaded(LoadingType type, eng::H
     lastLoadingType = type;
     eng::Routine build = LoadLevelAssetsAndConfiguration();
     co_await std::move(build);
+    if (ShopPreviewController* preview = ShopPreviewController::Find()) preview->Initialize();
     std::shared_ptr<T> level = currentLevel;
     TellLoaded(level, type);
     eng::StartRoutine(this, DisappearLoadingWindow(window.get(), LoadingType::OutOnly));

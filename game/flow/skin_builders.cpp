@@ -127,28 +127,35 @@ void AddPlatformSkin(eng::Engine& engine, eng::GameObject& platform, const Platf
     }
 
     // One magnet object per catalogue magnet, along the top of the fridge.
-    eng::GameObject* magnets = engine.CreateGameObject("Magnets", platform.transform());
+    AddFridgeMagnets(engine, *platform.transform(),
+                     {-record.size.x * 0.42f, record.size.y + 0.02f, -record.size.z * 0.5f + 0.06f}, 9);
+}
+
+FridgeMagnetController* AddFridgeMagnets(eng::Engine& engine, eng::Transform& parent, const eng::Vec3& first,
+                                         int perRow) {
+    eng::GameObject* magnets = engine.CreateGameObject("Magnets", &parent);
     auto* controller = magnets->AddComponent<FridgeMagnetController>();
     const CategorySystem* cats = Tovan::FindRegistered<CategorySystem>();
-    if (!cats) return;
+    if (!cats) return controller;
     const Category* fridge = cats->Find(SetupType::Fridge);
     if (fridge && fridge->defaultItems)
         for (const auto& m : fridge->defaultItems->defaultMagnets)
             controller->defaultMagnets.push_back(m.itemId);
+    perRow = std::max(perRow, 1);
     int n = 0;
     for (const auto& item : cats->AllItems().GetDataList()) {
         if (item.ItemType != ShopItemType::Magnet) continue;
         const MagnetLook look = LookOfMagnet(item.Mesh);
-        const float x = -record.size.x * 0.42f + 0.2f * float(n % 9);
-        const float y = record.size.y + 0.02f + 0.2f * float(n / 9);
         eng::GameObject* m = template_mesh::AddShape(engine, magnets->transform(), item.ItemID, look.mesh,
                                                      {0.14f, 0.14f, 0.06f}, SkinLook::Material(look.colour));
-        m->transform()->SetLocalPosition({x, y, -record.size.z * 0.5f + 0.06f});
+        m->transform()->SetLocalPosition(first +
+                                         eng::Vec3(0.2f * float(n % perRow), 0.2f * float(n / perRow), 0));
         auto* data = m->AddComponent<MagnetDataContainer>();
         data->ID = item.ItemID;
         controller->allMagnets.emplace_back(data);
         ++n;
     }
+    return controller;
 }
 
 } // namespace game

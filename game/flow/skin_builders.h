@@ -11,8 +11,14 @@
 
 namespace game {
 
+class FridgeMagnetController;
+
 void AddBoxSkin(eng::Engine& engine, eng::GameObject& box, const std::string& templateName);
 void AddBasketSkin(eng::GameObject& basket, const eng::Vec3& size);
 void AddPlatformSkin(eng::Engine& engine, eng::GameObject& platform, const PlatformTemplate& record);
+// The catalogue's magnets under `parent`, `perRow` to a row from `first` (local), with their
+// controller.
+FridgeMagnetController* AddFridgeMagnets(eng::Engine& engine, eng::Transform& parent, const eng::Vec3& first,
+                                         int perRow);
 
 } // namespace game

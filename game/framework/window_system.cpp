@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "game/economy/skin_shop_seam.h"
 #include "game/framework/camera_system.h"
+#include "game/framework/game_wide.h"
 #include "game/framework/ui_templates.h"
 #include "platform/core/log.h"
 
 namespace game {
+
+void WindowSystem::GetShop() {
+    Seams::Get<ISkinShopOpener>().Open();
+}
 
 void WindowSystem::Initialize() {
     UiTemplates::RegisterAll();

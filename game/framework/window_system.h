@@ -63,6 +63,9 @@ public:
         return t && t->IsVisible();
     }
 
+    // Fetches the skin shop (made on first use) and shows it.
+    void GetShop();
+
     void Add(IWindow* window);
     void Remove(IWindow* window);
     // Live windows in order of registration.

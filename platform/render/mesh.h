@@ -12,13 +12,16 @@ namespace eng {
 struct Mesh {
     std::string name;
     std::vector<Vec3> vertices;
-    std::vector<Vec3> normals;   // one per vertex, or empty
-    std::vector<Vec2> uvs;       // one per vertex, or empty
-    std::vector<uint32_t> indices;  // triangles, clockwise seen from the front (left-handed)
+    std::vector<Vec3> normals;     // one per vertex, or empty
+    std::vector<Vec2> uvs;         // one per vertex, or empty
+    std::vector<uint32_t> indices; // triangles, clockwise seen from the front (left-handed)
     // A coarser version to draw where this one covers few pixels, and how far (in this
     // mesh's units) its surface strays from the shape at most.
     std::shared_ptr<const Mesh> lowDetail;
     float lowDetailError = 0;
+    // Parts drawn each with a material slot of its own (slot i draws part i); the whole mesh
+    // above is their union, for bounds and colliders. Empty: the mesh is one part.
+    std::vector<std::shared_ptr<const Mesh>> subMeshes;
 
     Bounds bounds() const {
         Bounds b;
@@ -36,4 +39,4 @@ struct Mesh {
 
 using MeshPtr = std::shared_ptr<const Mesh>;
 
-}  // namespace eng
+} // namespace eng

@@ -350,6 +350,29 @@ MeshPtr MeshBuilder::FromData(std::string name, std::vector<Vec3> vertices, std:
     return m;
 }
 
+MeshPtr MeshBuilder::Combine(std::string name, std::vector<MeshPtr> parts) {
+    auto m = std::make_shared<Mesh>();
+    m->name = std::move(name);
+    std::erase(parts, nullptr);
+    for (const MeshPtr& p : parts) {
+        const uint32_t base = uint32_t(m->vertices.size());
+        const size_t n = p->vertices.size();
+        m->vertices.insert(m->vertices.end(), p->vertices.begin(), p->vertices.end());
+        if (p->normals.size() == n)
+            m->normals.insert(m->normals.end(), p->normals.begin(), p->normals.end());
+        else
+            m->normals.resize(m->vertices.size(), Vec3::Up());
+        if (p->uvs.size() == n)
+            m->uvs.insert(m->uvs.end(), p->uvs.begin(), p->uvs.end());
+        else
+            m->uvs.resize(m->vertices.size());
+        for (uint32_t i : p->indices)
+            m->indices.push_back(base + i);
+    }
+    m->subMeshes = std::move(parts);
+    return m;
+}
+
 void MeshBuilder::RecalculateNormals(Mesh& mesh) {
     const size_t n = mesh.vertices.size();
     std::vector<Vec3> acc(n);

@@ -41,6 +41,10 @@ public:
     static MeshPtr FromData(std::string name, std::vector<Vec3> vertices, std::vector<uint32_t> indices,
                             std::vector<Vec2> uvs = {}, std::vector<Vec3> normals = {});
 
+    // One mesh of several parts, each drawn with its own material slot (Mesh::subMeshes);
+    // the parts keep their own coordinates. Null parts are dropped.
+    static MeshPtr Combine(std::string name, std::vector<MeshPtr> parts);
+
     // Smooth normals: area-weighted face normals summed per vertex.
     static void RecalculateNormals(Mesh& mesh);
 

@@ -1,5 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 
 namespace eng {
@@ -89,9 +91,24 @@ void Renderer::OnDisable() {
     Unlist();
 }
 
-const MaterialPtr& Renderer::sharedMaterialRef() const {
+const MaterialPtr& Renderer::sharedMaterialRef(size_t slot) const {
     static const MaterialPtr none;
-    return slots_.empty() ? none : slots_[0].material;
+    return slot < slots_.size() ? slots_[slot].material : none;
+}
+
+void MeshRenderer::CollectPartDraws(std::vector<PartDraw>& out) const {
+    MeshPtr whole = mesh();
+    if (!whole) return;
+    const size_t count = size_t(materialCount());
+    auto slot = [&](size_t i) -> const Material* {
+        return count == 0 ? nullptr : sharedMaterialRef(std::min(i, count - 1)).get();
+    };
+    if (whole->subMeshes.empty()) {
+        out.push_back({std::move(whole), slot(0)});
+        return;
+    }
+    for (size_t i = 0; i < whole->subMeshes.size(); ++i)
+        out.push_back({whole->subMeshes[i], slot(i)});
 }
 
 MeshPtr MeshRenderer::mesh() const {

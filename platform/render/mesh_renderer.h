@@ -50,8 +50,8 @@ public:
     // ---- materials ----
     // Slot 0, as assigned (null when there is none).
     MaterialPtr sharedMaterial() const { return slots_.empty() ? nullptr : slots_[0].material; }
-    // The same without copying the pointer (the renderer reads it every frame).
-    const MaterialPtr& sharedMaterialRef() const;
+    // A slot without copying the pointer (the renderer reads it every frame); null past the end.
+    const MaterialPtr& sharedMaterialRef(size_t slot = 0) const;
     void SetSharedMaterial(MaterialPtr m);
     std::vector<MaterialPtr> sharedMaterials() const;
     void SetSharedMaterials(std::vector<MaterialPtr> ms);
@@ -120,6 +120,15 @@ public:
     // The mesh of the MeshFilter on the same object (null without one).
     MeshPtr mesh() const;
     Bounds localBounds() const override;
+
+    // What the window draws for this renderer: each part of the mesh with its material slot.
+    // A part past the last slot takes the last one, so one material still dresses the whole
+    // mesh; without a mesh nothing is drawn, without a slot the material is null.
+    struct PartDraw {
+        MeshPtr mesh;
+        const Material* material = nullptr;
+    };
+    void CollectPartDraws(std::vector<PartDraw>& out) const;
 
 private:
     mutable Handle<MeshFilter> filter_; // found once; a copy finds its own

@@ -742,9 +742,19 @@ void GlRenderer::Render(const RenderFrame& frame, int width, int height) {
     }
     for (WorldProgram& w : gl_->world)
         w.setForPass = -1;
-    for (size_t i = 0; i < passes.size(); ++i)
+    // Each camera's share of the interface goes over it, before the cameras stacked after it.
+    size_t uiDrawn = 0;
+    auto drawUiTo = [&](size_t end) {
+        end = std::min(end, frame.ui.size());
+        if (end <= uiDrawn) return;
+        DrawUi(std::span<const UiDraw>(frame.ui.data() + uiDrawn, end - uiDrawn), width, height);
+        uiDrawn = end;
+    };
+    for (size_t i = 0; i < passes.size(); ++i) {
         DrawPass(passes[i], int(i), frame.light, width, height);
-    DrawUi(frame.ui, width, height);
+        drawUiTo(passes[i].cam->uiEnd);
+    }
+    drawUiTo(frame.ui.size());
     if (++framesSinceSweep_ >= 120) {
         framesSinceSweep_ = 0;
         Sweep();
@@ -1267,7 +1277,7 @@ void GlRenderer::PushTriangle(Vec2 a, Vec2 b, Vec2 c, const Rect& rect, const Re
     }
 }
 
-void GlRenderer::DrawUi(const std::vector<UiDraw>& ui, int width, int height) {
+void GlRenderer::DrawUi(std::span<const UiDraw> ui, int width, int height) {
     if (ui.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);

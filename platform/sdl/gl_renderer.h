@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -150,7 +151,7 @@ private:
     void BindInstances(const GpuMesh& mesh, size_t first);
     void DrawPass(const Pass& pass, int index, const LightSetup& light, int width, int height);
     void RenderShadowMap(const Pass& pass);
-    void DrawUi(const std::vector<UiDraw>& ui, int width, int height);
+    void DrawUi(std::span<const UiDraw> ui, int width, int height);
     void PushQuad(const Rect& r, const Rect& uv, const Color& c);
     void PushTriangle(Vec2 a, Vec2 b, Vec2 c, const Rect& rect, const Rect& uv, const Color& col);
     void FlushUi();

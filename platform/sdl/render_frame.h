@@ -47,6 +47,9 @@ struct CameraDraw {
     Color background{0.2f, 0.22f, 0.26f, 1};
     uint32_t cullingMask = 0xffffffffu;
     std::vector<MeshDraw> meshes;
+    // The first uiEnd entries of the frame's `ui` are drawn once this camera has drawn (the
+    // canvases drawn through it and the cameras before it); the rest wait for later cameras.
+    size_t uiEnd = 0;
 };
 
 struct LightSetup {
@@ -110,7 +113,7 @@ struct RenderFrame {
     const FontAtlas* font = nullptr; // for texts laid out while collecting (3-D labels)
     std::vector<CameraDraw> cameras; // in stack order
     LightSetup light;
-    std::vector<UiDraw> ui;                  // drawn over every camera, in order
+    std::vector<UiDraw> ui;                  // in order: each camera's share after it (uiEnd), the rest last
     Color clearColor{0.2f, 0.22f, 0.26f, 1}; // when no camera clears
 };
 

@@ -3,12 +3,14 @@
 #include <unordered_map>
 
 #include "platform/camera/camera.h"
+#include "platform/render/draw_order.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/text_mesh.h"
 #include "platform/sdl/text_font.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite_art.h"
@@ -197,40 +199,45 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
     const auto& renderers = Renderer::ActiveRenderers();
     std::vector<MeshDraw> all;
     all.reserve(renderers.size());
+    static std::vector<MeshRenderer::PartDraw> parts;
     for (Renderer* r : renderers) {
         // Listed renderers are enabled on active objects already.
         if (!r->visible() || r->destroyed()) continue;
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-            MeshPtr mesh = mr->mesh();
-            if (!mesh) continue;
-            MeshDraw& d = all.emplace_back();
-            d.mesh = std::move(mesh);
-            d.model = mr->transform()->localToWorldMatrix();
-            d.layer = mr->gameObject()->layer();
-            d.castShadows = mr->shadowCasting();
+            parts.clear();
+            mr->CollectPartDraws(parts);
+            if (parts.empty()) continue;
+            const Mat4 model = mr->transform()->localToWorldMatrix();
             const OutlineSettings& o = mr->outline();
-            d.outline = o.enabled && o.width > 0;
-            d.outlineColor = o.color;
-            d.outlineWidth = o.width;
-            if (const MaterialPtr& m = mr->sharedMaterialRef()) {
-                auto [it, added] = looks.try_emplace(m.get());
-                Look& look = it->second;
-                if (added) {
-                    look.color = m->color();
-                    look.transparent = m->transparent() || m->renderQueue() >= RenderQueue::Transparent;
-                    look.lit = m->lit();
-                    look.doubleSided = m->doubleSided();
-                    look.texture = m->mainTexture().texture;
-                    look.dirtMask = m->GetTexture(Material::kDirtMask).texture;
-                    if (look.dirtMask) look.dirtColor = m->GetColor(Material::kDirtColor);
+            for (MeshRenderer::PartDraw& part : parts) {
+                MeshDraw& d = all.emplace_back();
+                d.mesh = std::move(part.mesh);
+                d.model = model;
+                d.layer = mr->gameObject()->layer();
+                d.castShadows = mr->shadowCasting();
+                d.outline = o.enabled && o.width > 0;
+                d.outlineColor = o.color;
+                d.outlineWidth = o.width;
+                if (const Material* m = part.material) {
+                    auto [it, added] = looks.try_emplace(m);
+                    Look& look = it->second;
+                    if (added) {
+                        look.color = m->color();
+                        look.transparent = m->transparent() || m->renderQueue() >= RenderQueue::Transparent;
+                        look.lit = m->lit();
+                        look.doubleSided = m->doubleSided();
+                        look.texture = m->mainTexture().texture;
+                        look.dirtMask = m->GetTexture(Material::kDirtMask).texture;
+                        if (look.dirtMask) look.dirtColor = m->GetColor(Material::kDirtColor);
+                    }
+                    d.color = look.color;
+                    d.transparent = look.transparent;
+                    d.lit = look.lit;
+                    d.doubleSided = look.doubleSided;
+                    d.texture = look.texture;
+                    d.dirtMask = look.dirtMask;
+                    d.dirtColor = look.dirtColor;
                 }
-                d.color = look.color;
-                d.transparent = look.transparent;
-                d.lit = look.lit;
-                d.doubleSided = look.doubleSided;
-                d.texture = look.texture;
-                d.dirtMask = look.dirtMask;
-                d.dirtColor = look.dirtColor;
             }
             continue;
         }
@@ -332,52 +339,88 @@ void CollectScene(Engine& engine, RenderFrame& frame) {
     frame.light.ambient = {amb.r * ai, amb.g * ai, amb.b * ai, 1};
 }
 
-void CollectUi(Engine& engine, RenderFrame& frame) {
-    for (const ui::DrawCommand& cmd : ui::BuildDrawList(engine)) {
-        UiDraw d;
-        if (cmd.text) {
-            d.isText = true;
-            d.text.text = cmd.text->text();
-            d.text.rect = cmd.screenRect;
-            d.text.size = cmd.fontPixels;
-            d.text.color = cmd.color;
-            d.text.align = TextAlign(int(cmd.text->alignment()));
-            d.text.wrap = cmd.text->wrap();
-            d.text.lineSpacing = cmd.text->lineSpacing();
-            d.text.clipped = cmd.clipped;
-            d.text.clip = cmd.clip;
-            frame.ui.push_back(std::move(d));
-            continue;
-        }
-        if (!cmd.image) continue;
-        // The image's own triangles (slices, fills) carried from its rect onto the screen corners.
-        ui::RectTransform* rt = ui::GetRect(cmd.image);
-        if (!rt) continue;
-        const Rect local = rt->rect();
-        if (!(local.width > 0) || !(local.height > 0)) continue;
-        const RectToScreen toScreen{local, cmd.corners[0], cmd.corners[1], cmd.corners[3]};
-        ui::UIMesh mesh = cmd.image->BuildMesh();
-        const ui::SpriteResolved art = ui::SpriteArtTable::Resolve(cmd.image->sprite());
-        if (art.look == ui::SpriteLook::Art && frame.font) {
-            if (cmd.color.a > 0) PushSpriteArt(cmd, *art.art, mesh, toScreen, *frame.font, frame);
-            continue;
-        }
-        if (art.look == ui::SpriteLook::Missing) {
-            if (cmd.color.a > 0) PushMissingMark(cmd, frame);
-            continue;
-        }
-        for (uint32_t idx : mesh.indices) {
-            if (idx >= mesh.vertices.size()) continue;
-            const ui::UIVertex& v = mesh.vertices[idx];
-            d.triangles.push_back({toScreen(v.position), v.uv});
-        }
-        if (d.triangles.size() % 3 != 0) d.triangles.resize(d.triangles.size() - d.triangles.size() % 3);
-        d.quad.rect = cmd.screenRect;
-        d.quad.color = cmd.color;
-        d.quad.clipped = cmd.clipped;
-        d.quad.clip = cmd.clip;
-        if (!d.triangles.empty()) frame.ui.push_back(std::move(d));
+namespace {
+
+// The camera a canvas is drawn through: its root's, in screen-space camera mode.
+const Camera* CanvasCamera(const ui::Canvas* canvas) {
+    const ui::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    if (!root || root->renderMode() != ui::RenderMode::ScreenSpaceCamera) return nullptr;
+    return root->worldCamera();
+}
+
+// Puts the frame's interface into camera order and tells each camera its share.
+void LayerUi(RenderFrame& frame, const std::vector<const Camera*>& elementCameras) {
+    const std::vector<Camera*> cameras = Camera::RenderOrder();
+    if (cameras.size() != frame.cameras.size() || elementCameras.size() != frame.ui.size()) return;
+    const DrawOrder order = PlanDrawOrder(cameras, elementCameras);
+    std::vector<UiDraw> sorted;
+    sorted.reserve(frame.ui.size());
+    for (size_t i : order.ui)
+        sorted.push_back(std::move(frame.ui[i]));
+    frame.ui = std::move(sorted);
+    for (size_t k = 0; k < cameras.size(); ++k)
+        frame.cameras[k].uiEnd = order.uiEnds[k];
+}
+
+} // namespace
+
+namespace {
+
+void PushUiCommand(const ui::DrawCommand& cmd, RenderFrame& frame) {
+    UiDraw d;
+    if (cmd.text) {
+        d.isText = true;
+        d.text.text = cmd.text->text();
+        d.text.rect = cmd.screenRect;
+        d.text.size = cmd.fontPixels;
+        d.text.color = cmd.color;
+        d.text.align = TextAlign(int(cmd.text->alignment()));
+        d.text.wrap = cmd.text->wrap();
+        d.text.lineSpacing = cmd.text->lineSpacing();
+        d.text.clipped = cmd.clipped;
+        d.text.clip = cmd.clip;
+        frame.ui.push_back(std::move(d));
+        return;
     }
+    if (!cmd.image) return;
+    // The image's own triangles (slices, fills) carried from its rect onto the screen corners.
+    ui::RectTransform* rt = ui::GetRect(cmd.image);
+    if (!rt) return;
+    const Rect local = rt->rect();
+    if (!(local.width > 0) || !(local.height > 0)) return;
+    const RectToScreen toScreen{local, cmd.corners[0], cmd.corners[1], cmd.corners[3]};
+    ui::UIMesh mesh = cmd.image->BuildMesh();
+    const ui::SpriteResolved art = ui::SpriteArtTable::Resolve(cmd.image->sprite());
+    if (art.look == ui::SpriteLook::Art && frame.font) {
+        if (cmd.color.a > 0) PushSpriteArt(cmd, *art.art, mesh, toScreen, *frame.font, frame);
+        return;
+    }
+    if (art.look == ui::SpriteLook::Missing) {
+        if (cmd.color.a > 0) PushMissingMark(cmd, frame);
+        return;
+    }
+    for (uint32_t idx : mesh.indices) {
+        if (idx >= mesh.vertices.size()) continue;
+        const ui::UIVertex& v = mesh.vertices[idx];
+        d.triangles.push_back({toScreen(v.position), v.uv});
+    }
+    if (d.triangles.size() % 3 != 0) d.triangles.resize(d.triangles.size() - d.triangles.size() % 3);
+    d.quad.rect = cmd.screenRect;
+    d.quad.color = cmd.color;
+    d.quad.clipped = cmd.clipped;
+    d.quad.clip = cmd.clip;
+    if (!d.triangles.empty()) frame.ui.push_back(std::move(d));
+}
+
+} // namespace
+
+void CollectUi(Engine& engine, RenderFrame& frame) {
+    std::vector<const Camera*> elementCameras(frame.ui.size(), nullptr);
+    for (const ui::DrawCommand& cmd : ui::BuildDrawList(engine)) {
+        PushUiCommand(cmd, frame);
+        elementCameras.resize(frame.ui.size(), CanvasCamera(cmd.canvas));
+    }
+    LayerUi(frame, elementCameras);
 }
 
 } // namespace eng

@@ -52,7 +52,9 @@ TEST(SkinShopE2E, TheShopOpensUnlocksForCoinsEquipsAndKeepsItAfterARestart) {
     EXPECT_TRUE(opened["shop"]["open"].get<bool>());
     EXPECT_EQ(opened["shop"]["category"], "Fridges");
     EXPECT_EQ(opened["window"], "SkinShopWindow");
+    EXPECT_EQ(opened["shop"]["preview"], "Fridge") << "the level's fridge is previewed";
     EXPECT_EQ(boxes["shop"]["category"], "Boxes");
+    EXPECT_EQ(boxes["shop"]["preview"], "Box");
     EXPECT_EQ(boxes["shop"]["tab"], "Box1");
     EXPECT_EQ(tab["shop"]["tab"], "Box2");
     EXPECT_EQ(paged["shop"]["tab"], "Fridge1");
@@ -64,6 +66,7 @@ TEST(SkinShopE2E, TheShopOpensUnlocksForCoinsEquipsAndKeepsItAfterARestart) {
     EXPECT_NE(won, "BoxStandard") << "the unlocked box is equipped";
     EXPECT_EQ(back["skins"]["Fridge"]["box"], "BoxStandard") << "a tap on an owned box equips it";
     EXPECT_FALSE(closed["shop"]["open"].get<bool>());
+    EXPECT_TRUE(closed["shop"]["preview"].is_null());
     EXPECT_EQ(closed["skins"]["Fridge"]["box"], "Boxopen");
 
     // A restart on the same folder finds the skins and the owned items.
@@ -72,7 +75,8 @@ TEST(SkinShopE2E, TheShopOpensUnlocksForCoinsEquipsAndKeepsItAfterARestart) {
     ExpectCleanRun(again);
     ASSERT_EQ(again.states.size(), 1u) << again.out;
     EXPECT_EQ(again.states[0]["skins"]["Fridge"]["box"], "Boxopen");
-    // Nothing owned is lost (a later start also owns the categories' own defaults again).
+    // Nothing owned is lost. (Opening the shop re-equips the remote-chosen make-up box, which
+    // clears its remote mark, so a later start also owns the category's own default box.)
     EXPECT_GE(again.states[0]["owned"].get<int>(), owned + 1);
     fs::remove_all(dir);
 }

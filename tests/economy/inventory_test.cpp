@@ -20,7 +20,8 @@ void Equip(const std::string& id, std::optional<std::vector<std::string>> magnet
 
 TEST_F(SkinTest, AFreshInstallOwnsExactlyThePreboughtItemsAndASavedListGetsThemBack) {
     Start();
-    EXPECT_EQ(Inv().playerOwnedItems.ids, Cats().GetAllPreboughtItems());
+    const std::vector<std::string> first = Cats().GetAllPreboughtItems();
+    EXPECT_EQ(Inv().playerOwnedItems.ids, first);
     EXPECT_TRUE(Inv().IsItemUnlocked("MakeUpBoxGlassy"));
     EXPECT_FALSE(Inv().IsItemUnlocked("MakeUpBoxStandard"));
 
@@ -38,6 +39,9 @@ TEST_F(SkinTest, AFreshInstallOwnsExactlyThePreboughtItemsAndASavedListGetsThemB
     EXPECT_TRUE(Inv().IsItemUnlocked("FridgeMint"));
     for (const auto& id : Cats().GetAllPreboughtItems())
         EXPECT_TRUE(Inv().IsItemUnlocked(id)) << id;
+    // A later start owns what the first did: the remote-chosen box, not the asset's default.
+    EXPECT_EQ(Cats().GetAllPreboughtItems(), first);
+    EXPECT_FALSE(Inv().IsItemUnlocked("MakeUpBoxStandard"));
 }
 
 TEST_F(SkinTest, RewardedVideosCountPerItemAndSurviveARestart) {

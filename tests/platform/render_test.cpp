@@ -4,8 +4,10 @@
 #include <map>
 #include <tuple>
 
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/draw_order.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
@@ -278,6 +280,57 @@ TEST_F(RenderTest, ActiveRenderersTrackEnableActiveAndDestroy) {
     EXPECT_FALSE(ra->isVisible());
     engine.DestroyImmediate(a);
     EXPECT_EQ(count(), base);
+}
+
+// Each part of a combined mesh is drawn with its own slot; parts past the slots take the last.
+TEST_F(RenderTest, EveryPartOfAMeshDrawsWithItsOwnMaterial) {
+    MeshPtr box = MeshBuilder::Box(), quad = MeshBuilder::Quad(), sphere = MeshBuilder::Sphere();
+    MeshPtr whole = MeshBuilder::Combine("Three", {box, nullptr, quad, sphere});
+    ASSERT_EQ(whole->subMeshes.size(), 3u);
+    EXPECT_EQ(whole->vertices.size(), box->vertices.size() + quad->vertices.size() + sphere->vertices.size());
+    EXPECT_EQ(whole->indices.size(), box->indices.size() + quad->indices.size() + sphere->indices.size());
+    const MaterialPtr body = MakeMaterial("body"), glass = MakeMaterial("glass");
+    struct Case {
+        MeshPtr mesh;
+        std::vector<MaterialPtr> slots;
+        std::vector<std::pair<MeshPtr, const Material*>> drawn;
+    } cases[] = {
+        {box, {body}, {{box, body.get()}}},
+        {box, {}, {{box, nullptr}}},
+        {whole, {body, glass}, {{box, body.get()}, {quad, glass.get()}, {sphere, glass.get()}}},
+        {whole, {body}, {{box, body.get()}, {quad, body.get()}, {sphere, body.get()}}},
+        {nullptr, {body}, {}},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = engine.CreateGameObject("r");
+        go->AddComponent<MeshFilter>(c.mesh);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterials(c.slots);
+        std::vector<MeshRenderer::PartDraw> out;
+        r->CollectPartDraws(out);
+        ASSERT_EQ(out.size(), c.drawn.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].mesh, c.drawn[i].first) << i;
+            EXPECT_EQ(out[i].material, c.drawn[i].second) << i;
+        }
+    }
+}
+
+// Canvases draw after the camera they name, so a camera stacked after it draws over them.
+TEST_F(RenderTest, InterfaceDrawsAfterItsCameraAndOverlaysLast) {
+    auto camera = [&](const char* name) { return engine.CreateGameObject(name)->AddComponent<Camera>(); };
+    Camera* main = camera("main");
+    Camera* ui = camera("ui");
+    Camera* preview = camera("preview");
+    Camera* stray = camera("stray");
+    const std::vector<Camera*> cameras{main, ui, preview};
+    // Elements: overlay, ui, main, ui, a camera that is not drawn, overlay.
+    const DrawOrder order = PlanDrawOrder(cameras, {nullptr, ui, main, ui, stray, nullptr});
+    EXPECT_EQ(order.ui, (std::vector<size_t>{2, 1, 3, 0, 4, 5}));
+    EXPECT_EQ(order.uiEnds, (std::vector<size_t>{1, 3, 3}));
+    const DrawOrder none = PlanDrawOrder({}, {ui, nullptr});
+    EXPECT_EQ(none.ui, (std::vector<size_t>{0, 1}));
+    EXPECT_TRUE(none.uiEnds.empty());
 }
 
 } // namespace
