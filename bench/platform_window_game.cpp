@@ -432,9 +432,9 @@ void BM_GameFrameBesideBareLoop(benchmark::State& state, bench_fixture::Scenario
 
 void RegisterFrames() {
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}})
-        for (const bench_fixture::Scenario& sc : {bench_fixture::kLevel1, bench_fixture::kLevel1Shop,
-                                                  bench_fixture::kLevel16,
-                                                  bench_fixture::kFilled161, bench_fixture::Synthetic(16)})
+        for (const bench_fixture::Scenario& sc :
+             {bench_fixture::kLevel1, bench_fixture::kLevel1Shop, bench_fixture::kLevel16,
+              bench_fixture::kFilled161, bench_fixture::Synthetic(16)})
             benchmark::RegisterBenchmark(
                 (std::string("BM_GameFrameBesideBareLoop/") + sc.name + "/" + std::to_string(w) + "x" +
                  std::to_string(h))

@@ -1,7 +1,7 @@
 #include "game/debug/script_driver.h"
 #include "game/debug/script_driver_baskets.h"
-#include "game/debug/script_driver_kinds.h"
 #include "game/debug/script_driver_hud.h"
+#include "game/debug/script_driver_kinds.h"
 #include "game/debug/script_driver_looks.h"
 #include "game/debug/script_driver_rooms.h"
 #include "game/debug/script_driver_seasonal.h"
@@ -74,17 +74,28 @@ struct OpSpec {
 };
 
 constexpr OpSpec kOps[] = {
-    {"level", DriveOp::Level, 1, 0, false, false},    {"frames", DriveOp::Frames, 1, 0, false, false},
-    {"wait", DriveOp::Wait, 0, 1, false, false},      {"pick", DriveOp::Pick, 1, 0, false, false},
-    {"open", DriveOp::Open, 1, 0, false, false},      {"touch", DriveOp::Touch, 2, 0, false, false},
-    {"drag", DriveOp::Drag, 4, 0, false, false},      {"close", DriveOp::Close, 0, 0, false, false},
-    {"undo", DriveOp::Undo, 0, 0, false, false},      {"button", DriveOp::Button, 0, 0, true, false},
-    {"tap", DriveOp::Tap, 0, 2, false, false},        {"state", DriveOp::State, 0, 0, false, false},
-    {"key", DriveOp::Key, 0, 0, true, false},         {"debug", DriveOp::Debug, 0, 0, true, false},
-    {"reach", DriveOp::Reach, 0, 0, false, false},    {"divider", DriveOp::Divider, 1, 0, false, false},
-    {"wipe", DriveOp::Wipe, 0, 0, false, false},      {"slot", DriveOp::Slot, 1, 0, false, false},
-    {"hold", DriveOp::Hold, 0, 0, false, false},      {"slide", DriveOp::Slide, 0, 3, false, true},
-    {"network", DriveOp::Network, 0, 0, true, false}, {"swipe", DriveOp::Swipe, 0, 0, true, false},
+    {"level", DriveOp::Level, 1, 0, false, false},
+    {"frames", DriveOp::Frames, 1, 0, false, false},
+    {"wait", DriveOp::Wait, 0, 1, false, false},
+    {"pick", DriveOp::Pick, 1, 0, false, false},
+    {"open", DriveOp::Open, 1, 0, false, false},
+    {"touch", DriveOp::Touch, 2, 0, false, false},
+    {"drag", DriveOp::Drag, 4, 0, false, false},
+    {"close", DriveOp::Close, 0, 0, false, false},
+    {"undo", DriveOp::Undo, 0, 0, false, false},
+    {"button", DriveOp::Button, 0, 0, true, false},
+    {"tap", DriveOp::Tap, 0, 2, false, false},
+    {"state", DriveOp::State, 0, 0, false, false},
+    {"key", DriveOp::Key, 0, 0, true, false},
+    {"debug", DriveOp::Debug, 0, 0, true, false},
+    {"reach", DriveOp::Reach, 0, 0, false, false},
+    {"divider", DriveOp::Divider, 1, 0, false, false},
+    {"wipe", DriveOp::Wipe, 0, 0, false, false},
+    {"slot", DriveOp::Slot, 1, 0, false, false},
+    {"hold", DriveOp::Hold, 0, 0, false, false},
+    {"slide", DriveOp::Slide, 0, 3, false, true},
+    {"network", DriveOp::Network, 0, 0, true, false},
+    {"swipe", DriveOp::Swipe, 0, 0, true, false},
     {"showcase", DriveOp::Showcase, 2, 0, false, false},
 };
 

@@ -6,20 +6,20 @@
 #include "game/boxes/basket_kinds.h"
 #include "game/boxes/boxed_basket.h"
 #include "game/boxes/ui_basket.h"
-#include "game/config/remote_configuration_system.h"
 #include "game/config/config_vars.h"
+#include "game/config/remote_configuration_system.h"
 #include "game/debug/debug_tools_seam.h"
 #include "game/economy/category_system.h"
 #include "game/economy/currency_system.h"
-#include "game/economy/inventory_system.h"
 #include "game/economy/iap_system.h"
+#include "game/economy/inventory_system.h"
 #include "game/economy/premium_system.h"
 #include "game/economy/shop_preview.h"
 #include "game/flow/basket_spawner.h"
 #include "game/flow/capsule_scene.h"
-#include "game/flow/hud_scene.h"
 #include "game/flow/game_seams.h"
 #include "game/flow/haptic_manager.h"
+#include "game/flow/hud_scene.h"
 #include "game/flow/in_game_sound_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/flow/level_end_manager.h"
@@ -278,10 +278,13 @@ void GameBoot::BuildBoot() {
         StaticMainCanvasRules::Attach(windows->Get<StaticMainCanvas>());
     // The key bubble's layer, made early so it stays under the screens shown after it.
     if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<KeyBubbleCanvas>();
-    if (auto* windows = Tovan::FindRegistered<WindowSystem>()) windows->ForceGet<TwoXCashCanvas>();
+    // The double-cash layer stays off until its controller shows the button.
+    if (auto* windows = Tovan::FindRegistered<WindowSystem>())
+        if (auto* twoX = windows->ForceGet<TwoXCashCanvas>()) twoX->gameObject()->SetActive(false);
     // The rank's bar and pop-up, shown while the rank is on.
     if (auto* windows = Tovan::FindRegistered<WindowSystem>())
-        if (auto* rank = windows->ForceGet<RankingCanvas>(); rank && ConfigVars::Instance().isRankingSystemEnabled())
+        if (auto* rank = windows->ForceGet<RankingCanvas>();
+            rank && ConfigVars::Instance().isRankingSystemEnabled())
             rank->Appear();
     // Hints from below the interface reach the player through the toast.
     Seams::Provide<IToast>(std::make_unique<ToastWindowSeam>());

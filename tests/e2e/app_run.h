@@ -64,6 +64,18 @@ inline void ExpectCleanRun(const AppRun& r) {
         ASSERT_FALSE(s.is_discarded()) << "every state line is one JSON object";
 }
 
+// An empty folder of its own under the temporary folder, for one test of this process; the
+// game plays without sound and reads no remote file from the environment.
+inline std::filesystem::path FreshDir(const std::string& name) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("TIDYUP_REMOTE");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tidyup_" + name + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 #ifdef TIDYUP_EXE
 // The driver scripts kept beside these tests.
 inline std::filesystem::path DriveScripts() {

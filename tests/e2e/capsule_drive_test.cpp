@@ -25,14 +25,7 @@ fs::path Scripts() {
     return fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "scripts";
 }
 
-fs::path FreshDir(const std::string& name) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("TIDYUP_REMOTE");
-    const fs::path dir = fs::temp_directory_path() / ("tidyup_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using tidyup_test::FreshDir;
 
 // One headless run on `dir`'s data with the video ads finishing.
 tidyup_test::AppRun Drive(const fs::path& dir, const std::string& remote, const std::string& script) {

@@ -31,14 +31,7 @@ fs::path Scripts() {
 }
 
 // An empty folder for one run's data, with the sound muted and no remote file from outside.
-fs::path FreshDir(const std::string& name) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("TIDYUP_REMOTE");
-    const fs::path dir = fs::temp_directory_path() / (name + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using tidyup_test::FreshDir;
 
 std::vector<std::string> Objects(const Json& s) {
     std::vector<std::string> out;
@@ -48,7 +41,7 @@ std::vector<std::string> Objects(const Json& s) {
 }
 
 TEST(GroceryShopE2E, BuysAndClaimsProductsThatFillTheNextLevelAndStayBought) {
-    const fs::path dir = FreshDir("tidyup_grocery_");
+    const fs::path dir = FreshDir("grocery");
     const std::string common = "--headless --seed 3 --ads rewarded=finished --data " +
                                (dir / "data").string() + " --remote " +
                                (Scripts() / "grocery.remote.json").string() + " --drive -";
@@ -99,7 +92,7 @@ TEST(GroceryShopE2E, BuysAndClaimsProductsThatFillTheNextLevelAndStayBought) {
 }
 
 TEST(LevelOfferE2E, DecliningTheMakeUpOfferSwitchesItOffForGood) {
-    const fs::path dir = FreshDir("tidyup_offer_");
+    const fs::path dir = FreshDir("offer");
     const std::string common = "--headless --seed 3 --ads rewarded=finished --data " +
                                (dir / "data").string() + " --remote " +
                                (Scripts() / "level_offer.remote.json").string() + " --drive -";
@@ -126,7 +119,7 @@ TEST(LevelOfferE2E, DecliningTheMakeUpOfferSwitchesItOffForGood) {
 TEST(GroceryShopE2E, InAWindowTheShopShowsThreeProductsOneTurnedRewarded) {
     tidyup_test::Xvfb xvfb;
     TIDYUP_START_XVFB(xvfb);
-    const fs::path dir = FreshDir("tidyup_grocery_window_");
+    const fs::path dir = FreshDir("grocery_window");
     const fs::path shot = fs::path(TIDYUP_BINARY_DIR) / "e2e_grocery_window.png";
     fs::remove(shot);
     std::string script = tidyup_test::ReadAll(Scripts() / "grocery_shop.drive");

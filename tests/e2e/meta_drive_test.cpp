@@ -57,7 +57,9 @@ TEST(MetaDriveTest, ChestRoomTheBubblePaysAKeyAndTheRoomSpendsThemAfterAWin) {
     const Json& closed = r.states[4];
     EXPECT_FALSE(closed["chestRoom"]["open"].get<bool>());
     EXPECT_EQ(closed["chestRoom"]["opened"], 6);
-    if (closed["chestRoom"]["prizeWon"]) EXPECT_TRUE(closed["shop"]["open"].get<bool>());
+    if (closed["chestRoom"]["prizeWon"]) {
+        EXPECT_TRUE(closed["shop"]["open"].get<bool>());
+    }
 }
 
 TEST(MetaDriveTest, RankPlacementsRankUpThePopUpPaysAndTheLastOneHoldsTheWonWindow) {

@@ -24,12 +24,7 @@ using nlohmann::json;
 
 const fs::path kScripts = fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "scripts";
 
-fs::path FreshDir(const char* name) {
-    const fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using tidyup_test::FreshDir;
 
 std::string Options(const fs::path& dir) {
     return "--data " + (dir / "data").string() + " --remote " +
@@ -37,7 +32,7 @@ std::string Options(const fs::path& dir) {
 }
 
 TEST(MoveCountE2E, DecliningFailsTheRetryReplaysAndAVideoBuysTheMovesToWin) {
-    const fs::path dir = FreshDir("tidyup_move_count_");
+    const fs::path dir = FreshDir("move_count");
     const tidyup_test::AppRun r = tidyup_test::RunTidyup(dir, "--headless " + Options(dir) + "--drive " +
                                                                   (kScripts / "move_count.drive").string());
     tidyup_test::ExpectCleanRun(r);
@@ -62,7 +57,7 @@ TEST(MoveCountE2E, DecliningFailsTheRetryReplaysAndAVideoBuysTheMovesToWin) {
 TEST(MoveCountE2E, TheOfferShowsOverTheLevelWithTheCounterAtZeroAndTheVideoIcon) {
     tidyup_test::Xvfb xvfb;
     TIDYUP_START_XVFB(xvfb);
-    const fs::path dir = FreshDir("tidyup_move_count_window_");
+    const fs::path dir = FreshDir("move_count_window");
     std::string script = tidyup_test::ReadAll(kScripts / "move_count.drive");
     script = script.substr(0, script.find("state\nbutton NoThanks")) + "state\n";
     const fs::path shot = fs::path(TIDYUP_BINARY_DIR) / "e2e_move_count_offer.png";

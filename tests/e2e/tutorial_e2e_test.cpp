@@ -18,15 +18,10 @@ using nlohmann::json;
 
 const fs::path kScripts = fs::path(TIDYUP_ASSETS_DIR).parent_path() / "tests" / "e2e" / "scripts";
 
-fs::path FreshDir(const char* name) {
-    const fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using tidyup_test::FreshDir;
 
 TEST(TutorialE2E, TheClassicHandFollowsLevelOneAndLevelTwosSwipeEndsOnASlide) {
-    const fs::path dir = FreshDir("tidyup_tutorial_classic_");
+    const fs::path dir = FreshDir("tutorial_classic");
     const tidyup_test::AppRun r =
         tidyup_test::RunTidyup(dir, "--headless --data " + (dir / "data").string() + " --drive " +
                                         (kScripts / "tutorial_classic.drive").string());
@@ -60,7 +55,7 @@ TEST(TutorialE2E, TheClassicHandFollowsLevelOneAndLevelTwosSwipeEndsOnASlide) {
 }
 
 TEST(TutorialE2E, TheGuidedFlowPicksForThePlayerAndReportsEachStepUpToTheFirstBox) {
-    const fs::path dir = FreshDir("tidyup_tutorial_guided_");
+    const fs::path dir = FreshDir("tutorial_guided");
     const tidyup_test::AppRun r =
         tidyup_test::RunTidyup(dir, "--headless --data " + (dir / "data").string() + " --remote " +
                                         (kScripts / "tutorial_guided.remote.json").string() + " --drive " +

@@ -12,8 +12,8 @@
 #include "game/publishing/ad_events.h"
 #include "game/publishing/shop_offer_events.h"
 #include "platform/assets/assets.h"
-#include "platform/ui/selectable.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 
 using namespace game;
 

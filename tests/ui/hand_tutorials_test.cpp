@@ -32,7 +32,9 @@ protected:
             Frames(1);
         return t;
     }
-    static bool Pooled(const eng::Component* c) { return eng::PoolManager::Instance().IsSpawned(c->gameObject()); }
+    static bool Pooled(const eng::Component* c) {
+        return eng::PoolManager::Instance().IsSpawned(c->gameObject());
+    }
 
     TutorialSystem* tutorials = nullptr;
 };
