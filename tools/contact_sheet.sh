@@ -70,8 +70,8 @@ shoot() { # name, script, extra options...
 shoot menu "frames 5"
 shoot play "button Door
 wait 1
-pick 0
 open 1
+pick 0
 drag 1 0 1 3
 wait 1"
 shoot won "$(grep -v '^#' tests/e2e/scripts/level1.drive)
@@ -82,6 +82,8 @@ button RestartButton
 wait 1" --remote "$work/popups.json"
 shoot continue_popup "$(grep -v '^#' tests/e2e/scripts/level1.drive)
 wait 3" --remote "$work/popups.json"
+shoot settings_popup "button SettingsPanel
+wait 1"
 for r in "${rooms[@]}"; do
   shoot "${r#*:}_level_${r%%:*}" "level ${r%%:*}
 frames 5"
