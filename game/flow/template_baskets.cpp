@@ -64,14 +64,8 @@ eng::TransformCurve Curve(std::string path, eng::CurveProperty property,
 
 eng::Animator* OneClip(eng::GameObject& on, const std::string& name, float length,
                        std::vector<eng::TransformCurve> curves) {
-    auto clip = std::make_shared<eng::AnimationClip>();
-    clip->name = name;
-    clip->length = length;
-    clip->curves = std::move(curves);
-    auto controller = std::make_shared<eng::AnimatorController>();
-    controller->name = name;
-    controller->AddState(name, clip);
-    auto* animator = on.AddComponent<eng::Animator>(controller);
+    auto* animator = on.AddComponent<eng::Animator>(
+        template_rig::OneClipController(name, name, length, std::move(curves)));
     animator->SetSpeed(0);
     return animator;
 }

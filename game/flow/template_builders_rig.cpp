@@ -105,16 +105,9 @@ eng::TransformCurve Curve(eng::CurveProperty property, std::vector<eng::Transfor
     return c;
 }
 
-std::shared_ptr<const eng::AnimatorController> OneClip(const std::string& name, float length,
-                                                       std::vector<eng::TransformCurve> curves) {
-    auto clip = std::make_shared<eng::AnimationClip>();
-    clip->name = name;
-    clip->length = length;
-    clip->curves = std::move(curves);
-    auto controller = std::make_shared<eng::AnimatorController>();
-    controller->name = name;
-    controller->AddState("Open", clip);
-    return controller;
+eng::AnimatorControllerPtr OneClip(const std::string& name, float length,
+                                   std::vector<eng::TransformCurve> curves) {
+    return OneClipController(name, "Open", length, std::move(curves));
 }
 
 } // namespace
@@ -297,6 +290,18 @@ void AddItemSlotRig(eng::GameObject& slot, eng::GameObject& boxRoot, int volume)
     t.conditions.push_back({eng::ConditionMode::If, item->m_FilledTriggerString, 0});
     full->AddTransition(t);
     item->m_CustomItemAnimator = slot.AddComponent<eng::Animator>(full);
+}
+
+eng::AnimatorControllerPtr OneClipController(const std::string& name, const std::string& state, float length,
+                                             std::vector<eng::TransformCurve> curves) {
+    auto clip = std::make_shared<eng::AnimationClip>();
+    clip->name = name;
+    clip->length = length;
+    clip->curves = std::move(curves);
+    auto controller = std::make_shared<eng::AnimatorController>();
+    controller->name = name;
+    controller->AddState(state, clip);
+    return controller;
 }
 
 } // namespace game::template_rig

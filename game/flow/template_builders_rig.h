@@ -3,8 +3,11 @@
 // the template records so that the records' headers and the placement's headers
 // never meet in one file.
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/anim/animator.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
 #include "platform/render/material.h"
@@ -130,5 +133,9 @@ void AddItemSlotRig(eng::GameObject& slot, eng::GameObject& boxRoot, int volume)
 
 // The unlock effect: one burst of sparks in `color` each time a copy is shown.
 void AddUnlockEffect(eng::GameObject& root, const eng::Color& color);
+
+// A controller of one clip `name` (length in seconds), played as its one state `state`.
+eng::AnimatorControllerPtr OneClipController(const std::string& name, const std::string& state, float length,
+                                             std::vector<eng::TransformCurve> curves);
 
 } // namespace game::template_rig
